@@ -1,0 +1,124 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace fenx {
+
+// The services the application needs from its host. Each is an interface so that tests pass fakes and
+// each platform registers its own implementation at start.
+
+class StandardPaths {
+public:
+    virtual ~StandardPaths() = default;
+    virtual QString applicationSupportDir() const = 0;
+    virtual QString documentsDir() const = 0;
+    virtual QString temporaryDir() const = 0;
+};
+
+struct PackageInfo {
+    QString appName;
+    QString version;
+    QString buildNumber;
+};
+
+class PackageInfoSource {
+public:
+    virtual ~PackageInfoSource() = default;
+    virtual PackageInfo packageInfo() const = 0;
+};
+
+struct DeviceInfo {
+    QString model;
+    QString systemName;
+    QString systemVersion;
+};
+
+class DeviceInfoSource {
+public:
+    virtual ~DeviceInfoSource() = default;
+    virtual DeviceInfo deviceInfo() const = 0;
+};
+
+class Connectivity {
+public:
+    virtual ~Connectivity() = default;
+    // No when the host knows it has no network; yes when connected or unknown.
+    virtual bool isOnline() const = 0;
+};
+
+class UrlOpener {
+public:
+    virtual ~UrlOpener() = default;
+    virtual bool openUrl(const QString& url) = 0;
+};
+
+class ShareService {
+public:
+    virtual ~ShareService() = default;
+    // Offers a text (and optionally files) to other programs; answers whether it was handed on.
+    virtual bool share(const QString& text, const QStringList& files = {}) = 0;
+};
+
+class FilePicker {
+public:
+    virtual ~FilePicker() = default;
+    virtual std::optional<QString> pickFolder(const QString& title) = 0;
+    virtual std::optional<QString> pickOpenFile(const QString& title, const QStringList& extensions) = 0;
+};
+
+class Clipboard {
+public:
+    virtual ~Clipboard() = default;
+    virtual void setText(const QString& text) = 0;
+    virtual QString text() const = 0;
+};
+
+// Where usage events go on platforms that report them; desktop platforms register none.
+class AnalyticsSink {
+public:
+    virtual ~AnalyticsSink() = default;
+    virtual void init(const QString& appKey, const QString& channel) = 0;
+    virtual void signIn(const QString& userId) = 0;
+    virtual void signOut() = 0;
+    virtual void pageStart(const QString& page) = 0;
+    virtual void pageEnd(const QString& page) = 0;
+    virtual void event(const QString& name, const QString& pageName, int status, const QString& extraInfo,
+                       const QString& userId) = 0;
+    virtual void error(const QString& text) = 0;
+};
+
+struct WindowOptions {
+    QSize size;
+    QSize minimumSize;
+    bool center = true;
+    bool transparentBackground = true;
+    bool showInTaskbar = true;
+    bool titleBarHidden = true;
+};
+
+// The desktop window that hosts the application.
+class WindowManager {
+public:
+    virtual ~WindowManager() = default;
+    virtual QWidget* window() const = 0;
+    // Applies the options and calls ready once the window can be shown.
+    virtual void waitUntilReadyToShow(const WindowOptions& options, std::function<void()> ready) = 0;
+    virtual void setTitleBarHidden(bool hidden, bool windowButtonsVisible) = 0;
+    virtual void show() = 0;
+    virtual void focus() = 0;
+    virtual void startDragging() = 0;
+    virtual void minimize() = 0;
+    virtual void maximize() = 0;
+    virtual void restore() = 0;
+    virtual bool isMaximized() const = 0;
+    virtual void close() = 0;
+};
+
+} // namespace fenx

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/AppContext.h"
+#include "platform/MemoryPreferences.h"
+
+#include <memory>
+
+namespace fenx::test {
+
+// Gives each test a fresh process context with a manual clock and an in-memory preference store,
+// and resets it afterwards.
+struct ContextGuard {
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(1'700'000'000'000);
+    std::shared_ptr<MemoryPreferences> preferences = std::make_shared<MemoryPreferences>();
+
+    ContextGuard()
+    {
+        AppContext::instance().reset();
+        AppContext::instance().platform.clock = clock;
+        AppContext::instance().platform.preferences = preferences;
+        AppContext::instance().currentAppVersion = QStringLiteral("1.9.6");
+    }
+    ~ContextGuard() { AppContext::instance().reset(); }
+    ContextGuard(const ContextGuard&) = delete;
+    ContextGuard& operator=(const ContextGuard&) = delete;
+};
+
+} // namespace fenx::test
