@@ -22,6 +22,8 @@ public:
     static QString defaultOverridePath();
 
     QString text(const QString& key) const;
+    // Replaces one value (a deployment that points elsewhere, a test that points at its own service).
+    void set(const QString& key, const QJsonValue& value) { m_values.insert(key, value); }
     QJsonObject values() const { return m_values; }
 
     QString remoteConfigHost() const { return text(QStringLiteral("remoteConfigHost")); }

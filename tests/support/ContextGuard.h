@@ -2,13 +2,15 @@
 
 #include "platform/AppContext.h"
 #include "platform/MemoryPreferences.h"
+#include "remote/GlobalRemoteConfig.h"
+#include "texts/SystemMessageTable.h"
 
 #include <memory>
 
 namespace fenx::test {
 
-// Gives each test a fresh process context with a manual clock and an in-memory preference store,
-// and resets it afterwards.
+// Gives each test a fresh process: context with a manual clock and an in-memory preference store, the
+// default remote record and the initial text table; and resets them afterwards.
 struct ContextGuard {
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(1'700'000'000'000);
     std::shared_ptr<MemoryPreferences> preferences = std::make_shared<MemoryPreferences>();
@@ -19,8 +21,15 @@ struct ContextGuard {
         AppContext::instance().platform.clock = clock;
         AppContext::instance().platform.preferences = preferences;
         AppContext::instance().currentAppVersion = QStringLiteral("1.9.6");
+        GlobalRemoteConfig::resetToDefaults();
+        resetSystemMessages();
     }
-    ~ContextGuard() { AppContext::instance().reset(); }
+    ~ContextGuard()
+    {
+        AppContext::instance().reset();
+        GlobalRemoteConfig::resetToDefaults();
+        resetSystemMessages();
+    }
     ContextGuard(const ContextGuard&) = delete;
     ContextGuard& operator=(const ContextGuard&) = delete;
 };

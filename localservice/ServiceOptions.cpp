@@ -1,0 +1,46 @@
+#include "ServiceOptions.h"
+
+#include <QCommandLineParser>
+#include <QStandardPaths>
+
+namespace localservice {
+
+std::optional<ServiceOptions> ServiceOptions::parse(const QStringList& arguments, QString* problem)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Serves the client's remote peers on loopback. <data>/FenxInit.json holds the remote configuration "
+        "record (re-read on each request); <data>/config.json may override \"leanCloudAppId\" and "
+        "\"leanCloudAppKey\". A request header or query item fenx-fail=<status> makes the answer fail with "
+        "that status, fenx-delay-ms=<n> delays it."));
+    parser.addHelpOption();
+    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port to listen on; 0 picks a free one."),
+                                  QStringLiteral("N"), QStringLiteral("38080"));
+    const QCommandLineOption host(QStringLiteral("host"), QStringLiteral("Address to listen on."),
+                                  QStringLiteral("HOST"), QStringLiteral("127.0.0.1"));
+    const QCommandLineOption data(QStringLiteral("data"), QStringLiteral("Folder of the service's data."),
+                                  QStringLiteral("DIR"));
+    parser.addOptions({port, host, data});
+    parser.process(arguments);
+
+    ServiceOptions options;
+    bool ok = false;
+    const uint portNumber = parser.value(port).toUInt(&ok);
+    if (!ok || portNumber > 65535) {
+        *problem = QStringLiteral("--port needs a number from 0 to 65535");
+        return std::nullopt;
+    }
+    options.port = static_cast<quint16>(portNumber);
+    options.host = parser.value(host);
+    options.address = options.host == QLatin1String("localhost") ? QHostAddress(QHostAddress::LocalHost)
+                                                                 : QHostAddress(options.host);
+    if (options.address.isNull()) {
+        *problem = QStringLiteral("--host needs an IP address or localhost");
+        return std::nullopt;
+    }
+    options.dataDir = parser.isSet(data) ? parser.value(data)
+                                         : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    return options;
+}
+
+} // namespace localservice

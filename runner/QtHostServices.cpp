@@ -1,0 +1,230 @@
+#include "QtHostServices.h"
+
+#include "MainWindow.h"
+#include "platform/AppContext.h"
+#include "platform/SettingsPreferences.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QNetworkInformation>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QSysInfo>
+#include <QTimer>
+#include <QUrl>
+#include <QWindow>
+
+namespace fenx::runner {
+
+namespace {
+
+class QtStandardPaths final : public StandardPaths {
+public:
+    QString applicationSupportDir() const override
+    {
+        return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    }
+    QString documentsDir() const override
+    {
+        return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    }
+    QString temporaryDir() const override { return QDir::tempPath(); }
+};
+
+class QtPackageInfo final : public PackageInfoSource {
+public:
+    PackageInfo packageInfo() const override
+    {
+        return PackageInfo{QCoreApplication::applicationName(), QCoreApplication::applicationVersion(),
+                           QCoreApplication::applicationVersion()};
+    }
+};
+
+class QtDeviceInfo final : public DeviceInfoSource {
+public:
+    DeviceInfo deviceInfo() const override
+    {
+        return DeviceInfo{QSysInfo::machineHostName(), QSysInfo::productType(), QSysInfo::productVersion()};
+    }
+};
+
+class QtConnectivity final : public Connectivity {
+public:
+    QtConnectivity() { QNetworkInformation::loadDefaultBackend(); }
+    bool isOnline() const override
+    {
+        const QNetworkInformation* info = QNetworkInformation::instance();
+        return !info || info->reachability() != QNetworkInformation::Reachability::Disconnected;
+    }
+};
+
+class QtUrlOpener final : public UrlOpener {
+public:
+    bool openUrl(const QString& url) override { return QDesktopServices::openUrl(QUrl(url)); }
+};
+
+// Desktops have no share sheet: the text goes to the clipboard and the files' folder is opened,
+// so the user can pass both on with the program of their choice.
+class DesktopShare final : public ShareService {
+public:
+    bool share(const QString& text, const QStringList& files) override
+    {
+        if (!text.isEmpty())
+            QGuiApplication::clipboard()->setText(text);
+        if (!files.isEmpty())
+            return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(files.first()).absolutePath()));
+        return !text.isEmpty();
+    }
+};
+
+class QtFilePicker final : public FilePicker {
+public:
+    std::optional<QString> pickFolder(const QString& title) override
+    {
+        const QString dir = QFileDialog::getExistingDirectory(QApplication::activeWindow(), title);
+        return dir.isEmpty() ? std::nullopt : std::optional<QString>(dir);
+    }
+    std::optional<QString> pickOpenFile(const QString& title, const QStringList& extensions) override
+    {
+        QStringList patterns;
+        for (const QString& ext : extensions)
+            patterns << QStringLiteral("*.") + ext;
+        const QString file = QFileDialog::getOpenFileName(QApplication::activeWindow(), title, QString(),
+                                                          patterns.join(QLatin1Char(' ')));
+        return file.isEmpty() ? std::nullopt : std::optional<QString>(file);
+    }
+};
+
+class QtClipboard final : public Clipboard {
+public:
+    void setText(const QString& text) override { QGuiApplication::clipboard()->setText(text); }
+    QString text() const override { return QGuiApplication::clipboard()->text(); }
+};
+
+Platform& hostPlatform()
+{
+    return AppContext::instance().platform;
+}
+
+} // namespace
+
+void QtWindowManager::waitUntilReadyToShow(const WindowOptions& options, std::function<void()> ready)
+{
+    if (!m_window)
+        return;
+    Qt::WindowFlags flags = m_window->windowFlags();
+    flags.setFlag(Qt::FramelessWindowHint, options.titleBarHidden);
+    flags.setFlag(Qt::Tool, !options.showInTaskbar);
+    m_window->setWindowFlags(flags);
+    m_window->setAttribute(Qt::WA_TranslucentBackground, options.transparentBackground);
+    m_window->setMinimumSize(options.minimumSize);
+    m_window->resize(options.size);
+    if (options.center) {
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect available = screen->availableGeometry();
+            m_window->move(available.center() - QPoint(options.size.width() / 2, options.size.height() / 2));
+        }
+    }
+    // Ready once the event loop runs, when the window's native surface can be created.
+    QTimer::singleShot(0, m_window, std::move(ready));
+}
+
+void QtWindowManager::setTitleBarHidden(bool hidden, bool)
+{
+    if (!m_window)
+        return;
+    const bool visible = m_window->isVisible();
+    m_window->setWindowFlag(Qt::FramelessWindowHint, hidden);
+    if (visible)
+        m_window->show();
+}
+
+void QtWindowManager::show()
+{
+    if (m_window)
+        m_window->show();
+}
+
+void QtWindowManager::focus()
+{
+    if (!m_window)
+        return;
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+void QtWindowManager::startDragging()
+{
+    if (m_window && m_window->windowHandle())
+        m_window->windowHandle()->startSystemMove();
+}
+
+void QtWindowManager::minimize()
+{
+    if (m_window)
+        m_window->showMinimized();
+}
+
+void QtWindowManager::maximize()
+{
+    if (m_window)
+        m_window->showMaximized();
+}
+
+void QtWindowManager::restore()
+{
+    if (m_window)
+        m_window->showNormal();
+}
+
+bool QtWindowManager::isMaximized() const
+{
+    return m_window && m_window->isMaximized();
+}
+
+void QtWindowManager::close()
+{
+    if (m_window)
+        m_window->close();
+}
+
+void offerQtPlugins(PluginRegistry& registry, MainWindow& window)
+{
+    using R = PluginRole;
+    QPointer<MainWindow> target(&window);
+    registry.offer(R::Connectivity, [] { hostPlatform().connectivity = std::make_shared<QtConnectivity>(); });
+    registry.offer(R::DeviceInfo, [] { hostPlatform().deviceInfo = std::make_shared<QtDeviceInfo>(); });
+    registry.offer(R::PackageInfo, [] { hostPlatform().packageInfo = std::make_shared<QtPackageInfo>(); });
+    registry.offer(R::StandardDirectories, [] { hostPlatform().paths = std::make_shared<QtStandardPaths>(); });
+    registry.offer(R::Share, [] { hostPlatform().share = std::make_shared<DesktopShare>(); });
+    registry.offer(R::Preferences, [] {
+        const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+        hostPlatform().preferences =
+            std::make_shared<SettingsPreferences>(QDir(dir).filePath(QStringLiteral("preferences.ini")));
+    });
+    registry.offer(R::UrlOpening, [] { hostPlatform().urlOpener = std::make_shared<QtUrlOpener>(); });
+    registry.offer(R::WindowManager, [target] {
+        if (!target)
+            throw PluginRegistrationError("the main window is gone");
+        hostPlatform().windowManager = std::make_shared<QtWindowManager>(target);
+    });
+    // Roles served by Qt itself without a service object of ours: SQLite is linked in, screens are
+    // QScreen, the on-screen keyboard does not exist on desktops, sign-in in the browser goes through
+    // URL opening.
+    for (R role : {R::WebAuthentication, R::ScreenInfo, R::Sqlite, R::KeyboardVisibility})
+        registry.offer(role, [] {});
+}
+
+void installQtServices()
+{
+    hostPlatform().os = hostOperatingSystem();
+    hostPlatform().clipboard = std::make_shared<QtClipboard>();
+    hostPlatform().filePicker = std::make_shared<QtFilePicker>();
+}
+
+} // namespace fenx::runner

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/HostServices.h"
+#include "platform/PluginRegistration.h"
+
+#include <QPointer>
+
+namespace fenx::runner {
+
+class MainWindow;
+
+// The desktop host's services on Qt, offered to the application through the plug-in registry: each
+// registrar installs its service into the process context when the role is registered.
+void offerQtPlugins(PluginRegistry& registry, MainWindow& window);
+// Installs the services that are not plug-ins (clipboard, file chooser, clock, random source).
+void installQtServices();
+
+class QtWindowManager final : public WindowManager {
+public:
+    explicit QtWindowManager(QWidget* window) : m_window(window) {}
+    QWidget* window() const override { return m_window; }
+    void waitUntilReadyToShow(const WindowOptions& options, std::function<void()> ready) override;
+    void setTitleBarHidden(bool hidden, bool windowButtonsVisible) override;
+    void show() override;
+    void focus() override;
+    void startDragging() override;
+    void minimize() override;
+    void maximize() override;
+    void restore() override;
+    bool isMaximized() const override;
+    void close() override;
+
+private:
+    QPointer<QWidget> m_window;
+};
+
+} // namespace fenx::runner

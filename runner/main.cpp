@@ -1,0 +1,39 @@
+#include "MainWindow.h"
+#include "QtHostServices.h"
+#include "app/AppMain.h"
+#include "platform/AppContext.h"
+#include "platform/PluginRegistration.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <exception>
+
+// The desktop runner: starts the event loop, creates the hidden main window, registers the native
+// plug-ins and hands control to the application, which shows the window when it is ready.
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("fenx"));
+    QApplication::setApplicationDisplayName(QStringLiteral("芬铎"));
+    QApplication::setApplicationVersion(QStringLiteral(FENX_VERSION));
+    // Closing the last window ends the program.
+    QApplication::setQuitOnLastWindowClosed(true);
+
+    using namespace fenx;
+    QString problem;
+    AppContext::instance().settings =
+        DeploymentSettings::load(DeploymentSettings::defaultOverridePath(), &problem);
+
+    runner::MainWindow window;
+    PluginRegistry registry;
+    runner::offerQtPlugins(registry, window);
+    runner::installQtServices();
+    try {
+        registry.registerAll(runnerPluginOrder());
+        startApp(registry);
+    } catch (const std::exception& error) {
+        qCritical().noquote() << "start-up stopped:" << error.what();
+        return 1;
+    }
+    return QApplication::exec();
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "app/AppRepositoryImpl.h"
+#include "app/AppState.h"
+#include "util/StateHolder.h"
+
+#include <QObject>
+
+namespace fenx {
+
+// Runs start-up and publishes how far it got.
+class AppBloc final : public QObject, public StateHolder<AppState> {
+    Q_OBJECT
+public:
+    explicit AppBloc(AppRepositoryImpl& repository, QObject* parent = nullptr);
+
+    QCoro::Task<> initApp();
+    // The chat database's file: the application-support folder joined with the application name + ".db".
+    static QString databasePath();
+
+private:
+    AppRepositoryImpl& m_repository;
+};
+
+} // namespace fenx

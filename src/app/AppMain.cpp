@@ -1,0 +1,27 @@
+#include "app/AppMain.h"
+
+#include "app/BlocWrapper.h"
+#include "app/WindowsAdapter.h"
+#include "platform/AppContext.h"
+#include "platform/PluginRegistration.h"
+#include "ui/kit/Theme.h"
+
+#include <QApplication>
+
+namespace fenx {
+
+BlocWrapper* startApp(PluginRegistry& registry)
+{
+    AppContext& context = AppContext::instance();
+    registry.registerAll(appPluginRegistrations(context.platform.os));
+
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    ui::theme::apply(*app, isPhone(context.platform.os));
+
+    QWidget* window = context.platform.windowManager ? context.platform.windowManager->window() : nullptr;
+    auto* root = new BlocWrapper(window, app);
+    WindowsAdapter::setSize(context.platform);
+    return root;
+}
+
+} // namespace fenx

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QtGlobal>
+
+#if defined(FENX_APP_LIBRARY)
+#define FENX_APP_EXPORT Q_DECL_EXPORT
+#else
+#define FENX_APP_EXPORT Q_DECL_IMPORT
+#endif
+
+namespace fenx {
+
+class PluginRegistry;
+class BlocWrapper;
+
+// The application's entry, called by the runner once its window and native plug-ins exist: makes the
+// platform's own plug-in registrations, applies the theme, builds the root view inside the window and
+// sets the window up. A failed registration is logged and thrown on, which stops start-up.
+FENX_APP_EXPORT BlocWrapper* startApp(PluginRegistry& registry);
+
+} // namespace fenx

@@ -1,0 +1,68 @@
+#include "app/AppStartRelation.h"
+
+#include "app/AppBloc.h"
+#include "platform/AppContext.h"
+#include "storage/LocalDb.h"
+#include "ui/kit/Toast.h"
+#include "ui/shell/LogoWidget.h"
+#include "ui/shell/SplashPage.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QPointer>
+#include <QPushButton>
+#include <QCoreApplication>
+#include <QTimer>
+
+namespace fenx {
+
+namespace {
+constexpr int kCloseDelayMs = 3000;
+}
+
+AppStartRelation::AppStartRelation(AppBloc& appBloc, ui::SplashPage& splash, QObject* parent)
+    : QObject(parent)
+    , m_appBloc(appBloc)
+    , m_splash(splash)
+{
+    // Fires once, on the change from "starting" to a result.
+    appBloc.listen(
+        this,
+        [this](const AppState& state) {
+            if (*state.initSuccess) {
+                emit started();
+                return;
+            }
+            m_splash.logo()->setStartFailed(true, state.initError);
+        },
+        [](const AppState& previous, const AppState& next) {
+            return !previous.initSuccess.has_value() && next.initSuccess.has_value();
+        });
+    connect(splash.logo(), &ui::LogoWidget::repairRequested, this, &AppStartRelation::repair);
+}
+
+void AppStartRelation::repair()
+{
+    const QString path = m_appBloc.state().dbPath;
+    qInfo().noquote() << "repairing: deleting the chat database" << path;
+    m_splash.logo()->repairButton()->setEnabled(false);
+    LocalDb::instance().closeDb();
+    // A journal left beside a deleted database would be replayed into the new one: remove it as well.
+    for (const QString& suffix : {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(path + suffix);
+    if (QFile::exists(path) && !QFile::remove(path)) {
+        ui::Toast::error(QStringLiteral("无法删除数据库文件: ") + path);
+        m_splash.logo()->repairButton()->setEnabled(true);
+        return;
+    }
+    ui::Toast::success(QStringLiteral("修复完成, 3秒后将自动退出, 请重新打开APP! "));
+    QTimer::singleShot(kCloseDelayMs, this, [] {
+        const auto& windowManager = AppContext::instance().platform.windowManager;
+        if (windowManager)
+            windowManager->close();
+        else
+            QCoreApplication::quit();
+    });
+}
+
+} // namespace fenx

@@ -1,0 +1,25 @@
+#include "app/MyApp.h"
+
+#include "ui/kit/Routes.h"
+#include "ui/kit/Toast.h"
+#include "ui/shell/SplashPage.h"
+
+#include <QVBoxLayout>
+
+namespace fenx {
+
+MyApp::MyApp(QWidget* parent)
+    : QWidget(parent)
+    , m_navigator(new ui::Navigator(this))
+    , m_splash(new ui::SplashPage)
+{
+    setObjectName(QStringLiteral("MyApp"));
+    setWindowTitle(QStringLiteral("芬铎"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_navigator);
+    m_navigator->push(ui::NoAnimRouter(m_splash));
+    ui::Toast::setHost(this);
+}
+
+} // namespace fenx

@@ -1,0 +1,86 @@
+#include "remote/FunctionSwitch.h"
+
+#include "platform/AppContext.h"
+#include "remote/GlobalRemoteConfig.h"
+#include "util/Version.h"
+
+#include <QRegularExpression>
+
+namespace fenx {
+
+namespace {
+
+// 32-bit FNV-1a: stable across runs and platforms, unlike the seeded hashes of the standard libraries.
+quint32 stableHash(const QString& text)
+{
+    quint32 hash = 2166136261u;
+    for (const char byte : text.toUtf8()) {
+        hash ^= static_cast<quint8>(byte);
+        hash *= 16777619u;
+    }
+    return hash;
+}
+
+// The platform field lists whole names ("macos|android"); matching names rather than substrings keeps
+// "macos" from switching on "ios".
+bool listsPlatform(const QString& enablePlatform, const QString& osName)
+{
+    if (enablePlatform == QLatin1String("all"))
+        return true;
+    static const QRegularExpression separators(QStringLiteral("[^A-Za-z0-9]+"));
+    return enablePlatform.split(separators, Qt::SkipEmptyParts).contains(osName);
+}
+
+// The share as a whole percentage, truncated; anything beyond 100 stays beyond it.
+int wholePercent(double enablePercent)
+{
+    const double scaled = enablePercent * 100.0;
+    return scaled >= 101.0 ? 101 : static_cast<int>(scaled);
+}
+
+} // namespace
+
+bool funcEnable(const QString& key, const QString& userId, bool defaultValue, bool needLogin)
+{
+    const auto config = GlobalRemoteConfig::current();
+    const NewFunction* entry = nullptr;
+    for (const NewFunction& function : config->newFunctionList) {
+        if (function.key == key)
+            entry = &function;
+    }
+    if (!entry)
+        return defaultValue;
+    if (needLogin && userId.isEmpty())
+        return false;
+    if (!(entry->enablePercent > 0.0))
+        return false;
+    const AppContext& context = AppContext::instance();
+    if (!listsPlatform(entry->enablePlatform, operatingSystemName(context.platform.os)))
+        return false;
+    if (checkVersion(context.currentAppVersion, entry->minAppVersionString))
+        return false;
+    return hitEnableFunc(userId, wholePercent(entry->enablePercent));
+}
+
+bool hitEnableFunc(const QString& userId, int percent)
+{
+    if (percent < 0 || percent > 100)
+        return false;
+    return static_cast<int>(stableHash(userId) % 100u) < percent;
+}
+
+bool sEnableGPT4(bool userFlag)
+{
+    return funcEnable(funckeys::kEnableGPT4, AppContext::instance().currentUserId, true, true) || userFlag;
+}
+
+QString getNetUrl()
+{
+    const auto config = GlobalRemoteConfig::current();
+    if (config->netUrlList.isEmpty())
+        return QString();
+    const int index = AppContext::instance().platform.random->nextInt(int(config->netUrlList.size()));
+    return config->netUrlList.at(index);
+}
+
+} // namespace fenx

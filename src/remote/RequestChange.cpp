@@ -1,0 +1,103 @@
+#include "remote/RequestChange.h"
+
+#include "platform/AppContext.h"
+#include "storage/PreferenceKeys.h"
+
+#include <QCoro/QCoroNetworkReply>
+#include <QDebug>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QUrl>
+#include <nlohmann/json.hpp>
+
+namespace fenx {
+
+namespace {
+
+constexpr int kTimeOutMs = 15000;
+bool fetchedMark = false;
+
+struct DeleteLater {
+    void operator()(QObject* object) const { object->deleteLater(); }
+};
+
+QUrl fenxInitUrl(const DeploymentSettings& settings)
+{
+    QUrl url(settings.remoteConfigHost() + QStringLiteral("/1.1/classes/FenxInit"));
+    const QByteArray where = QUrl::toPercentEncoding(QStringLiteral("{\"type\": 1}"));
+    url.setQuery(QStringLiteral("where=") + QString::fromLatin1(where), QUrl::StrictMode);
+    return url;
+}
+
+// The "InitJson" text of the first result, or none when the body does not carry one.
+std::optional<QString> initJsonOf(const QByteArray& body)
+{
+    const auto json = nlohmann::json::parse(body.constBegin(), body.constEnd(), nullptr, false);
+    if (!json.is_object())
+        return std::nullopt;
+    const auto results = json.find("results");
+    if (results == json.end() || !results->is_array() || results->empty() || !results->front().is_object())
+        return std::nullopt;
+    const auto initJson = results->front().find("InitJson");
+    if (initJson == results->front().end() || !initJson->is_string())
+        return std::nullopt;
+    return QString::fromStdString(initJson->get<std::string>());
+}
+
+std::optional<QString> cachedOrNone(const QString& cached)
+{
+    if (cached.isEmpty())
+        return std::nullopt;
+    return cached;
+}
+
+} // namespace
+
+RequestChange::RequestChange(QNetworkAccessManager& network) : m_network(&network) {}
+
+QCoro::Task<std::optional<QString>> RequestChange::initRequest()
+{
+    const AppContext& context = AppContext::instance();
+    const std::shared_ptr<Preferences> preferences = context.platform.preferences;
+    const QString cached = preferences->getString(prefkeys::kRemoteConfig).value_or(QString());
+    if (!m_network)
+        co_return cachedOrNone(cached);
+
+    QNetworkRequest request(fenxInitUrl(context.settings));
+    request.setRawHeader("X-LC-Id", context.settings.leanCloudAppId().toUtf8());
+    request.setRawHeader("X-LC-Key", context.settings.leanCloudAppKey().toUtf8());
+    request.setTransferTimeout(kTimeOutMs);
+    const std::unique_ptr<QNetworkReply, DeleteLater> reply(m_network->get(request));
+    co_await reply.get();
+
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid() && status.toInt() != 200) {
+        qWarning().noquote() << "remote config: the service answered" << status.toInt() << "- using the cached record";
+        co_return cached;
+    }
+    if (!status.isValid() || reply->error() != QNetworkReply::NoError) {
+        qWarning().noquote() << "remote config: the request failed:" << reply->errorString();
+        co_return cachedOrNone(cached);
+    }
+    std::optional<QString> text = initJsonOf(reply->readAll());
+    if (!text) {
+        qWarning().noquote() << "remote config: the answer carries no record";
+        co_return cachedOrNone(cached);
+    }
+    text->remove(QLatin1Char('\n'));
+    preferences->setString(prefkeys::kRemoteConfig, *text);
+    fetchedMark = true;
+    co_return text;
+}
+
+bool RequestChange::fetchedFromLeanCloud()
+{
+    return fetchedMark;
+}
+
+void RequestChange::forgetFetch()
+{
+    fetchedMark = false;
+}
+
+} // namespace fenx

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QString>
+#include <optional>
+
+class QNetworkAccessManager;
+
+namespace fenx {
+
+// Reads the raw remote record from the remote-configuration REST class, falling back to the copy cached
+// in the preference store.
+class RequestChange {
+public:
+    explicit RequestChange(QNetworkAccessManager& network);
+
+    // The record text (newlines removed) on success, which is also cached; the cached text when the
+    // service answers with another status or an unreadable body; on a transport error the cached text
+    // when there is one, else none.
+    QCoro::Task<std::optional<QString>> initRequest();
+
+    // Whether a fetch from the service has succeeded in this process.
+    static bool fetchedFromLeanCloud();
+    // Forgets that mark, as a new process would.
+    static void forgetFetch();
+
+private:
+    QPointer<QNetworkAccessManager> m_network;
+};
+
+} // namespace fenx

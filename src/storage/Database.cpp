@@ -1,0 +1,156 @@
+#include "storage/Database.h"
+
+#include <sqlite3.h>
+
+namespace fenx {
+
+namespace {
+
+std::string errorText(sqlite3* db, const std::string& what) {
+    return what + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
+}
+
+} // namespace
+
+Query::Query(sqlite3* db, sqlite3_stmt* statement)
+    : m_db(db)
+    , m_statement(statement) {}
+
+Query::~Query() {
+    sqlite3_reset(m_statement);
+    sqlite3_clear_bindings(m_statement);
+}
+
+void Query::fail(int code) const {
+    throw DbError(errorText(m_db, std::string("statement failed (") + sqlite3_errstr(code) + ") [" +
+                                      sqlite3_sql(m_statement) + "]"));
+}
+
+Query& Query::bind(qint64 value) {
+    if (const int rc = sqlite3_bind_int64(m_statement, m_nextIndex++, value); rc != SQLITE_OK)
+        fail(rc);
+    return *this;
+}
+
+Query& Query::bind(const QString& value) {
+    const QByteArray utf8 = value.toUtf8();
+    const int rc = sqlite3_bind_text(m_statement, m_nextIndex++, utf8.constData(),
+                                     static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+    if (rc != SQLITE_OK)
+        fail(rc);
+    return *this;
+}
+
+Query& Query::bindNull() {
+    if (const int rc = sqlite3_bind_null(m_statement, m_nextIndex++); rc != SQLITE_OK)
+        fail(rc);
+    return *this;
+}
+
+bool Query::next() {
+    const int rc = sqlite3_step(m_statement);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    fail(rc);
+}
+
+void Query::run() {
+    while (next()) {
+    }
+}
+
+bool Query::isNull(int column) const {
+    return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
+}
+
+qint64 Query::integer(int column) const {
+    return sqlite3_column_int64(m_statement, column);
+}
+
+qint64 Query::integerOr(int column, qint64 fallback) const {
+    return isNull(column) ? fallback : integer(column);
+}
+
+QString Query::text(int column) const {
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+    if (!data)
+        return {};
+    return QString::fromUtf8(data, sqlite3_column_bytes(m_statement, column));
+}
+
+std::unique_ptr<Database> Database::open(const QString& path) {
+    sqlite3* handle = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        const std::string message = errorText(handle, "cannot open the database " + path.toStdString());
+        sqlite3_close_v2(handle);
+        throw DbError(message);
+    }
+    // A write-protected file is silently opened read-only; the chat history must be writable.
+    if (sqlite3_db_readonly(handle, "main") == 1) {
+        sqlite3_close_v2(handle);
+        throw DbError("the database " + path.toStdString() + " is read-only");
+    }
+    sqlite3_extended_result_codes(handle, 1);
+    return std::unique_ptr<Database>(new Database(handle));
+}
+
+Database::~Database() {
+    for (auto& [sql, statement] : m_statements)
+        sqlite3_finalize(statement);
+    sqlite3_close_v2(m_handle);
+}
+
+void Database::exec(const char* sql) {
+    char* message = nullptr;
+    if (sqlite3_exec(m_handle, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+        std::string text =
+            std::string("statement failed: ") + (message ? message : "unknown error") + " [" + sql + "]";
+        sqlite3_free(message);
+        throw DbError(text);
+    }
+}
+
+Query Database::query(const std::string& sql) {
+    auto found = m_statements.find(sql);
+    if (found == m_statements.end()) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(m_handle, sql.c_str(), static_cast<int>(sql.size() + 1), &statement,
+                               nullptr) != SQLITE_OK) {
+            sqlite3_finalize(statement);
+            throw DbError(errorText(m_handle, "cannot prepare [" + sql + "]"));
+        }
+        found = m_statements.emplace(sql, statement).first;
+    }
+    return Query(m_handle, found->second);
+}
+
+int Database::userVersion() {
+    Query q = query("PRAGMA user_version");
+    return q.next() ? static_cast<int>(q.integer(0)) : 0;
+}
+
+void Database::setUserVersion(int version) {
+    // PRAGMA takes no bound parameters; the value is our own integer.
+    exec(("PRAGMA user_version = " + std::to_string(version)).c_str());
+}
+
+Database::Transaction::Transaction(Database& db)
+    : m_db(db) {
+    m_db.exec("BEGIN IMMEDIATE");
+}
+
+Database::Transaction::~Transaction() {
+    if (!m_done)
+        sqlite3_exec(m_db.m_handle, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void Database::Transaction::commit() {
+    m_db.exec("COMMIT");
+    m_done = true;
+}
+
+} // namespace fenx

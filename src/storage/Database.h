@@ -1,0 +1,88 @@
+#pragma once
+
+#include "storage/DbError.h"
+
+#include <QString>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace fenx {
+
+// One use of a prepared statement: values are bound in order, rows are read column by column.
+// The statement is reset and its bindings cleared when the query ends, so it can be cached.
+class Query {
+public:
+    Query(sqlite3* db, sqlite3_stmt* statement);
+    ~Query();
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    Query& bind(qint64 value);
+    Query& bind(const QString& value);
+    Query& bindNull();
+
+    // Steps to the next row; false when there is none.
+    bool next();
+    // Runs a statement that yields no rows.
+    void run();
+
+    bool isNull(int column) const;
+    qint64 integer(int column) const;
+    // NULL reads as the fallback.
+    qint64 integerOr(int column, qint64 fallback) const;
+    // NULL reads as "".
+    QString text(int column) const;
+
+private:
+    [[noreturn]] void fail(int code) const;
+
+    sqlite3* m_db;
+    sqlite3_stmt* m_statement;
+    int m_nextIndex = 1;
+};
+
+// One open SQLite connection. Statements are prepared once per SQL text and kept, so a query must end
+// before the same SQL text is queried again; every SQL text comes from a fixed set in the code, outside
+// values are always bound.
+class Database {
+public:
+    // Opens or creates the file read-write. Throws DbError.
+    static std::unique_ptr<Database> open(const QString& path);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Runs fixed SQL without parameters (one or more statements).
+    void exec(const char* sql);
+    Query query(const std::string& sql);
+
+    int userVersion();
+    void setUserVersion(int version);
+
+    // All or nothing: rolled back unless committed.
+    class Transaction {
+    public:
+        explicit Transaction(Database& db);
+        ~Transaction();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+        void commit();
+
+    private:
+        Database& m_db;
+        bool m_done = false;
+    };
+
+private:
+    explicit Database(sqlite3* handle)
+        : m_handle(handle) {}
+
+    sqlite3* m_handle;
+    std::unordered_map<std::string, sqlite3_stmt*> m_statements;
+};
+
+} // namespace fenx

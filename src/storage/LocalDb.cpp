@@ -1,0 +1,64 @@
+#include "storage/LocalDb.h"
+
+#include "storage/DbUpdater.h"
+#include "storage/LogDao.h"
+
+#include <QDebug>
+
+namespace fenx {
+
+LocalDb& LocalDb::instance() {
+    static LocalDb db;
+    return db;
+}
+
+DbOpenOptions LocalDb::options() {
+    DbOpenOptions options;
+    options.version = DbUpdater::kDbVersion;
+    options.onCreate = [](Database& db, int version) {
+        qInfo().noquote() << QStringLiteral("数据库创建....");
+        db.exec(LogDao::kCreateTable);
+        db.exec(SessionDao::kCreateTable);
+        db.exec(MessageDao::kCreateTable);
+        DbUpdater::migrate(db, 1, version);
+    };
+    options.onUpgrade = [](Database& db, int oldVersion, int newVersion) {
+        qInfo().noquote() << QStringLiteral("数据库更新....") << oldVersion << newVersion;
+        DbUpdater::migrate(db, oldVersion, newVersion);
+    };
+    options.onOpen = [](Database&) { qInfo().noquote() << QStringLiteral("数据库打开...."); };
+    return options;
+}
+
+void LocalDb::openDb(const QString& path) {
+    closeDb();
+    m_db = DbOpenHelper::openDb(path, options());
+    m_sessionDao = std::make_unique<SessionDao>(*m_db);
+    m_messageDao = std::make_unique<MessageDao>(*m_db);
+}
+
+void LocalDb::closeDb() {
+    m_sessionDao.reset();
+    m_messageDao.reset();
+    m_db.reset();
+}
+
+SessionDao& LocalDb::sessionDao() {
+    if (!m_sessionDao)
+        throw DbError("the chat database is not open");
+    return *m_sessionDao;
+}
+
+MessageDao& LocalDb::messageDao() {
+    if (!m_messageDao)
+        throw DbError("the chat database is not open");
+    return *m_messageDao;
+}
+
+Database& LocalDb::database() {
+    if (!m_db)
+        throw DbError("the chat database is not open");
+    return *m_db;
+}
+
+} // namespace fenx

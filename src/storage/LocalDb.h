@@ -1,0 +1,40 @@
+#pragma once
+
+#include "storage/Database.h"
+#include "storage/DbOpenHelper.h"
+#include "storage/MessageDao.h"
+#include "storage/SessionDao.h"
+
+#include <QString>
+#include <memory>
+
+namespace fenx {
+
+// The process-wide chat database: one connection, its open options and the DAOs on it.
+class LocalDb {
+public:
+    static LocalDb& instance();
+
+    // The schema handlers of the chat database, version 4.
+    static DbOpenOptions options();
+
+    // Opens (creating or upgrading) the file at path, closing any database open before.
+    // Throws DbError on any failure, including a damaged file or a folder that cannot be written.
+    void openDb(const QString& path);
+    void closeDb();
+    bool isOpen() const { return m_db != nullptr; }
+
+    // Only while open; throw DbError otherwise.
+    SessionDao& sessionDao();
+    MessageDao& messageDao();
+    Database& database();
+
+private:
+    LocalDb() = default;
+
+    std::unique_ptr<Database> m_db;
+    std::unique_ptr<SessionDao> m_sessionDao;
+    std::unique_ptr<MessageDao> m_messageDao;
+};
+
+} // namespace fenx

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "storage/Message.h"
+#include "storage/MessagePo.h"
+
+#include <QList>
+
+namespace fenx {
+
+class Database;
+
+// The queries on `chat_message`. Statement errors throw DbError.
+//
+// A message is found again by its generateId. Rows stored before generate ids existed carry "",
+// so for those the row id, or else the creation time and type, identify the row.
+class MessageDao {
+public:
+    static constexpr const char* kCreateTable = "CREATE TABLE IF NOT EXISTS `chat_message` (\n"
+                                                "`id` INTEGER PRIMARY KEY AUTOINCREMENT,\n"
+                                                "`content` TEXT, \n"
+                                                "`type` INTEGER NOT NULL,\n"
+                                                "`session_id` INTEGER NOT NULL,\n"
+                                                "`create_at` INTEGER NOT NULL\n"
+                                                ")";
+
+    explicit MessageDao(Database& db)
+        : m_db(db) {}
+
+    // Replaces a row with the same id.
+    void insert(const MessagePo& row);
+    // Sets every column but id in the rows of row.generateId.
+    void update(const MessagePo& row);
+    // Sets content and extra_json in the rows of message.generateId.
+    void updateContent(const Message& message);
+    void updateSessionId(qint64 oldId, qint64 newId);
+    // By id when id >= 1, else by generateId when not empty, else by createAt and type.
+    void deleteMessage(const Message& message);
+    // The same rule for each message, all in one transaction.
+    void deleteAll(const QList<Message>& messages);
+    void deleteBySessionId(qint64 sessionId);
+    // The rows of one session, oldest first.
+    QList<MessagePo> search(qint64 sessionId);
+    // Every row, oldest first.
+    QList<MessagePo> queryAll();
+
+private:
+    Database& m_db;
+};
+
+} // namespace fenx

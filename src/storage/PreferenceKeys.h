@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+
+// Every key of the preference store. Times are milliseconds since the epoch, counters start at 0 when
+// absent; the texts marked enciphered carry keys or credentials and are stored through the cipher.
+namespace fenx::prefkeys {
+
+inline const QString kOpenAiConfig = QStringLiteral("save-openai-config-key");          // text (JSON)
+inline const QString kSystemMessage = QStringLiteral("systemMessageKey");               // text (JSON list)
+inline const QString kSystemMessageVersion = QStringLiteral("systemMessageVersionKey"); // integer
+inline const QString kGPT4RequestData = QStringLiteral("kGPT4RequestDataKey"); // text (JSON, enciphered)
+inline const QString kFullCoinUpdateTimeChat = QStringLiteral("kFullCoinSpKeyUpdateTime");          // time
+inline const QString kRemoteConfigUpdateTime = QStringLiteral("remoteConfigUpdateTimeSpKey");       // time
+inline const QString kRemoteConfig = QStringLiteral("remoteConfigKey");                             // text
+inline const QString kIsFirstStart = QStringLiteral("fenx_is_first_start");                         // flag
+inline const QString kProxyServer = QStringLiteral("fenx_proxy_server");                            // text
+inline const QString kProxyServerOnline = QStringLiteral("fenx_proxy_server_online");               // text
+inline const QString kDynamicProxyUrl = QStringLiteral("dynamicProxyUrlSpKey");                     // text
+inline const QString kDynamicProxyUrlUpdateTime = QStringLiteral("dynamicProxyUrlUpdateTimeSpKey"); // time
+inline const QString kEnableSecurity = QStringLiteral("kEnableSecuritySpKey");                      // flag
+inline const QString kAutoEnableSecurity = QStringLiteral("kAutoEnableSecuritySpKey");              // flag
+inline const QString kAutoEnableSecurityTime = QStringLiteral("kAutoEnableSecurityTimeSpKey");      // time
+inline const QString kTouchSecurityTimes = QStringLiteral("kTouchSecurityTimesSpKey");              // counter
+inline const QString kLastTouchSecurityTime = QStringLiteral("kLastTouchSecurityTimeSpKey");        // time
+inline const QString k35KeyUpdateTime = QStringLiteral("k35KeyUpdateTime");                         // time
+inline const QString k4KeyUpdateTime = QStringLiteral("k4KeyUpdateTime");                           // time
+inline const QString kLoginResult = QStringLiteral("fenx_login_result");               // text (JSON)
+inline const QString kLoginSession = QStringLiteral("fenx_login_session");             // text
+inline const QString kFullCoinUpdateTime = QStringLiteral("kFullCoinUpdateTimeSpKey"); // time
+inline const QString kAliOSSData = QStringLiteral("kAliOSSDataSpKey"); // text (JSON, enciphered)
+inline const QString kFetchAliOSSDataTime = QStringLiteral("kFetchAliOSSDataTimeSpKey"); // time
+inline const QString kPrivateOpenAiKey = QStringLiteral("save-private-openai-api-key");  // text (enciphered)
+inline const QString kServerOpenAiKey = QStringLiteral("save-server-openai-api-key");    // text (enciphered)
+inline const QString kUserConfig = QStringLiteral("save-user-config-key");               // text (JSON)
+inline const QString kServerOpenAiKeyUpdateTime = QStringLiteral("serverOpenAISpKeyUpdateTime"); // time
+inline const QString kIsAcceptServer = QStringLiteral("isAcceptServer");                         // flag
+inline const QString kFenxIsAcceptServer = QStringLiteral("fenx_is_accept_server");              // flag
+inline const QString kAliUploadSizePrefix = QStringLiteral("aliUploadSizeSpKey"); // + local date: counter
+inline const QString kAutoCodeExamplePageGuild = QStringLiteral("kAutoCodeExamplePageGuild"); // counter
+inline const QString kAutoCodeGuild = QStringLiteral("kAutoCodeGuildSpKey");                  // counter
+inline const QString kAnnouncementPrefix = QStringLiteral("announcementRemoteConfigSpKey"); // + key: counter
+inline const QString kLastShowDialogTime = QStringLiteral("last_show_dialog_time");         // time
+
+} // namespace fenx::prefkeys

@@ -1,0 +1,72 @@
+#include "storage/SessionDao.h"
+
+#include "storage/Database.h"
+
+namespace fenx {
+
+QList<SessionPo> SessionDao::queryAll() {
+    // Equal times keep the later row first, as queryLastId sees it.
+    Query q = m_db.query(
+        "SELECT id, title, description, create_at FROM chat_session ORDER BY create_at DESC, id DESC");
+    QList<SessionPo> rows;
+    while (q.next())
+        rows.append(SessionPo{q.integer(0), q.text(1), q.text(2), q.integer(3)});
+    return rows;
+}
+
+std::optional<qint64> SessionDao::queryLastId() {
+    Query q = m_db.query("SELECT id FROM chat_session ORDER BY create_at DESC, id DESC LIMIT 1");
+    if (!q.next())
+        return std::nullopt;
+    return q.integer(0);
+}
+
+void SessionDao::insert(const SessionPo& session) {
+    Query q = m_db.query(
+        "INSERT OR REPLACE INTO chat_session (id, title, description, create_at) VALUES (?, ?, ?, ?)");
+    if (session.id == -1)
+        q.bindNull();
+    else
+        q.bind(session.id);
+    q.bind(session.title).bind(session.description).bind(session.createAt).run();
+}
+
+void SessionDao::updateSession(qint64 id, const std::optional<QString>& title,
+                               const std::optional<QString>& desc, const std::optional<qint64>& newId,
+                               const std::optional<qint64>& time) {
+    // The column list comes from this fixed set; only the values are outside input.
+    std::string assignments;
+    const auto add = [&assignments](const char* column) {
+        if (!assignments.empty())
+            assignments += ", ";
+        assignments += column;
+        assignments += " = ?";
+    };
+    if (title)
+        add("title");
+    if (desc)
+        add("description");
+    if (newId)
+        add("id");
+    if (time)
+        add("create_at");
+    if (assignments.empty())
+        return;
+
+    Query q = m_db.query("UPDATE chat_session SET " + assignments + " WHERE id = ?");
+    if (title)
+        q.bind(*title);
+    if (desc)
+        q.bind(*desc);
+    if (newId)
+        q.bind(*newId);
+    if (time)
+        q.bind(*time);
+    q.bind(id).run();
+}
+
+void SessionDao::deleteById(qint64 id) {
+    m_db.query("DELETE FROM chat_session WHERE id = ?").bind(id).run();
+}
+
+} // namespace fenx

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "texts/SystemMessage.h"
+
+#include <QList>
+
+namespace fenx {
+
+// The version of the table built into this program; a stored table of a lower version is replaced.
+inline constexpr int kBuiltInSystemMessageVersion = 13;
+
+// The built-in entries, in order. The outdated-version notice names the official web site of the
+// deployment in force when this is called.
+QList<SystemMessage> builtInSystemMessages();
+nlohmann::ordered_json builtInSystemMessagesJson();
+
+} // namespace fenx

@@ -1,0 +1,134 @@
+#include "texts/SystemMessageTable.h"
+
+#include "platform/AppContext.h"
+#include "util/Version.h"
+
+#include <QDebug>
+
+namespace fenx {
+
+namespace {
+
+const QString kPlaceholder = QStringLiteral("xxxxx");
+
+SystemMessage emptyEntry() {
+    const QString none = QStringLiteral("0");
+    return {QString(), QString(), none, none, messagekinds::kAll, messagekinds::kAll};
+}
+
+QList<SystemMessage>& table() {
+    static QList<SystemMessage> entries{emptyEntry()};
+    return entries;
+}
+
+// A stored bound of " 0" is as good as "0": both mean no bound.
+bool isUnbounded(const QString& version) {
+    const QString trimmed = version.trimmed();
+    return trimmed.isEmpty() || trimmed == QLatin1String("0");
+}
+
+bool isValid(const SystemMessage& entry, const QString& platformName, const QString& appVersion,
+             const QString& kind, const QString& questionContains) {
+    if (!entry.platform.contains(platformName) && entry.platform != messagekinds::kAll)
+        return false;
+    if (!entry.type.contains(kind) && entry.type != messagekinds::kAll)
+        return false;
+    if (!isUnbounded(entry.minAppVersionString) && !checkVersion(entry.minAppVersionString, appVersion))
+        return false;
+    if (!isUnbounded(entry.maxAppVersionString) && !checkVersion(appVersion, entry.maxAppVersionString))
+        return false;
+    return questionContains.isEmpty() || entry.question.contains(questionContains);
+}
+
+std::optional<SystemMessage> pickOne(const char* lookup, const QString& kind, const QString& key = {}) {
+    try {
+        const QList<SystemMessage> valid = getValidSystemMessage(kind, key);
+        qDebug() << lookup << "key:" << key << "count:" << valid.size();
+        if (valid.isEmpty())
+            return std::nullopt;
+        return valid.at(AppContext::instance().platform.random->nextInt(static_cast<int>(valid.size())));
+    } catch (const std::exception& error) {
+        qDebug() << lookup << "key:" << key << "failed:" << error.what();
+        return std::nullopt;
+    }
+}
+
+// Replaces the first placeholder at or after `from`; returns where the search may continue.
+qsizetype replacePlaceholder(QString& text, const QString& value, qsizetype from) {
+    const qsizetype at = text.indexOf(kPlaceholder, from);
+    if (at < 0)
+        return text.size();
+    text.replace(at, kPlaceholder.size(), value);
+    return at + value.size();
+}
+
+} // namespace
+
+void fillSystemMessage(QList<SystemMessage> messages) {
+    table() = std::move(messages);
+}
+
+QList<SystemMessage> systemMessages() {
+    return table();
+}
+
+void resetSystemMessages() {
+    table() = {emptyEntry()};
+}
+
+QList<SystemMessage> getValidSystemMessage(const QString& kind, const QString& questionContains) {
+    const AppContext& context = AppContext::instance();
+    const QString platformName = operatingSystemName(context.platform.os);
+    QList<SystemMessage> valid;
+    for (const auto& entry : table()) {
+        if (isValid(entry, platformName, context.currentAppVersion, kind, questionContains))
+            valid.append(entry);
+    }
+    return valid;
+}
+
+QString randomOneCopywritingMessage(const QString& key, const QString& defaultText) {
+    const auto picked = pickOne("randomOneCopywritingMessage", messagekinds::kCopywriting, key);
+    return picked ? picked->answer : defaultText;
+}
+
+QString randomOneCopywritingMessageP(const QString& key, const QString& defaultText,
+                                     const QString& replacement, const QString& replace2) {
+    QString text = randomOneCopywritingMessage(key, defaultText);
+    // The second value goes to a placeholder of the text itself, never to one inside the first value.
+    const qsizetype next = replacePlaceholder(text, replacement, 0);
+    replacePlaceholder(text, replace2, next);
+    return text;
+}
+
+QString randomOneErrorMessage(const QString& key, const QString& defaultText) {
+    const auto picked = randomOneErrorMessageNoDefault(key);
+    return picked ? picked->answer : defaultText;
+}
+
+std::optional<SystemMessage> randomOneErrorMessageNoDefault(const QString& key) {
+    return pickOne("randomOneErrorMessage", messagekinds::kError, key);
+}
+
+std::optional<SystemMessage> randomOneHint() {
+    return pickOne("randomOneHint", messagekinds::kHint);
+}
+
+std::optional<SystemMessage> randomOneHintEnd() {
+    return pickOne("randomOneHintEnd", messagekinds::kHintEnd);
+}
+
+std::optional<SystemMessage> randomOneMessageHead() {
+    return pickOne("randomOneMessageHead", messagekinds::kMessageHead);
+}
+
+std::optional<SystemMessage> randomOneMessageEnd() {
+    return pickOne("randomOneMessageEnd", messagekinds::kMessageEnd);
+}
+
+QString getModelName(const QString& key, const QString& defaultText) {
+    const auto picked = pickOne("getModelName", messagekinds::kModelName, key);
+    return picked ? picked->answer : defaultText;
+}
+
+} // namespace fenx

@@ -1,0 +1,145 @@
+#include "ui/kit/Routes.h"
+
+#include <QEasingCurve>
+#include <QGraphicsOpacityEffect>
+#include <QPropertyAnimation>
+#include <QResizeEvent>
+
+namespace fenx::ui {
+
+namespace {
+
+// Material's "fast out, slow in" cubic.
+QEasingCurve fastOutSlowIn()
+{
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(QPointF(0.4, 0.0), QPointF(0.2, 1.0), QPointF(1.0, 1.0));
+    return curve;
+}
+
+} // namespace
+
+Route FadeRouter(QWidget* page, int durationMs)
+{
+    return Route{page, Route::Transition::Fade, durationMs, true};
+}
+
+Route Right2LeftRouter(QWidget* page)
+{
+    return Route{page, Route::Transition::RightToLeft, 500, true};
+}
+
+Route NoAnimRouter(QWidget* page)
+{
+    return Route{page, Route::Transition::None, 0, false};
+}
+
+Navigator::Navigator(QWidget* parent) : QWidget(parent) {}
+
+QWidget* Navigator::top() const
+{
+    return m_pages.isEmpty() ? nullptr : m_pages.last().page.data();
+}
+
+void Navigator::push(const Route& route)
+{
+    enter(route, {});
+}
+
+void Navigator::pushReplacement(const Route& route)
+{
+    QList<Entry> leaving;
+    if (!m_pages.isEmpty())
+        leaving.append(m_pages.takeLast());
+    enter(route, leaving);
+}
+
+void Navigator::pushAndRemoveAll(const Route& route)
+{
+    QList<Entry> leaving = std::exchange(m_pages, {});
+    enter(route, leaving);
+}
+
+bool Navigator::pop()
+{
+    if (m_pages.size() <= 1)
+        return false;
+    const Entry entry = m_pages.takeLast();
+    if (entry.page)
+        entry.page->deleteLater();
+    updateVisibility();
+    emit topChanged(top());
+    return true;
+}
+
+void Navigator::enter(const Route& route, QList<Entry> leaving)
+{
+    QWidget* page = route.page;
+    page->setParent(this);
+    page->setGeometry(rect());
+    m_pages.append(Entry{page, route.opaque});
+    page->show();
+    page->raise();
+
+    // The pages being replaced stay on screen underneath until the new page has fully entered.
+    auto dropLeaving = [leaving, this] {
+        for (const Entry& entry : leaving)
+            if (entry.page)
+                entry.page->deleteLater();
+        updateVisibility();
+    };
+
+    switch (route.transition) {
+    case Route::Transition::None:
+        dropLeaving();
+        break;
+    case Route::Transition::Fade: {
+        auto* effect = new QGraphicsOpacityEffect(page);
+        page->setGraphicsEffect(effect);
+        auto* animation = new QPropertyAnimation(effect, "opacity", page);
+        animation->setDuration(route.durationMs);
+        animation->setStartValue(0.1);
+        animation->setEndValue(1.0);
+        animation->setEasingCurve(fastOutSlowIn());
+        connect(animation, &QPropertyAnimation::finished, page, [page, dropLeaving] {
+            page->setGraphicsEffect(nullptr);
+            dropLeaving();
+        });
+        animation->start(QAbstractAnimation::DeleteWhenStopped);
+        break;
+    }
+    case Route::Transition::RightToLeft: {
+        auto* animation = new QPropertyAnimation(page, "pos", page);
+        animation->setDuration(route.durationMs);
+        animation->setStartValue(QPoint(width(), 0));
+        animation->setEndValue(QPoint(0, 0));
+        animation->setEasingCurve(fastOutSlowIn());
+        connect(animation, &QPropertyAnimation::finished, page, dropLeaving);
+        animation->start(QAbstractAnimation::DeleteWhenStopped);
+        break;
+    }
+    }
+    emit topChanged(page);
+}
+
+void Navigator::updateVisibility()
+{
+    // Pages under an opaque page are hidden; a non-opaque page lets the one below show through.
+    bool covered = false;
+    for (auto it = m_pages.rbegin(); it != m_pages.rend(); ++it) {
+        if (!it->page)
+            continue;
+        it->page->setVisible(!covered);
+        covered = covered || it->opaque;
+    }
+}
+
+void Navigator::resizeEvent(QResizeEvent* event)
+{
+    for (const Entry& entry : std::as_const(m_pages))
+        if (entry.page)
+            entry.page->setGeometry(QRect(QPoint(0, 0), event->size()));
+    QWidget::resizeEvent(event);
+}
+
+} // namespace fenx::ui

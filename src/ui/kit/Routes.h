@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+class QPropertyAnimation;
+
+namespace fenx::ui {
+
+// How a page enters the screen.
+struct Route {
+    enum class Transition { Fade, RightToLeft, None };
+    QWidget* page = nullptr;
+    Transition transition = Transition::None;
+    int durationMs = 0;
+    // A non-opaque route leaves the page below it painted.
+    bool opaque = true;
+};
+
+// Fades the page in from opacity 0.1 to 1.0 along a fast-out-slow-in curve.
+Route FadeRouter(QWidget* page, int durationMs = 500);
+// Slides the page in from the right edge along the same curve in 500 ms.
+Route Right2LeftRouter(QWidget* page);
+// Shows the page at once, as a non-opaque route.
+Route NoAnimRouter(QWidget* page);
+
+// A stack of full-size pages; the last one is on top. Removed pages are deleted.
+class Navigator final : public QWidget {
+    Q_OBJECT
+public:
+    explicit Navigator(QWidget* parent = nullptr);
+
+    void push(const Route& route);
+    // Replaces the top page.
+    void pushReplacement(const Route& route);
+    // Removes every page, then shows the route's page.
+    void pushAndRemoveAll(const Route& route);
+    bool pop();
+
+    QWidget* top() const;
+    int depth() const { return static_cast<int>(m_pages.size()); }
+
+signals:
+    void topChanged(QWidget* page);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    struct Entry {
+        QPointer<QWidget> page;
+        bool opaque;
+    };
+    void enter(const Route& route, QList<Entry> leaving);
+    void updateVisibility();
+
+    QList<Entry> m_pages;
+};
+
+} // namespace fenx::ui

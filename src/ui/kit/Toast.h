@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QColor>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QPropertyAnimation;
+class QTimer;
+
+namespace fenx::ui {
+
+// Short notices over the whole window: centred, faded in and out in 250 ms, shown for a number of
+// seconds. A new notice replaces the one on screen.
+class Toast final : public QWidget {
+    Q_OBJECT
+public:
+    // The window the notices appear over; toasts shown before a host exists are printed only.
+    static void setHost(QWidget* host);
+    static Toast* current();
+
+    static void toast(const QString& text, const QColor& color, double seconds = 2);
+    static void success(const QString& text) { toast(text, successColor()); }
+    static void error(const QString& text) { toast(text, errorColor()); }
+    static void warning(const QString& text) { toast(text, warningColor()); }
+    static void successD(const QString& text, double seconds) { toast(text, successColor(), seconds); }
+    // The fixed notice shown while the browser downloads a new version.
+    static void successLong(const QString& officialWebsite);
+
+    static QColor successColor();
+    static QColor errorColor();
+    static QColor warningColor();
+
+    QString text() const;
+    QColor color() const { return m_color; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    explicit Toast(QWidget* host);
+    void show(const QString& text, const QColor& color, double seconds);
+    void place();
+    void fadeTo(qreal opacity);
+
+    QLabel* m_label;
+    QColor m_color;
+    QTimer* m_timer;
+    QPropertyAnimation* m_fade = nullptr;
+};
+
+} // namespace fenx::ui

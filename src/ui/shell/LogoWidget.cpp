@@ -1,0 +1,85 @@
+#include "ui/shell/LogoWidget.h"
+
+#include "ui/kit/Theme.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace fenx::ui {
+
+namespace {
+
+constexpr int kLogoRadius = 50;
+
+QPixmap circleLogo(qreal devicePixelRatio)
+{
+    const int side = 2 * kLogoRadius;
+    QPixmap canvas(QSize(side, side) * devicePixelRatio);
+    canvas.setDevicePixelRatio(devicePixelRatio);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath circle;
+    circle.addEllipse(QRectF(0, 0, side, side));
+    painter.setClipPath(circle);
+    painter.drawPixmap(QRect(0, 0, side, side), QPixmap(QStringLiteral(":/assets/images/app_logo.png")));
+    return canvas;
+}
+
+} // namespace
+
+LogoWidget::LogoWidget(QWidget* parent)
+    : QWidget(parent)
+    , m_repair(new QPushButton(QStringLiteral("不能启动? 点击立即修复!"), this))
+    , m_reason(new QLabel(this))
+{
+    auto* logo = new QLabel(this);
+    logo->setPixmap(circleLogo(devicePixelRatioF()));
+    logo->setAlignment(Qt::AlignCenter);
+
+    auto* slogan = new QLabel(QStringLiteral("与未来对话"), this);
+    slogan->setAlignment(Qt::AlignCenter);
+    QFont sloganFont = slogan->font();
+    sloganFont.setPixelSize(16);
+    sloganFont.setBold(true);
+    slogan->setFont(sloganFont);
+    slogan->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kGreyText.name()));
+
+    m_repair->setObjectName(QStringLiteral("repairButton"));
+    m_repair->setMinimumSize(200, 36);
+    m_repair->setCursor(Qt::PointingHandCursor);
+    m_repair->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %1;"
+                                           " border-radius: 6px; padding: 0 16px; }"
+                                           "QPushButton:hover { background: #EEF3FF; }")
+                                .arg(theme::kPrimary.name()));
+    m_repair->hide();
+    connect(m_repair, &QPushButton::clicked, this, &LogoWidget::repairRequested);
+
+    m_reason->setAlignment(Qt::AlignCenter);
+    m_reason->setWordWrap(true);
+    m_reason->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(theme::kGreyText.name()));
+    m_reason->hide();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setSpacing(12);
+    layout->addStretch();
+    layout->addWidget(logo, 0, Qt::AlignHCenter);
+    layout->addWidget(slogan, 0, Qt::AlignHCenter);
+    layout->addSpacing(12);
+    layout->addWidget(m_repair, 0, Qt::AlignHCenter);
+    layout->addWidget(m_reason, 0, Qt::AlignHCenter);
+    layout->addStretch();
+}
+
+void LogoWidget::setStartFailed(bool failed, const QString& reason)
+{
+    m_repair->setVisible(failed);
+    m_reason->setText(reason);
+    m_reason->setVisible(failed && !reason.isEmpty());
+}
+
+} // namespace fenx::ui

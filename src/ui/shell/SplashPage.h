@@ -1,0 +1,20 @@
+#pragma once
+
+#include "ui/shell/DragSurface.h"
+
+namespace fenx::ui {
+
+class LogoWidget;
+
+// The first page: the logo centred on a surface that drags the window.
+class SplashPage final : public DragSurface {
+    Q_OBJECT
+public:
+    explicit SplashPage(QWidget* parent = nullptr);
+    LogoWidget* logo() const { return m_logo; }
+
+private:
+    LogoWidget* m_logo;
+};
+
+} // namespace fenx::ui

@@ -1,0 +1,139 @@
+#include "app/AppBloc.h"
+#include "app/AppStartRelation.h"
+#include "app/BlocWrapper.h"
+#include "app/MyApp.h"
+#include "app/WindowsAdapter.h"
+#include "platform/AppContext.h"
+#include "storage/LocalDb.h"
+#include "support/ContextGuard.h"
+#include "support/FakeHost.h"
+#include "ui/kit/Toast.h"
+#include "ui/shell/LogoWidget.h"
+#include "ui/shell/SplashPage.h"
+
+#include <QFile>
+#include <QJsonObject>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace fenx;
+
+namespace {
+
+// Start-up against a temporary application-support folder, with the remote-configuration host
+// pointing at a closed port (no network is needed to start).
+class StartUp : public ::testing::Test {
+protected:
+    test::ContextGuard guard;
+    QTemporaryDir dir;
+    QWidget window;
+    std::shared_ptr<test::FakeWindowManager> windowManager = std::make_shared<test::FakeWindowManager>(&window);
+
+    void SetUp() override
+    {
+        Platform& platform = AppContext::instance().platform;
+        platform.os = OperatingSystem::Linux;
+        platform.paths = std::make_shared<test::FakePaths>(dir.path());
+        platform.packageInfo = std::make_shared<test::FakePackageInfo>();
+        platform.windowManager = windowManager;
+        AppContext::instance().settings.set(QStringLiteral("remoteConfigHost"), QStringLiteral("http://127.0.0.1:9"));
+    }
+    void TearDown() override { LocalDb::instance().closeDb(); }
+
+    QString dbPath() const { return dir.filePath(QStringLiteral("fenx.db")); }
+
+    // Builds the application in the window and waits until start-up has an outcome.
+    std::unique_ptr<BlocWrapper> start()
+    {
+        auto root = std::make_unique<BlocWrapper>(&window);
+        const bool finished =
+            QTest::qWaitFor([&] { return root->appBloc().state().initSuccess.has_value(); }, 20000);
+        EXPECT_TRUE(finished);
+        return root;
+    }
+};
+
+} // namespace
+
+TEST_F(StartUp, FirstStartCreatesTheDatabaseAndSucceeds)
+{
+    auto root = start();
+    const AppState& state = root->appBloc().state();
+    EXPECT_EQ(state.initSuccess, true);
+    EXPECT_EQ(state.dbPath, dbPath());
+    EXPECT_EQ(state.appConfig.version, QStringLiteral("1.9.6"));
+    EXPECT_TRUE(QFile::exists(dbPath()));
+    EXPECT_FALSE(root->view().splash()->logo()->repairButton()->isVisibleTo(&root->view()));
+}
+
+TEST_F(StartUp, CorruptDatabaseFailsIntoTheRepairOffer)
+{
+    {
+        QFile file(dbPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, '\x5a'));
+    }
+    auto root = start();
+    EXPECT_EQ(root->appBloc().state().initSuccess, false);
+    EXPECT_EQ(root->appBloc().state().dbPath, dbPath());
+    QPushButton* repair = root->view().splash()->logo()->repairButton();
+    EXPECT_TRUE(repair->isVisibleTo(&root->view()));
+    EXPECT_EQ(repair->text(), QStringLiteral("不能启动? 点击立即修复!"));
+
+    // Repair deletes the file, says so, and closes the window three seconds later.
+    repair->click();
+    EXPECT_FALSE(QFile::exists(dbPath()));
+    ASSERT_NE(ui::Toast::current(), nullptr);
+    EXPECT_EQ(ui::Toast::current()->text(), QStringLiteral("修复完成, 3秒后将自动退出, 请重新打开APP! "));
+    EXPECT_FALSE(windowManager->closed);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return windowManager->closed; }, 5000));
+}
+
+TEST_F(StartUp, UnwritableDataFolderIsReported)
+{
+    // The application-support folder cannot be created where a file stands.
+    QFile blocker(dir.filePath(QStringLiteral("blocked")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    AppContext::instance().platform.paths =
+        std::make_shared<test::FakePaths>(dir.filePath(QStringLiteral("blocked/support")));
+    auto root = start();
+    EXPECT_EQ(root->appBloc().state().initSuccess, false);
+    EXPECT_FALSE(root->appBloc().state().initError.isEmpty());
+    EXPECT_TRUE(root->view().splash()->logo()->repairButton()->isVisibleTo(&root->view()));
+}
+
+TEST(WindowsAdapter, DesktopWindowIsSizedCentredAndShown)
+{
+    test::ContextGuard guard;
+    QWidget window;
+    auto manager = std::make_shared<test::FakeWindowManager>(&window);
+    Platform platform;
+    platform.os = OperatingSystem::Linux;
+    platform.windowManager = manager;
+    WindowsAdapter::setSize(platform);
+    EXPECT_EQ(manager->options.size, QSize(900, 660));
+    EXPECT_EQ(manager->options.minimumSize, QSize(900, 660));
+    EXPECT_TRUE(manager->options.center);
+    EXPECT_TRUE(manager->titleBarHidden);
+    EXPECT_FALSE(manager->windowButtonsVisible);
+    EXPECT_TRUE(manager->shown && manager->focused);
+}
+
+TEST(WindowsAdapter, PhonesAreLeftAlone)
+{
+    test::ContextGuard guard;
+    QWidget window;
+    for (OperatingSystem os : {OperatingSystem::Android, OperatingSystem::IOS}) {
+        auto manager = std::make_shared<test::FakeWindowManager>(&window);
+        Platform platform;
+        platform.os = os;
+        platform.windowManager = manager;
+        WindowsAdapter::setSize(platform);
+        EXPECT_FALSE(manager->shown);
+        EXPECT_TRUE(manager->options.size.isEmpty());
+    }
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+namespace fenx::test {
+
+// Runs fenx-localservice on a free loopback port with its data in dataDir, for the life of the object.
+class LocalServiceProcess {
+public:
+    explicit LocalServiceProcess(const QString& dataDir)
+    {
+#ifdef FENX_LOCALSERVICE_BIN
+        m_process.setProgram(QStringLiteral(FENX_LOCALSERVICE_BIN));
+#endif
+        m_process.setArguments({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), dataDir});
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    }
+    ~LocalServiceProcess() { stop(); }
+    LocalServiceProcess(const LocalServiceProcess&) = delete;
+    LocalServiceProcess& operator=(const LocalServiceProcess&) = delete;
+
+    // Starts the service and waits for its "listening" line; false with the reason in *problem.
+    bool start(QString* problem)
+    {
+        if (m_process.program().isEmpty()) {
+            *problem = QStringLiteral("the service binary is not built");
+            return false;
+        }
+        m_process.start();
+        if (!m_process.waitForStarted()) {
+            *problem = m_process.errorString();
+            return false;
+        }
+        static const QRegularExpression ready(QStringLiteral("listening on (http://\\S+:(\\d+))"));
+        QString output;
+        while (m_process.state() == QProcess::Running || m_process.bytesAvailable() > 0) {
+            if (!m_process.canReadLine() && !m_process.waitForReadyRead(30000))
+                break;
+            while (m_process.canReadLine()) {
+                const QString line = QString::fromUtf8(m_process.readLine());
+                output += line;
+                const auto match = ready.match(line);
+                if (match.hasMatch()) {
+                    m_origin = match.captured(1);
+                    m_port = match.captured(2).toUShort();
+                    return true;
+                }
+            }
+        }
+        *problem = QStringLiteral("the service did not start: ") + output;
+        return false;
+    }
+
+    void stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+
+    quint16 port() const { return m_port; }
+    QString origin() const { return m_origin; }
+
+private:
+    QProcess m_process;
+    QString m_origin;
+    quint16 m_port = 0;
+};
+
+} // namespace fenx::test

@@ -1,0 +1,177 @@
+#include "remote/FunctionSwitch.h"
+
+#include "RemoteFixture.h"
+#include "platform/RandomSource.h"
+#include "remote/LastElements.h"
+#include "util/Version.h"
+
+using namespace fenx;
+
+namespace {
+
+class FunctionSwitchTest : public test::RemoteFixture {
+protected:
+    static NewFunction entry(double percent, const char* platform = "all", const char* minVersion = "1.0.0",
+                             const char* key = "F")
+    {
+        return NewFunction{QString::fromUtf8(key), percent, QString::fromUtf8(platform), QString::fromUtf8(minVersion)};
+    }
+    static QStringList userIds()
+    {
+        QStringList ids{QString()};
+        for (int i = 0; i < 200; ++i)
+            ids.append(QStringLiteral("user-%1").arg(i));
+        return ids;
+    }
+};
+
+TEST_F(FunctionSwitchTest, WithoutAnEntryTheDefaultDecides)
+{
+    EXPECT_TRUE(funcEnable("F", "u1"));
+    EXPECT_FALSE(funcEnable("F", "u1", false));
+    EXPECT_FALSE(funcEnable("F", "", false, true));
+    installFunctions({entry(1.0, "all", "1.0.0", "Other")});
+    EXPECT_FALSE(funcEnable("F", "u1", false));
+}
+
+TEST_F(FunctionSwitchTest, ShareZeroIsOffAndOneIsOnForEveryUser)
+{
+    for (double percent : {0.0, -0.5}) {
+        installFunctions({entry(percent)});
+        for (const QString& id : userIds())
+            EXPECT_FALSE(funcEnable("F", id)) << percent << " " << id.toStdString();
+    }
+    installFunctions({entry(1.0)});
+    for (const QString& id : userIds())
+        EXPECT_TRUE(funcEnable("F", id, false)) << id.toStdString();
+}
+
+TEST_F(FunctionSwitchTest, PlatformAndVersionGates)
+{
+    struct Case {
+        OperatingSystem os;
+        const char* platform;
+        const char* minVersion;
+        bool on;
+    };
+    // The running version is 1.9.6.
+    const Case cases[] = {
+        {OperatingSystem::Linux, "all", "1.0.0", true},
+        {OperatingSystem::Linux, "macos|android", "1.0.0", false},
+        {OperatingSystem::Android, "macos|android", "1.0.0", true},
+        {OperatingSystem::MacOS, "macos|android", "1.0.0", true},
+        {OperatingSystem::Windows, "windows", "1.0.0", true},
+        {OperatingSystem::IOS, "macos", "1.0.0", false}, // "ios" inside "macos" names no platform
+        {OperatingSystem::IOS, "ios|android", "1.0.0", true},
+        {OperatingSystem::Linux, "", "1.0.0", false},
+        {OperatingSystem::Linux, "all", "1.9.6", true},
+        {OperatingSystem::Linux, "all", "1.9.7", false},
+        {OperatingSystem::Linux, "all", "2.0.0", false},
+        {OperatingSystem::Linux, "all", "1.10.0", false},
+    };
+    for (const Case& c : cases) {
+        AppContext::instance().platform.os = c.os;
+        installFunctions({entry(1.0, c.platform, c.minVersion)});
+        EXPECT_EQ(funcEnable("F", "u1"), c.on) << operatingSystemName(c.os).toStdString() << " " << c.platform
+                                                << " " << c.minVersion;
+    }
+}
+
+TEST_F(FunctionSwitchTest, TheLastEntryWithTheKeyDecides)
+{
+    installFunctions({entry(1.0), entry(0.0)});
+    EXPECT_FALSE(funcEnable("F", "u1"));
+    installFunctions({entry(0.0), entry(1.0, "all", "1.0.0", "G"), entry(1.0)});
+    EXPECT_TRUE(funcEnable("F", "u1"));
+}
+
+TEST_F(FunctionSwitchTest, NeedLoginIsOffWithoutAUser)
+{
+    installFunctions({entry(1.0)});
+    EXPECT_FALSE(funcEnable("F", "", true, true));
+    EXPECT_TRUE(funcEnable("F", "", true, false));
+    EXPECT_TRUE(funcEnable("F", "u1", false, true));
+}
+
+TEST_F(FunctionSwitchTest, MalformedVersionsReachTheCaller)
+{
+    installFunctions({entry(1.0, "all", "1.0")});
+    EXPECT_THROW(funcEnable("F", "u1"), VersionFormatError);
+    // A switch that is off before the version gate never looks at it.
+    installFunctions({entry(0.0, "all", "1.0")});
+    EXPECT_FALSE(funcEnable("F", "u1"));
+}
+
+TEST_F(FunctionSwitchTest, BucketsAreStableAndNested)
+{
+    // Fixed buckets: the hash does not change between runs (FNV-1a of "" is 2166136261, bucket 61).
+    EXPECT_FALSE(hitEnableFunc("", 61));
+    EXPECT_TRUE(hitEnableFunc("", 62));
+    EXPECT_FALSE(hitEnableFunc("abc", -1));
+    EXPECT_FALSE(hitEnableFunc("abc", 101));
+
+    int inHalf = 0;
+    for (const QString& id : userIds()) {
+        EXPECT_FALSE(hitEnableFunc(id, 0));
+        EXPECT_TRUE(hitEnableFunc(id, 100));
+        // A user in a smaller roll-out stays in every larger one.
+        for (int percent = 1; percent < 100; ++percent) {
+            if (hitEnableFunc(id, percent)) {
+                EXPECT_TRUE(hitEnableFunc(id, percent + 1)) << id.toStdString() << " " << percent;
+            }
+        }
+        inHalf += hitEnableFunc(id, 50) ? 1 : 0;
+    }
+    EXPECT_GT(inHalf, 60);
+    EXPECT_LT(inHalf, 140);
+}
+
+TEST_F(FunctionSwitchTest, ShareIsTruncatedToWholePercent)
+{
+    // "" sits in bucket 61: 0.615 gives 61 (off) and 0.625 gives 62 (on); shares above 1 are off.
+    installFunctions({entry(0.615)});
+    EXPECT_FALSE(funcEnable("F", ""));
+    installFunctions({entry(0.625)});
+    EXPECT_TRUE(funcEnable("F", ""));
+    for (double share : {1.01, 2.0, 1e300}) {
+        installFunctions({entry(share)});
+        EXPECT_FALSE(funcEnable("F", "")) << share;
+    }
+}
+
+TEST_F(FunctionSwitchTest, GPT4FollowsTheSwitchThenTheUsersFlag)
+{
+    EXPECT_TRUE(sEnableGPT4(false));
+    installFunctions({entry(0.0, "all", "1.0.0", "EnableGPT4")});
+    EXPECT_FALSE(sEnableGPT4(false));
+    EXPECT_TRUE(sEnableGPT4(true));
+    installFunctions({entry(1.0, "all", "1.0.0", "EnableGPT4")});
+    EXPECT_FALSE(sEnableGPT4(false)); // signed out: the switch needs a user
+    AppContext::instance().currentUserId = QStringLiteral("u1");
+    EXPECT_TRUE(sEnableGPT4(false));
+}
+
+TEST_F(FunctionSwitchTest, NetUrlIsARandomEntryOrEmpty)
+{
+    AppContext::instance().platform.random = std::make_shared<SequenceRandom>(std::initializer_list<int>{1});
+    GlobalRemoteConfig config = *GlobalRemoteConfig::current();
+    config.netUrlList = {QStringLiteral("http://n0"), QStringLiteral("http://n1")};
+    GlobalRemoteConfig::install(config);
+    EXPECT_EQ(getNetUrl(), QStringLiteral("http://n1"));
+    config.netUrlList.clear();
+    GlobalRemoteConfig::install(config);
+    EXPECT_EQ(getNetUrl(), QString());
+}
+
+TEST(LastElements, KeepsTheTail)
+{
+    const QList<int> list{1, 2, 3, 4};
+    EXPECT_EQ(getLastNElements(list, 2), (QList<int>{3, 4}));
+    EXPECT_EQ(getLastNElements(list, 4), list);
+    EXPECT_EQ(getLastNElements(list, 9), list);
+    EXPECT_EQ(getLastNElements(list, 0), QList<int>{});
+    EXPECT_EQ(getLastNElements(list, -3), QList<int>{});
+    EXPECT_EQ(getLastNElements(QList<int>{}, 2), QList<int>{});
+}
+
+} // namespace

@@ -1,0 +1,244 @@
+#include "remote/RemoteConfigRepository.h"
+
+#include "RemoteFixture.h"
+#include "localservice/LocalServiceProcess.h"
+#include "remote/RemoteConfigParser.h"
+#include "storage/PreferenceKeys.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <stdexcept>
+
+using namespace fenx;
+
+namespace {
+
+// Adds a misbehaviour header of the local service to every request.
+class MisbehavingNetwork final : public QNetworkAccessManager {
+public:
+    MisbehavingNetwork(QByteArray header, QByteArray value) : m_header(std::move(header)), m_value(std::move(value)) {}
+
+protected:
+    QNetworkReply* createRequest(Operation op, const QNetworkRequest& request, QIODevice* data) override
+    {
+        QNetworkRequest changed(request);
+        changed.setRawHeader(m_header, m_value);
+        return QNetworkAccessManager::createRequest(op, changed, data);
+    }
+
+private:
+    QByteArray m_header;
+    QByteArray m_value;
+};
+
+struct FixedPackageInfo final : PackageInfoSource {
+    PackageInfo packageInfo() const override { return {QStringLiteral("fenx"), QStringLiteral("2.3.4"), "7"}; }
+};
+
+const QString kCachedRecord = QStringLiteral(R"({"Porxy": "http://cached", "AppVersionString": "3.0.0"})");
+
+class RemoteConfigLoadTest : public test::RemoteFixture {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+    // Starts the service and points the remote-config host at it.
+    void startService()
+    {
+        service = std::make_unique<test::LocalServiceProcess>(dir.path());
+        QString problem;
+        ASSERT_TRUE(service->start(&problem)) << problem.toStdString();
+        pointAt(service->origin());
+    }
+
+    // Points the remote-config host at a port where nothing listens.
+    void pointAtClosedPort()
+    {
+        QTcpServer closed;
+        ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+        const quint16 port = closed.serverPort();
+        closed.close();
+        pointAt(QStringLiteral("http://127.0.0.1:%1").arg(port));
+    }
+
+    void pointAt(const QString& origin)
+    {
+        QFile file(dir.filePath("deployment.json"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QJsonDocument(QJsonObject{{"remoteConfigHost", origin}}).toJson());
+        file.close();
+        AppContext::instance().settings = DeploymentSettings::load(file.fileName());
+        GlobalRemoteConfig::resetToDefaults();
+    }
+
+    void writeRecordFile(const QByteArray& text)
+    {
+        QFile file(dir.filePath("FenxInit.json"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    }
+
+    void load(QNetworkAccessManager& through, bool isLogin = false, RemoteConfigRepository::InitRequest source = {})
+    {
+        RemoteConfigRepository repository(through);
+        QCoro::waitFor(repository.initRemoteConfig(isLogin, std::move(source)));
+    }
+    void load(bool isLogin = false, RemoteConfigRepository::InitRequest source = {})
+    {
+        load(network, isLogin, std::move(source));
+    }
+
+    Preferences& prefs() { return *context.preferences; }
+    // Steps after the record: the first-start flag, the proxy and the text table.
+    bool finished() { return prefs().contains(prefkeys::kIsFirstStart); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<test::LocalServiceProcess> service;
+    QNetworkAccessManager network;
+};
+
+TEST_F(RemoteConfigLoadTest, AFetchedRecordIsCachedInstalledAndFinished)
+{
+    AppContext::instance().platform.packageInfo = std::make_shared<FixedPackageInfo>();
+    startService();
+    load();
+
+    const QString cached = prefs().getString(prefkeys::kRemoteConfig).value_or(QString());
+    EXPECT_FALSE(cached.isEmpty());
+    EXPECT_FALSE(cached.contains('\n'));
+    EXPECT_TRUE(RequestChange::fetchedFromLeanCloud());
+
+    const auto config = GlobalRemoteConfig::current();
+    EXPECT_EQ(*config, parseRemoteConfig(cached.toUtf8(), GlobalRemoteConfig::defaults()));
+    EXPECT_EQ(config->proxy, service->origin());
+    EXPECT_EQ(config->networkParam.securityProxyUrl, QStringList{service->origin() + "/security"});
+    EXPECT_EQ(config->autoCodeParam.shareBottomCopy, QStringLiteral("本页面由，芬铎APP，一键生成\n点击链接，立即制作!"));
+    EXPECT_EQ(config->newFunctionList.size(), 14);
+    EXPECT_EQ(AppContext::instance().currentAppVersion, QStringLiteral("2.3.4"));
+
+    EXPECT_EQ(prefs().getInt(prefkeys::kRemoteConfigUpdateTime), context.clock->nowMs());
+    EXPECT_EQ(prefs().getBool(prefkeys::kIsFirstStart), false);
+    EXPECT_EQ(prefs().getString(prefkeys::kProxyServer), service->origin());
+    EXPECT_EQ(prefs().getString(prefkeys::kProxyServerOnline), service->origin());
+    EXPECT_TRUE(prefs().contains(prefkeys::kSystemMessageVersion));
+}
+
+TEST_F(RemoteConfigLoadTest, AnErrorStatusFallsBackToTheCache)
+{
+    startService();
+    prefs().setString(prefkeys::kRemoteConfig, kCachedRecord);
+    MisbehavingNetwork failing("fenx-fail", "500");
+    load(failing);
+
+    EXPECT_EQ(GlobalRemoteConfig::current()->version, QStringLiteral("3.0.0"));
+    EXPECT_EQ(GlobalRemoteConfig::current()->proxy, QStringLiteral("http://cached"));
+    EXPECT_EQ(prefs().getString(prefkeys::kRemoteConfig), kCachedRecord);
+    EXPECT_FALSE(RequestChange::fetchedFromLeanCloud());
+    EXPECT_EQ(prefs().getString(prefkeys::kProxyServer), QStringLiteral("http://cached"));
+}
+
+TEST_F(RemoteConfigLoadTest, AnErrorStatusWithoutCacheParsesNothingButFinishes)
+{
+    startService();
+    const auto before = GlobalRemoteConfig::current();
+    MisbehavingNetwork limited("fenx-fail", "429");
+    load(limited);
+
+    EXPECT_EQ(GlobalRemoteConfig::current(), before);
+    EXPECT_EQ(prefs().getBool(prefkeys::kIsFirstStart), false);
+    EXPECT_EQ(prefs().getString(prefkeys::kProxyServer), before->proxy);
+    EXPECT_TRUE(prefs().contains(prefkeys::kSystemMessageVersion));
+}
+
+TEST_F(RemoteConfigLoadTest, AnUnreachableServiceWithoutCacheLeavesEverything)
+{
+    pointAtClosedPort();
+    const auto before = GlobalRemoteConfig::current();
+    load();
+
+    EXPECT_EQ(GlobalRemoteConfig::current(), before);
+    EXPECT_EQ(prefs().getInt(prefkeys::kRemoteConfigUpdateTime), context.clock->nowMs());
+    EXPECT_FALSE(finished());
+    EXPECT_FALSE(prefs().contains(prefkeys::kProxyServer));
+    EXPECT_FALSE(prefs().contains(prefkeys::kSystemMessageVersion));
+}
+
+TEST_F(RemoteConfigLoadTest, AnUnreachableServiceUsesTheCache)
+{
+    pointAtClosedPort();
+    prefs().setString(prefkeys::kRemoteConfig, kCachedRecord);
+    load();
+    EXPECT_EQ(GlobalRemoteConfig::current()->version, QStringLiteral("3.0.0"));
+    EXPECT_TRUE(finished());
+}
+
+TEST_F(RemoteConfigLoadTest, ARecordOfTheWrongShapeKeepsTheRecordInForce)
+{
+    const QByteArray wrong = R"({"Porxy": "http://x", "GPT4Fee": "8"})";
+    writeRecordFile(wrong);
+    startService();
+    const auto before = GlobalRemoteConfig::current();
+    load();
+
+    EXPECT_EQ(GlobalRemoteConfig::current(), before);
+    EXPECT_FALSE(finished());
+    // The fetch itself succeeded, so its text is the cache now.
+    EXPECT_EQ(prefs().getString(prefkeys::kRemoteConfig), QString::fromUtf8(wrong));
+}
+
+TEST_F(RemoteConfigLoadTest, AnAnswerWithoutARecordCountsAsAFailedFetch)
+{
+    startService();
+    ASSERT_TRUE(QFile::remove(dir.filePath("FenxInit.json")));
+    const auto before = GlobalRemoteConfig::current();
+    load();
+    EXPECT_EQ(GlobalRemoteConfig::current(), before);
+    EXPECT_FALSE(finished());
+    EXPECT_FALSE(RequestChange::fetchedFromLeanCloud());
+}
+
+TEST_F(RemoteConfigLoadTest, ASignedInUserAsksTheOtherSourceUntilTheServiceHasAnswered)
+{
+    pointAtClosedPort();
+    int asked = 0;
+    QString answer = QStringLiteral(R"({"Porxy": "http://backend"})");
+    auto source = [&]() -> QCoro::Task<QString> {
+        ++asked;
+        co_return answer;
+    };
+
+    load(false, source);
+    EXPECT_EQ(asked, 0);
+
+    load(true, source);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(GlobalRemoteConfig::current()->proxy, QStringLiteral("http://backend"));
+    EXPECT_FALSE(prefs().contains(prefkeys::kRemoteConfig));
+
+    // An empty answer falls through to the service.
+    startService();
+    answer.clear();
+    load(true, source);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(GlobalRemoteConfig::current()->proxy, service->origin());
+
+    // Once the service has answered in this process, the other source is not asked.
+    load(true, source);
+    EXPECT_EQ(asked, 2);
+}
+
+TEST_F(RemoteConfigLoadTest, AFailingOtherSourceFallsBackToTheService)
+{
+    startService();
+    auto source = []() -> QCoro::Task<QString> {
+        throw std::runtime_error("backend down");
+        co_return QString();
+    };
+    load(true, source);
+    EXPECT_EQ(GlobalRemoteConfig::current()->proxy, service->origin());
+}
+
+} // namespace

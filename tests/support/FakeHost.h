@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/HostServices.h"
+
+#include <QDir>
+#include <QPointer>
+#include <QWidget>
+
+namespace fenx::test {
+
+// Host services over a temporary folder, for start-up tests.
+struct FakePaths final : StandardPaths {
+    explicit FakePaths(QString root) : root(std::move(root)) {}
+    QString applicationSupportDir() const override { return root; }
+    QString documentsDir() const override { return root; }
+    QString temporaryDir() const override { return root; }
+    QString root;
+};
+
+struct FakePackageInfo final : PackageInfoSource {
+    PackageInfo packageInfo() const override
+    {
+        return PackageInfo{QStringLiteral("fenx"), QStringLiteral("1.9.6"), QStringLiteral("1")};
+    }
+};
+
+// A window manager that records what the application asked of it.
+struct FakeWindowManager final : WindowManager {
+    explicit FakeWindowManager(QWidget* w) : w(w) {}
+    QWidget* window() const override { return w; }
+    void waitUntilReadyToShow(const WindowOptions& o, std::function<void()> ready) override
+    {
+        options = o;
+        ready();
+    }
+    void setTitleBarHidden(bool hidden, bool buttons) override
+    {
+        titleBarHidden = hidden;
+        windowButtonsVisible = buttons;
+    }
+    void show() override { shown = true; }
+    void focus() override { focused = true; }
+    void startDragging() override { ++drags; }
+    void minimize() override {}
+    void maximize() override {}
+    void restore() override {}
+    bool isMaximized() const override { return false; }
+    void close() override { closed = true; }
+
+    QPointer<QWidget> w;
+    WindowOptions options;
+    bool titleBarHidden = false;
+    bool windowButtonsVisible = true;
+    bool shown = false;
+    bool focused = false;
+    bool closed = false;
+    int drags = 0;
+};
+
+} // namespace fenx::test

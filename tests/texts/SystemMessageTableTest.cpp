@@ -1,0 +1,157 @@
+#include "TextTableFixture.h"
+
+#include "util/Version.h"
+
+using namespace fenx;
+using fenx::test::TextTableTest;
+
+namespace {
+
+const QString kDefault = QStringLiteral("默认文案");
+
+bool isValidHere(const SystemMessage& message, const QString& kind) {
+    fillSystemMessage({message});
+    return !getValidSystemMessage(kind).isEmpty();
+}
+
+} // namespace
+
+using SystemMessageValidity = TextTableTest;
+
+TEST_F(SystemMessageValidity, PlatformListOrAll) {
+    const struct {
+        OperatingSystem os;
+        bool valid;
+    } cases[] = {{OperatingSystem::MacOS, true},
+                 {OperatingSystem::Android, true},
+                 {OperatingSystem::Windows, true},
+                 {OperatingSystem::Linux, false},
+                 {OperatingSystem::IOS, false}};
+    for (const auto& c : cases) {
+        AppContext::instance().platform.os = c.os;
+        EXPECT_EQ(isValidHere(entry("q", "a", "hint", "macos|android|windows"), "hint"), c.valid)
+            << operatingSystemName(c.os).toStdString();
+        EXPECT_TRUE(isValidHere(entry("q", "a", "hint", "all"), "hint"));
+    }
+}
+
+TEST_F(SystemMessageValidity, KindIsASubstringOfTypeOrTypeIsAll) {
+    EXPECT_TRUE(isValidHere(entry("q", "a", "hint|question"), "hint"));
+    EXPECT_TRUE(isValidHere(entry("q", "a", "question|hint"), "question"));
+    EXPECT_FALSE(isValidHere(entry("q", "a", "hint|question"), "prompt"));
+    EXPECT_FALSE(isValidHere(entry("q", "a", "copywriting"), "error"));
+    EXPECT_TRUE(isValidHere(entry("q", "a", "all"), "error"));
+}
+
+TEST_F(SystemMessageValidity, VersionBoundsAreExclusive) {
+    const struct {
+        const char* min;
+        const char* max;
+        const char* running;
+        bool valid;
+    } cases[] = {
+        {"1.9.0", "0", "1.9.0", false}, {"1.9.0", "0", "1.9.1", true},  {"1.9.0", "0", "1.8.9", false},
+        {"0", "1.8.4", "1.8.3", true},  {"0", "1.8.4", "1.8.4", false}, {"", "", "1.0.0", true},
+        {" 0", "0", "1.8.8", true},     {" 0", "0", "", true},          {"1.8.0", "1.9.0", "1.8.8", true},
+    };
+    for (const auto& c : cases) {
+        AppContext::instance().currentAppVersion = QString::fromLatin1(c.running);
+        EXPECT_EQ(isValidHere(entry("q", "a", "hint", "all", c.min, c.max), "hint"), c.valid)
+            << "min " << c.min << " max " << c.max << " running " << c.running;
+    }
+}
+
+TEST_F(SystemMessageValidity, QuestionFilterKeepsTableOrder) {
+    fillSystemMessage({entry("kAKey", "1", "copywriting"), entry("kOther", "2", "copywriting"),
+                       entry("xx kAKey xx", "3", "copywriting"), entry("kAKey", "4", "error")});
+    const auto valid = getValidSystemMessage("copywriting", "kAKey");
+    ASSERT_EQ(valid.size(), 2);
+    EXPECT_EQ(valid[0].answer, "1");
+    EXPECT_EQ(valid[1].answer, "3");
+    EXPECT_EQ(getValidSystemMessage("copywriting").size(), 3);
+}
+
+TEST_F(SystemMessageValidity, MalformedVersionFailsTheLookupButNoPick) {
+    fillSystemMessage({entry("kKey", "good", "copywriting|error|hint"),
+                       entry("kKey", "bad", "copywriting|error|hint", "all", "1.9")});
+    EXPECT_THROW(getValidSystemMessage("copywriting"), VersionFormatError);
+    EXPECT_EQ(randomOneCopywritingMessage("kKey", kDefault), kDefault);
+    EXPECT_EQ(randomOneErrorMessage("kKey", kDefault), kDefault);
+    EXPECT_FALSE(randomOneHint().has_value());
+
+    // A bounded entry with no running version known is the same failure.
+    fillSystemMessage({entry("kKey", "bounded", "copywriting", "all", "1.0.0")});
+    AppContext::instance().currentAppVersion.clear();
+    EXPECT_EQ(randomOneCopywritingMessage("kKey", kDefault), kDefault);
+}
+
+using SystemMessagePicks = TextTableTest;
+
+TEST_F(SystemMessagePicks, BeforeLoadingTheEmptyEntryIsTheHint) {
+    const auto hint = randomOneHint();
+    ASSERT_TRUE(hint.has_value());
+    EXPECT_TRUE(hint->answer.isEmpty());
+    EXPECT_EQ(hint->type, "all");
+    EXPECT_EQ(hint->platform, "all");
+    EXPECT_EQ(hint->minAppVersionString, "0");
+    EXPECT_EQ(hint->maxAppVersionString, "0");
+    EXPECT_EQ(systemMessages().size(), 1);
+}
+
+TEST_F(SystemMessagePicks, CopywritingFallsBackOrPicksAmongMatches) {
+    fillSystemMessage({entry("kFirstCKey", "one", "copywriting"), entry("kOtherCKey", "other", "copywriting"),
+                       entry("kFirstCKey", "two", "copywriting"), entry("kMissingCKey", "err", "error")});
+    EXPECT_EQ(randomOneCopywritingMessage("kMissingCKey", kDefault), kDefault);
+
+    useRandom({0});
+    EXPECT_EQ(randomOneCopywritingMessage("kFirstCKey", kDefault), "one");
+    useRandom({1});
+    EXPECT_EQ(randomOneCopywritingMessage("kFirstCKey", kDefault), "two");
+}
+
+TEST_F(SystemMessagePicks, PlaceholdersAreFilledInOrder) {
+    fillSystemMessage({entry("kTwoCKey", "低于 xxxxx，需要 xxxxx，再 xxxxx", "copywriting"),
+                       entry("kOneCKey", "限制: xxxxx!", "copywriting")});
+    EXPECT_EQ(randomOneCopywritingMessageP("kTwoCKey", kDefault, "10", "20"), "低于 10，需要 20，再 xxxxx");
+    EXPECT_EQ(randomOneCopywritingMessageP("kOneCKey", kDefault, "10", "20"), "限制: 10!");
+    EXPECT_EQ(randomOneCopywritingMessageP("kNoCKey", "默认 xxxxx", "5"), "默认 5");
+    // A value that itself looks like a placeholder is not filled again.
+    EXPECT_EQ(randomOneCopywritingMessageP("kTwoCKey", kDefault, "xxxxx", "20"),
+              "低于 xxxxx，需要 20，再 xxxxx");
+}
+
+TEST_F(SystemMessagePicks, ErrorLookupsUseErrorEntriesOnly) {
+    fillSystemMessage({entry("::::||context_full::::||", "满了", "error"),
+                       entry("::::||cancel::::||", "copy", "copywriting")});
+    EXPECT_EQ(randomOneErrorMessage("::::||context_full::::||", kDefault), "满了");
+    EXPECT_EQ(randomOneErrorMessage("::::||cancel::::||", kDefault), kDefault);
+    EXPECT_EQ(randomOneErrorMessageNoDefault("::::||context_full::::||")->answer, "满了");
+    EXPECT_FALSE(randomOneErrorMessageNoDefault("::::||cancel::::||").has_value());
+}
+
+TEST_F(SystemMessagePicks, EntryPicksByKind) {
+    fillSystemMessage({entry("h", "hint", "hint"), entry("e", "end", "hi_end"),
+                       entry("m", "head", "message_head"), entry("n", "tail", "message_end")});
+    EXPECT_EQ(randomOneHint()->answer, "hint");
+    EXPECT_EQ(randomOneHintEnd()->answer, "end");
+    EXPECT_EQ(randomOneMessageHead()->answer, "head");
+    EXPECT_EQ(randomOneMessageEnd()->answer, "tail");
+
+    fillSystemMessage({});
+    EXPECT_FALSE(randomOneHint().has_value());
+    EXPECT_FALSE(randomOneHintEnd().has_value());
+    EXPECT_FALSE(randomOneMessageHead().has_value());
+    EXPECT_FALSE(randomOneMessageEnd().has_value());
+}
+
+TEST_F(SystemMessagePicks, ModelKeysDoNotCollide) {
+    fillSystemMessage({entry("kGPT4ModelBigKey", "gpt-4-32k", "gpt_model_name"),
+                       entry("kGPT4ModelKey", "gpt-4", "gpt_model_name"),
+                       entry("kGPT35TurboModelKey", "copy", "copywriting")});
+    for (int pick : {0, 1, 2}) {
+        useRandom({pick});
+        EXPECT_EQ(getModelName("kGPT4ModelKey", "default"), "gpt-4");
+        EXPECT_EQ(getModelName("kGPT4ModelBigKey", "default"), "gpt-4-32k");
+    }
+    EXPECT_EQ(getModelName("kGPT35TurboModelKey", "gpt-3.5-turbo-0613"), "gpt-3.5-turbo-0613");
+}
