@@ -65,8 +65,7 @@ QString errorText(int status)
 FenxInitClass::FenxInitClass(QString dataDir, ServiceConfig config)
     : m_dataDir(std::move(dataDir))
     , m_config(std::move(config))
-{
-}
+{}
 
 QString FenxInitClass::recordPath() const
 {
@@ -88,8 +87,8 @@ bool FenxInitClass::ensureRecord(const QString& serviceOrigin, QString* problem)
 
 HttpAnswer FenxInitClass::error(int status)
 {
-    return HttpAnswer::json(status, QJsonObject{{QStringLiteral("code"), status},
-                                                {QStringLiteral("error"), errorText(status)}});
+    return HttpAnswer::json(
+        status, QJsonObject{{QStringLiteral("code"), status}, {QStringLiteral("error"), errorText(status)}});
 }
 
 HttpAnswer FenxInitClass::query(const QHttpServerRequest& request) const
@@ -104,9 +103,10 @@ HttpAnswer FenxInitClass::query(const QHttpServerRequest& request) const
         const QString text = query.queryItemValue(QStringLiteral("where"), QUrl::FullyDecoded);
         const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
         if (!document.isObject()) {
-            return HttpAnswer::json(400, QJsonObject{{QStringLiteral("code"), 107},
-                                                     {QStringLiteral("error"),
-                                                      QStringLiteral("Invalid value for where: a JSON object is expected.")}});
+            return HttpAnswer::json(
+                400, QJsonObject{{QStringLiteral("code"), 107},
+                                 {QStringLiteral("error"),
+                                  QStringLiteral("Invalid value for where: a JSON object is expected.")}});
         }
         where = document.object();
     }

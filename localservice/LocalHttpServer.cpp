@@ -13,7 +13,8 @@ namespace {
 
 void write(QHttpServerResponder& responder, const HttpAnswer& answer)
 {
-    responder.write(answer.body, answer.contentType, static_cast<QHttpServerResponder::StatusCode>(answer.status));
+    responder.write(answer.body, answer.contentType,
+                    static_cast<QHttpServerResponder::StatusCode>(answer.status));
 }
 
 } // namespace

@@ -6,11 +6,13 @@ LocalService::LocalService(ServiceOptions options, ServiceConfig config)
     : m_options(std::move(options))
     , m_fenxInit(m_options.dataDir, std::move(config))
 {
-    m_server.get(QStringLiteral("/health"), [](const QHttpServerRequest&) { return HttpAnswer::text(200, "ok"); },
-                 [](int status) { return HttpAnswer::text(status, "failing as asked"); });
-    m_server.get(QStringLiteral("/1.1/classes/FenxInit"),
-                 [this](const QHttpServerRequest& request) { return m_fenxInit.query(request); },
-                 &FenxInitClass::error);
+    m_server.get(
+        QStringLiteral("/health"), [](const QHttpServerRequest&) { return HttpAnswer::text(200, "ok"); },
+        [](int status) { return HttpAnswer::text(status, "failing as asked"); });
+    m_server.get(
+        QStringLiteral("/1.1/classes/FenxInit"),
+        [this](const QHttpServerRequest& request) { return m_fenxInit.query(request); },
+        &FenxInitClass::error);
 }
 
 quint16 LocalService::start(QString* problem)

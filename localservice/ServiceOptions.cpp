@@ -14,7 +14,8 @@ std::optional<ServiceOptions> ServiceOptions::parse(const QStringList& arguments
         "\"leanCloudAppKey\". A request header or query item fenx-fail=<status> makes the answer fail with "
         "that status, fenx-delay-ms=<n> delays it."));
     parser.addHelpOption();
-    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port to listen on; 0 picks a free one."),
+    const QCommandLineOption port(QStringLiteral("port"),
+                                  QStringLiteral("Port to listen on; 0 picks a free one."),
                                   QStringLiteral("N"), QStringLiteral("38080"));
     const QCommandLineOption host(QStringLiteral("host"), QStringLiteral("Address to listen on."),
                                   QStringLiteral("HOST"), QStringLiteral("127.0.0.1"));

@@ -1,12 +1,14 @@
 #include "MainWindow.h"
 #include "QtHostServices.h"
 #include "app/AppMain.h"
+#include "app/BlocWrapper.h"
 #include "platform/AppContext.h"
 #include "platform/PluginRegistration.h"
 
 #include <QApplication>
 #include <QDebug>
 #include <exception>
+#include <memory>
 
 // The desktop runner: starts the event loop, creates the hidden main window, registers the native
 // plug-ins and hands control to the application, which shows the window when it is ready.
@@ -28,9 +30,11 @@ int main(int argc, char** argv)
     PluginRegistry registry;
     runner::offerQtPlugins(registry, window);
     runner::installQtServices();
+    // The application goes before the window and the event loop's object, which it uses.
+    std::unique_ptr<BlocWrapper> root;
     try {
         registry.registerAll(runnerPluginOrder());
-        startApp(registry);
+        root.reset(startApp(registry));
     } catch (const std::exception& error) {
         qCritical().noquote() << "start-up stopped:" << error.what();
         return 1;

@@ -19,7 +19,7 @@ BlocWrapper* startApp(PluginRegistry& registry)
     ui::theme::apply(*app, isPhone(context.platform.os));
 
     QWidget* window = context.platform.windowManager ? context.platform.windowManager->window() : nullptr;
-    auto* root = new BlocWrapper(window, app);
+    auto* root = new BlocWrapper(window);
     WindowsAdapter::setSize(context.platform);
     return root;
 }

@@ -15,7 +15,8 @@ class BlocWrapper;
 
 // The application's entry, called by the runner once its window and native plug-ins exist: makes the
 // platform's own plug-in registrations, applies the theme, builds the root view inside the window and
-// sets the window up. A failed registration is logged and thrown on, which stops start-up.
+// sets the window up. The caller owns the returned root and destroys it before the window. A failed
+// registration is logged and thrown on, which stops start-up.
 FENX_APP_EXPORT BlocWrapper* startApp(PluginRegistry& registry);
 
 } // namespace fenx

@@ -59,8 +59,9 @@ void LoggingUploader::signIn(const QString& userId)
 {
     report("sign-in", [&](AnalyticsSink& sink) {
         const AppContext& context = AppContext::instance();
-        const QString appKey = context.platform.os == OperatingSystem::IOS ? context.settings.umengIosKey()
-                                                                           : context.settings.umengAndroidKey();
+        const QString appKey = context.platform.os == OperatingSystem::IOS
+                                   ? context.settings.umengIosKey()
+                                   : context.settings.umengAndroidKey();
         sink.init(appKey, umeng::kChannel);
         sink.signIn(userId);
     });
@@ -104,17 +105,6 @@ void UmengMixin::startPage() const
 void UmengMixin::endPage() const
 {
     report("page end", [this](AnalyticsSink& sink) { sink.pageEnd(m_pageName); });
-}
-
-QString umeng::chatPageName()
-{
-    return AppContext::instance().usePrivateKey ? kChatPageOffline : kChatPageOnline;
-}
-
-QString umeng::flagExtra(const QString& name, bool value)
-{
-    return QStringLiteral("{\"") + name + QStringLiteral("\": ") +
-           (value ? QStringLiteral("true") : QStringLiteral("false")) + QLatin1Char('}');
 }
 
 } // namespace fenx

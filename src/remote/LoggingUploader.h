@@ -34,7 +34,9 @@ public:
 // The page views of one page, reported under its name.
 class UmengMixin {
 public:
-    explicit UmengMixin(QString pageName) : m_pageName(std::move(pageName)) {}
+    explicit UmengMixin(QString pageName)
+        : m_pageName(std::move(pageName))
+    {}
     const QString& pageName() const { return m_pageName; }
     void startPage() const;
     void endPage() const;

@@ -97,7 +97,7 @@ QStringList asTextList(const Json& value, const char* key)
     QStringList list;
     for (const Json& element : value)
         list.append(QString::fromStdString(element.is_string() ? element.get_ref<const std::string&>()
-                                                                 : element.dump()));
+                                                               : element.dump()));
     return list;
 }
 
@@ -255,7 +255,8 @@ GlobalRemoteConfig parseRemoteConfig(const QByteArray& utf8Text, const GlobalRem
     config.proxyUrlList.clear();
     take(root, "ProxyUrlList", config.proxyUrlList, asTextList);
     if (!config.proxyUrlList.isEmpty()) {
-        config.proxy = config.proxyUrlList.at(context.platform.random->nextInt(int(config.proxyUrlList.size())));
+        config.proxy =
+            config.proxyUrlList.at(context.platform.random->nextInt(int(config.proxyUrlList.size())));
     } else {
         const Json* porxy = present(root, "Porxy");
         if (!porxy)

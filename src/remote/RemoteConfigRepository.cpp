@@ -45,7 +45,9 @@ void afterLoad(Preferences& preferences)
 
 } // namespace
 
-RemoteConfigRepository::RemoteConfigRepository(QNetworkAccessManager& network) : m_network(&network) {}
+RemoteConfigRepository::RemoteConfigRepository(QNetworkAccessManager& network)
+    : m_network(&network)
+{}
 
 QCoro::Task<> RemoteConfigRepository::initRemoteConfig(bool isLogin, InitRequest initRequest)
 {

@@ -53,7 +53,9 @@ std::optional<QString> cachedOrNone(const QString& cached)
 
 } // namespace
 
-RequestChange::RequestChange(QNetworkAccessManager& network) : m_network(&network) {}
+RequestChange::RequestChange(QNetworkAccessManager& network)
+    : m_network(&network)
+{}
 
 QCoro::Task<std::optional<QString>> RequestChange::initRequest()
 {
@@ -72,7 +74,8 @@ QCoro::Task<std::optional<QString>> RequestChange::initRequest()
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid() && status.toInt() != 200) {
-        qWarning().noquote() << "remote config: the service answered" << status.toInt() << "- using the cached record";
+        qWarning().noquote() << "remote config: the service answered" << status.toInt()
+                             << "- using the cached record";
         co_return cached;
     }
     if (!status.isValid() || reply->error() != QNetworkReply::NoError) {

@@ -20,7 +20,11 @@ QString resultDataText(const T& data)
         return data ? QStringLiteral("true") : QStringLiteral("false");
     } else if constexpr (std::is_arithmetic_v<T>) {
         return QString::number(data);
-    } else if constexpr (requires { { data.toString() } -> std::convertible_to<QString>; }) {
+    } else if constexpr (requires {
+                             {
+                                 data.toString()
+                                 } -> std::convertible_to<QString>;
+                         }) {
         return data.toString();
     } else {
         QString text;
@@ -47,7 +51,8 @@ struct Result {
     // "RepResult{data: <data or null>, status: <true|false>, msg:<msg>}"
     QString toString() const
     {
-        return QStringLiteral("RepResult{data: ") + (data ? detail::resultDataText(*data) : QStringLiteral("null")) +
+        return QStringLiteral("RepResult{data: ") +
+               (data ? detail::resultDataText(*data) : QStringLiteral("null")) +
                QStringLiteral(", status: ") + (status ? QStringLiteral("true") : QStringLiteral("false")) +
                QStringLiteral(", msg:") + msg + QLatin1Char('}');
     }

@@ -14,7 +14,9 @@ ZHttp& ZHttp::instance()
     return *http;
 }
 
-ZHttp::ZHttp() : m_main(new QNetworkAccessManager), m_short(new QNetworkAccessManager)
+ZHttp::ZHttp()
+    : m_main(new QNetworkAccessManager)
+    , m_short(new QNetworkAccessManager)
 {
     m_main->setTransferTimeout(kMainTimeOutMs);
     m_short->setTransferTimeout(kShortTimeOutMs);

@@ -11,13 +11,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace fenx;
     static const GlobalRemoteConfig inForce = [] {
         // Always the first proxy, so both reads draw the same one.
-        AppContext::instance().platform.random = std::make_shared<SequenceRandom>(std::initializer_list<int>{0});
+        AppContext::instance().platform.random =
+            std::make_shared<SequenceRandom>(std::initializer_list<int>{0});
         return GlobalRemoteConfig::defaults();
     }();
     try {
         const GlobalRemoteConfig config =
             parseRemoteConfig(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)), inForce);
-        const GlobalRemoteConfig again = parseRemoteConfig(QByteArray::fromStdString(config.toJson().dump()), inForce);
+        const GlobalRemoteConfig again =
+            parseRemoteConfig(QByteArray::fromStdString(config.toJson().dump()), inForce);
         if (!(again == config))
             std::abort();
     } catch (const RemoteConfigFormatError&) {

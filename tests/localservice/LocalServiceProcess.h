@@ -15,10 +15,14 @@ public:
 #ifdef FENX_LOCALSERVICE_BIN
         m_process.setProgram(QStringLiteral(FENX_LOCALSERVICE_BIN));
 #endif
-        m_process.setArguments({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), dataDir});
+        m_process.setArguments(
+            {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), dataDir});
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     }
-    ~LocalServiceProcess() { stop(); }
+    ~LocalServiceProcess()
+    {
+        stop();
+    }
     LocalServiceProcess(const LocalServiceProcess&) = delete;
     LocalServiceProcess& operator=(const LocalServiceProcess&) = delete;
 
@@ -65,8 +69,14 @@ public:
         }
     }
 
-    quint16 port() const { return m_port; }
-    QString origin() const { return m_origin; }
+    quint16 port() const
+    {
+        return m_port;
+    }
+    QString origin() const
+    {
+        return m_origin;
+    }
 
 private:
     QProcess m_process;

@@ -60,7 +60,8 @@ protected:
 
     static QString whereQuery(const QByteArray& where)
     {
-        return QStringLiteral("/1.1/classes/FenxInit?where=") + QString::fromLatin1(QUrl::toPercentEncoding(where));
+        return QStringLiteral("/1.1/classes/FenxInit?where=") +
+               QString::fromLatin1(QUrl::toPercentEncoding(where));
     }
 
     Answer get(const QNetworkRequest& request)
@@ -83,7 +84,8 @@ protected:
         const QJsonArray results = answer.json.value(QStringLiteral("results")).toArray();
         if (results.isEmpty())
             return {};
-        return QJsonDocument::fromJson(results.first().toObject().value(QStringLiteral("InitJson")).toString().toUtf8())
+        return QJsonDocument::fromJson(
+                   results.first().toObject().value(QStringLiteral("InitJson")).toString().toUtf8())
             .object();
     }
 
@@ -129,11 +131,15 @@ TEST_F(LocalServiceTest, WhereSelectsByEveryGivenField)
         int results;
     };
     const Case cases[] = {
-        {R"({"type": 1})", 200, 1},         {R"({"type":1.0})", 200, 1},
-        {R"({"type": 2})", 200, 0},         {R"({"type": "1"})", 200, 0},
-        {R"({})", 200, 1},                  {nullptr, 200, 1},
+        {R"({"type": 1})", 200, 1},
+        {R"({"type":1.0})", 200, 1},
+        {R"({"type": 2})", 200, 0},
+        {R"({"type": "1"})", 200, 0},
+        {R"({})", 200, 1},
+        {nullptr, 200, 1},
         {R"({"type": 1, "objectId": "nope"})", 200, 0},
-        {"not json", 400, 0},               {"[1]", 400, 0},
+        {"not json", 400, 0},
+        {"[1]", 400, 0},
     };
     for (const Case& c : cases) {
         const Answer answer =
@@ -161,30 +167,58 @@ TEST_F(LocalServiceTest, TheObjectCarriesTheRecordAndItsRestFields)
     const QJsonObject config = record(answer);
     EXPECT_EQ(QJsonDocument::fromJson(QString(text).remove('\n').toUtf8()).object(), config);
 
-    const QStringList topLevel{
-        "AppVersionString", "IOSAppVersionString", "VersionExtraContent", "MinAppVersionString",
-        "MinAppVersionContent", "AppPackageAndroidUrl", "IOSUrl", "MacUrl", "WindowsUrl", "OfficialWebsite",
-        "ProjectID", "ProjectServer", "Porxy", "ProxyUrlList", "NetUrlList", "SecurityProxyUrl", "EnableSMS",
-        "EnableInviteCode", "InvitePassCode", "FenxCoinDayLimit", "RandomACSize", "DefaultNetResultSize",
-        "CommentLink", "GPT4Fee", "StreamFee", "Gpt35StreamFee", "Gpt4StreamFee", "SystemMessageVersion",
-        "StreamUsedMaxTokenLimitGPT35", "StreamUsedMaxTokenLimitGPT4", "Announcement", "NewFunctionList",
-        "NewOpenAiConfig", "NetworkParam", "LimitParam", "AutoCodeParam"};
+    const QStringList topLevel{"AppVersionString",
+                               "IOSAppVersionString",
+                               "VersionExtraContent",
+                               "MinAppVersionString",
+                               "MinAppVersionContent",
+                               "AppPackageAndroidUrl",
+                               "IOSUrl",
+                               "MacUrl",
+                               "WindowsUrl",
+                               "OfficialWebsite",
+                               "ProjectID",
+                               "ProjectServer",
+                               "Porxy",
+                               "ProxyUrlList",
+                               "NetUrlList",
+                               "SecurityProxyUrl",
+                               "EnableSMS",
+                               "EnableInviteCode",
+                               "InvitePassCode",
+                               "FenxCoinDayLimit",
+                               "RandomACSize",
+                               "DefaultNetResultSize",
+                               "CommentLink",
+                               "GPT4Fee",
+                               "StreamFee",
+                               "Gpt35StreamFee",
+                               "Gpt4StreamFee",
+                               "SystemMessageVersion",
+                               "StreamUsedMaxTokenLimitGPT35",
+                               "StreamUsedMaxTokenLimitGPT4",
+                               "Announcement",
+                               "NewFunctionList",
+                               "NewOpenAiConfig",
+                               "NetworkParam",
+                               "LimitParam",
+                               "AutoCodeParam"};
     for (const QString& key : topLevel)
         EXPECT_TRUE(config.contains(key)) << key.toStdString();
     const QMap<QString, QStringList> inner{
         {"NetworkParam",
-         {"StreamRequestTimeOutMil", "StreamReceiveTimeOutMil", "LoadInviteDataMinDuration", "ChatUpdateHourDuration",
-          "RequestLogLength", "ProxyUrlUpdateHourDuration", "ResendDelay", "FullCoinCheckHourDuration",
-          "SecurityModeErrorSize", "SecurityModeDurationSec", "AutoSecurityModeLengthDay", "KeyUpdateHourDuration",
-          "FetchAliOSSDataHourDuration"}},
+         {"StreamRequestTimeOutMil", "StreamReceiveTimeOutMil", "LoadInviteDataMinDuration",
+          "ChatUpdateHourDuration", "RequestLogLength", "ProxyUrlUpdateHourDuration", "ResendDelay",
+          "FullCoinCheckHourDuration", "SecurityModeErrorSize", "SecurityModeDurationSec",
+          "AutoSecurityModeLengthDay", "KeyUpdateHourDuration", "FetchAliOSSDataHourDuration"}},
         {"LimitParam",
-         {"Gpt35TokenMaxLimit", "Gpt4TokenMaxLimit", "Gpt35TokenMinLimit", "Gpt4TokenMinLimit", "Gpt35BigDivide",
-          "Gpt4BigDivide"}},
+         {"Gpt35TokenMaxLimit", "Gpt4TokenMaxLimit", "Gpt35TokenMinLimit", "Gpt4TokenMinLimit",
+          "Gpt35BigDivide", "Gpt4BigDivide"}},
         {"AutoCodeParam",
          {"Gpt4AutoCodeStreamFee", "Gpt35AutoCodeStreamFee", "MaxToken", "Temperature", "AutoCodeExampleLink",
-          "AutoCodeShareDayLimit", "ShareBottomCopy", "ShareTitleDefaultImageUrl", "LoadAutoCodeExampleMinDuration",
-          "UserFeedBackHintTimes", "ShareBaseUrl", "EnableUserChange", "ChatItemPreviewHeight", "EnableGuild",
-          "GuildImageUrl", "GuildShowTimes"}},
+          "AutoCodeShareDayLimit", "ShareBottomCopy", "ShareTitleDefaultImageUrl",
+          "LoadAutoCodeExampleMinDuration", "UserFeedBackHintTimes", "ShareBaseUrl", "EnableUserChange",
+          "ChatItemPreviewHeight", "EnableGuild", "GuildImageUrl", "GuildShowTimes"}},
         {"NewOpenAiConfig", {"Temperature", "MaxToken", "MaxFenxCoinHintSize", "ContextSize"}},
         {"Announcement", {"Key", "Value", "PopTimes", "Platform", "ShowScene"}},
     };

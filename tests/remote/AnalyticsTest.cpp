@@ -11,7 +11,10 @@ namespace {
 
 // Records every call; throws from each call when asked to.
 struct FakeAnalytics final : AnalyticsSink {
-    void init(const QString& appKey, const QString& channel) override { record("init " + appKey + " " + channel); }
+    void init(const QString& appKey, const QString& channel) override
+    {
+        record("init " + appKey + " " + channel);
+    }
     void signIn(const QString& userId) override { record("signIn " + userId); }
     void signOut() override { record("signOut"); }
     void pageStart(const QString& page) override { record("pageStart " + page); }
@@ -43,7 +46,8 @@ protected:
     {
         LoggingUploader::onEvent(umeng::kCopy, umeng::kChatPageOnline);
         LoggingUploader::onEventOne(umeng::kAsk, umeng::kChatPageOffline, 0);
-        LoggingUploader::onEventTwo(umeng::kSwitchNet, umeng::kChatPageOnline, 0, umeng::flagExtra("useNet", true));
+        LoggingUploader::onEventTwo(umeng::kSwitchNet, umeng::kChatPageOnline, 0,
+                                    umeng::flagExtra("useNet", true));
         LoggingUploader::onError(umeng::kErrorSend, QStringLiteral("boom"));
         LoggingUploader::signIn(QStringLiteral("u1"));
         LoggingUploader::signOut();
@@ -78,22 +82,23 @@ TEST_F(AnalyticsTest, PhonesReportEventsWithTheirAttributes)
         everyCall();
         const QString key = os == OperatingSystem::IOS ? AppContext::instance().settings.umengIosKey()
                                                        : AppContext::instance().settings.umengAndroidKey();
-        EXPECT_EQ(sink->calls, (QStringList{
-                                   "event copy page=chatpage_online status=1 extra= user=u9",
-                                   "event ask page=chatpage_offline status=0 extra= user=u9",
-                                   R"(event switch_net page=chatpage_online status=0 extra={"useNet": true} user=u9)",
-                                   "error send:boom",
-                                   "init " + key + " Umeng",
-                                   "signIn u1",
-                                   "signOut",
-                                   "event save_chatlog page=chatpage_online status=1 extra= user=u9",
-                                   "event export_chatlog_directly page=chatpage_online status=1 extra= user=u9",
-                                   "event edit_chatlog page=history_log status=1 extra= user=u9",
-                                   "event delete_chatlog page=history_log status=1 extra= user=u9",
-                                   "event use_saved_chatlog page=read_history_log status=1 extra= user=u9",
-                                   "pageStart about",
-                                   "pageEnd about",
-                               }))
+        EXPECT_EQ(sink->calls,
+                  (QStringList{
+                      "event copy page=chatpage_online status=1 extra= user=u9",
+                      "event ask page=chatpage_offline status=0 extra= user=u9",
+                      R"(event switch_net page=chatpage_online status=0 extra={"useNet": true} user=u9)",
+                      "error send:boom",
+                      "init " + key + " Umeng",
+                      "signIn u1",
+                      "signOut",
+                      "event save_chatlog page=chatpage_online status=1 extra= user=u9",
+                      "event export_chatlog_directly page=chatpage_online status=1 extra= user=u9",
+                      "event edit_chatlog page=history_log status=1 extra= user=u9",
+                      "event delete_chatlog page=history_log status=1 extra= user=u9",
+                      "event use_saved_chatlog page=read_history_log status=1 extra= user=u9",
+                      "pageStart about",
+                      "pageEnd about",
+                  }))
             << operatingSystemName(os).toStdString();
     }
 }

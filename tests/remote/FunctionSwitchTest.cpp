@@ -14,7 +14,8 @@ protected:
     static NewFunction entry(double percent, const char* platform = "all", const char* minVersion = "1.0.0",
                              const char* key = "F")
     {
-        return NewFunction{QString::fromUtf8(key), percent, QString::fromUtf8(platform), QString::fromUtf8(minVersion)};
+        return NewFunction{QString::fromUtf8(key), percent, QString::fromUtf8(platform),
+                           QString::fromUtf8(minVersion)};
     }
     static QStringList userIds()
     {
@@ -72,8 +73,8 @@ TEST_F(FunctionSwitchTest, PlatformAndVersionGates)
     for (const Case& c : cases) {
         AppContext::instance().platform.os = c.os;
         installFunctions({entry(1.0, c.platform, c.minVersion)});
-        EXPECT_EQ(funcEnable("F", "u1"), c.on) << operatingSystemName(c.os).toStdString() << " " << c.platform
-                                                << " " << c.minVersion;
+        EXPECT_EQ(funcEnable("F", "u1"), c.on)
+            << operatingSystemName(c.os).toStdString() << " " << c.platform << " " << c.minVersion;
     }
 }
 

@@ -34,8 +34,10 @@ TEST(Result, OkAndErrorAndTheirTextForm)
 
     EXPECT_EQ(Result<QString>::ok(QStringLiteral("abc"), QStringLiteral("好")).toString(),
               QStringLiteral("RepResult{data: abc, status: true, msg:好}"));
-    EXPECT_EQ(Result<bool>::ok(false).toString(), QStringLiteral("RepResult{data: false, status: true, msg:请求成功}"));
-    EXPECT_EQ(Result<Named>::ok(Named{}).toString(), QStringLiteral("RepResult{data: Named(x), status: true, msg:请求成功}"));
+    EXPECT_EQ(Result<bool>::ok(false).toString(),
+              QStringLiteral("RepResult{data: false, status: true, msg:请求成功}"));
+    EXPECT_EQ(Result<Named>::ok(Named{}).toString(),
+              QStringLiteral("RepResult{data: Named(x), status: true, msg:请求成功}"));
     EXPECT_EQ(Result<QStringList>::ok({"a", "b"}).toString(),
               QStringLiteral("RepResult{data: QList(a, b), status: true, msg:请求成功}"));
 }
@@ -98,13 +100,14 @@ TEST_F(ZHttpTest, ClientsCarryTheirTimeOuts)
 TEST_F(ZHttpTest, TheMainClientPrintsFailuresAndPassesTheAnswerOn)
 {
     PrintedLines printed;
-    QNetworkReply* reply = ZHttp::instance().send(ZHttp::Client::Main, "GET",
-                                                  QNetworkRequest(QUrl(service.origin() + "/health?fenx-fail=500")));
+    QNetworkReply* reply = ZHttp::instance().send(
+        ZHttp::Client::Main, "GET", QNetworkRequest(QUrl(service.origin() + "/health?fenx-fail=500")));
     QCoro::waitFor(qCoro(reply).waitForFinished());
     // Printing peeks at the answer: the caller still reads all of it.
     EXPECT_EQ(reply->readAll(), "failing as asked");
     EXPECT_EQ(PrintedLines::lines(),
-              (QStringList{QStringLiteral("==========请求异常: ") + reply->errorString() + QStringLiteral("=========="),
+              (QStringList{QStringLiteral("==========请求异常: ") + reply->errorString() +
+                               QStringLiteral("=========="),
                            QStringLiteral("==========请求异常信息: failing as asked==========")}));
     delete reply;
 }

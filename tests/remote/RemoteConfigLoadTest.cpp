@@ -20,7 +20,10 @@ namespace {
 // Adds a misbehaviour header of the local service to every request.
 class MisbehavingNetwork final : public QNetworkAccessManager {
 public:
-    MisbehavingNetwork(QByteArray header, QByteArray value) : m_header(std::move(header)), m_value(std::move(value)) {}
+    MisbehavingNetwork(QByteArray header, QByteArray value)
+        : m_header(std::move(header))
+        , m_value(std::move(value))
+    {}
 
 protected:
     QNetworkReply* createRequest(Operation op, const QNetworkRequest& request, QIODevice* data) override
@@ -36,7 +39,10 @@ private:
 };
 
 struct FixedPackageInfo final : PackageInfoSource {
-    PackageInfo packageInfo() const override { return {QStringLiteral("fenx"), QStringLiteral("2.3.4"), "7"}; }
+    PackageInfo packageInfo() const override
+    {
+        return {QStringLiteral("fenx"), QStringLiteral("2.3.4"), "7"};
+    }
 };
 
 const QString kCachedRecord = QStringLiteral(R"({"Porxy": "http://cached", "AppVersionString": "3.0.0"})");
@@ -81,7 +87,8 @@ protected:
         file.write(text);
     }
 
-    void load(QNetworkAccessManager& through, bool isLogin = false, RemoteConfigRepository::InitRequest source = {})
+    void load(QNetworkAccessManager& through, bool isLogin = false,
+              RemoteConfigRepository::InitRequest source = {})
     {
         RemoteConfigRepository repository(through);
         QCoro::waitFor(repository.initRemoteConfig(isLogin, std::move(source)));
@@ -115,7 +122,8 @@ TEST_F(RemoteConfigLoadTest, AFetchedRecordIsCachedInstalledAndFinished)
     EXPECT_EQ(*config, parseRemoteConfig(cached.toUtf8(), GlobalRemoteConfig::defaults()));
     EXPECT_EQ(config->proxy, service->origin());
     EXPECT_EQ(config->networkParam.securityProxyUrl, QStringList{service->origin() + "/security"});
-    EXPECT_EQ(config->autoCodeParam.shareBottomCopy, QStringLiteral("本页面由，芬铎APP，一键生成\n点击链接，立即制作!"));
+    EXPECT_EQ(config->autoCodeParam.shareBottomCopy,
+              QStringLiteral("本页面由，芬铎APP，一键生成\n点击链接，立即制作!"));
     EXPECT_EQ(config->newFunctionList.size(), 14);
     EXPECT_EQ(AppContext::instance().currentAppVersion, QStringLiteral("2.3.4"));
 

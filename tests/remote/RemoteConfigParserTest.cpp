@@ -42,10 +42,10 @@ TEST_F(RemoteConfigParserTest, RecordsThatCannotBeInstalled)
         {"net list not a list", R"({"Porxy": "p", "NetUrlList": {"a": 1}})", false},
         {"sub-record not an object", R"({"Porxy": "p", "LimitParam": 5})", false},
         {"wrong type inside a sub-record", R"({"Porxy": "p", "NetworkParam": {"ResendDelay": "3"}})", false},
-        {"wrong type inside the chat parameters", R"({"Porxy": "p", "NewOpenAiConfig": {"Temperature": "hot"}})",
-         false},
-        {"security proxies not a list", R"({"Porxy": "p", "NetworkParam": {}, "SecurityProxyUrl": "http://s"})",
-         false},
+        {"wrong type inside the chat parameters",
+         R"({"Porxy": "p", "NewOpenAiConfig": {"Temperature": "hot"}})", false},
+        {"security proxies not a list",
+         R"({"Porxy": "p", "NetworkParam": {}, "SecurityProxyUrl": "http://s"})", false},
         {"announcement not an object", R"({"Porxy": "p", "Announcement": "hello"})", false},
         {"announcement count is a text", R"({"Porxy": "p", "Announcement": {"PopTimes": "1"}})", false},
         {"switch list not a list", R"({"Porxy": "p", "NewFunctionList": {"Key": "A"}})", false},
@@ -109,7 +109,8 @@ TEST_F(RemoteConfigParserTest, TopLevelKeysOverrideTheRecordInForceAndSubRecords
     inForce.newOpenAiConfig.contextSize = 99;
     inForce.netUrlList = {QStringLiteral("http://old-net")};
     inForce.announcementRemoteConfig.key = QStringLiteral("old");
-    inForce.newFunctionList = {NewFunction{QStringLiteral("A"), 1.0, QStringLiteral("all"), QStringLiteral("1.0.0")}};
+    inForce.newFunctionList = {
+        NewFunction{QStringLiteral("A"), 1.0, QStringLiteral("all"), QStringLiteral("1.0.0")}};
     const GlobalRemoteConfig defaults = GlobalRemoteConfig::defaults();
 
     struct Case {
@@ -165,18 +166,22 @@ TEST_F(RemoteConfigParserTest, TopLevelKeysOverrideTheRecordInForceAndSubRecords
          [&](const GlobalRemoteConfig& c) {
              EXPECT_EQ(c.networkParam.securityProxyUrl, (QStringList{"http://s1", "http://s2"}));
          }},
-        {"chat parameters keep the chat defaults for absent keys", R"({"Porxy": "p", "NewOpenAiConfig": {"ContextSize": 10}})",
+        {"chat parameters keep the chat defaults for absent keys",
+         R"({"Porxy": "p", "NewOpenAiConfig": {"ContextSize": 10}})",
          [&](const GlobalRemoteConfig& c) {
              EXPECT_EQ(c.newOpenAiConfig, (RemoteOpenAiConfig{0.7, 2048, 100000, 10}));
          }},
-        {"integers may be written as whole reals", R"({"Porxy": "p", "LimitParam": {"Gpt4BigDivide": 6000.0}})",
+        {"integers may be written as whole reals",
+         R"({"Porxy": "p", "LimitParam": {"Gpt4BigDivide": 6000.0}})",
          [&](const GlobalRemoteConfig& c) { EXPECT_EQ(c.limitParam.gpt4BigDivide, 6000); }},
-        {"reals may be written as integers", R"({"Porxy": "p", "StreamFee": 2, "AutoCodeParam": {"Temperature": 1}})",
+        {"reals may be written as integers",
+         R"({"Porxy": "p", "StreamFee": 2, "AutoCodeParam": {"Temperature": 1}})",
          [&](const GlobalRemoteConfig& c) {
              EXPECT_EQ(c.streamFee, 2.0);
              EXPECT_EQ(c.autoCodeParam.temperature, 1.0);
          }},
-        {"list elements become texts", R"({"ProxyUrlList": ["http://a", 7, true], "NetUrlList": [1.5, null]})",
+        {"list elements become texts",
+         R"({"ProxyUrlList": ["http://a", 7, true], "NetUrlList": [1.5, null]})",
          [&](const GlobalRemoteConfig& c) {
              EXPECT_EQ(c.proxyUrlList, (QStringList{"http://a", "7", "true"}));
              EXPECT_EQ(c.netUrlList, (QStringList{"1.5", "null"}));
@@ -208,7 +213,8 @@ TEST_F(RemoteConfigParserTest, TopLevelKeysOverrideTheRecordInForceAndSubRecords
 
 TEST_F(RemoteConfigParserTest, ProxyIsDrawnFromTheListAndPorxyIgnoredThen)
 {
-    AppContext::instance().platform.random = std::make_shared<SequenceRandom>(std::initializer_list<int>{2, 0});
+    AppContext::instance().platform.random =
+        std::make_shared<SequenceRandom>(std::initializer_list<int>{2, 0});
     const char* text = R"({"ProxyUrlList": ["http://a", "http://b", "http://c"], "Porxy": 5})";
     EXPECT_EQ(parse(text).proxy, QStringLiteral("http://c"));
     EXPECT_EQ(parse(text).proxy, QStringLiteral("http://a"));
@@ -232,7 +238,8 @@ TEST_F(RemoteConfigParserTest, DefaultsComeFromTheDeploymentSettings)
     EXPECT_EQ(config.networkParam.securityProxyUrl, QStringList{settings.securityProxyUrl()});
     EXPECT_EQ(config.projectServer, settings.backendEndpoint());
     EXPECT_EQ(config.autoCodeParam.shareBaseUrl, settings.shareBaseUrl());
-    EXPECT_EQ(config.autoCodeParam.shareBottomCopy, QStringLiteral("本页面由，芬铎APP，一键生成\n点击链接，立即制作!"));
+    EXPECT_EQ(config.autoCodeParam.shareBottomCopy,
+              QStringLiteral("本页面由，芬铎APP，一键生成\n点击链接，立即制作!"));
 }
 
 TEST_F(RemoteConfigParserTest, EveryFieldSurvivesItsRemoteForm)

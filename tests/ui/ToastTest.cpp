@@ -26,7 +26,8 @@ TEST(Toast, ShowsCentredInTheColourOfItsKindAndHidesAfterItsTime)
     Toast::warning(QStringLiteral("注意"));
     EXPECT_EQ(toast->color(), Toast::warningColor());
 
-    Toast::toast(QStringLiteral("短"), Toast::successColor(), 0.1);
+    // Long enough for the fade-in to finish before the fade-out starts.
+    Toast::toast(QStringLiteral("短"), Toast::successColor(), 0.4);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !toast->isVisible(); }, 2000));
     Toast::setHost(nullptr);
 }

@@ -107,7 +107,9 @@ void Toast::place()
 {
     QWidget* host = parentWidget();
     const int maxWidth = qMax(200, host->width() * 2 / 3);
-    m_label->setMaximumWidth(maxWidth - 40);
+    // One line when it fits, wrapped at two thirds of the window otherwise.
+    const int textWidth = m_label->fontMetrics().horizontalAdvance(m_label->text()) + 2;
+    m_label->setFixedWidth(qMin(textWidth, maxWidth - 40));
     adjustSize();
     const QSize size = sizeHint().boundedTo(QSize(maxWidth, host->height()));
     resize(size);

@@ -48,7 +48,7 @@ private:
     QLabel* m_label;
     QColor m_color;
     QTimer* m_timer;
-    QPropertyAnimation* m_fade = nullptr;
+    QPointer<QPropertyAnimation> m_fade;
 };
 
 } // namespace fenx::ui

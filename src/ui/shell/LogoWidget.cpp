@@ -78,7 +78,7 @@ LogoWidget::LogoWidget(QWidget* parent)
 void LogoWidget::setStartFailed(bool failed, const QString& reason)
 {
     m_repair->setVisible(failed);
-    m_reason->setText(reason);
+    m_reason->setText(reason.isEmpty() ? QString() : QStringLiteral("启动失败：") + reason);
     m_reason->setVisible(failed && !reason.isEmpty());
 }
 
