@@ -2,9 +2,9 @@
 
 #include "platform/AppContext.h"
 #include "remote/GlobalRemoteConfig.h"
+#include "util/PlatformList.h"
 #include "util/Version.h"
 
-#include <QRegularExpression>
 
 namespace fenx {
 
@@ -19,16 +19,6 @@ quint32 stableHash(const QString& text)
         hash *= 16777619u;
     }
     return hash;
-}
-
-// The platform field lists whole names ("macos|android"); matching names rather than substrings keeps
-// "macos" from switching on "ios".
-bool listsPlatform(const QString& enablePlatform, const QString& osName)
-{
-    if (enablePlatform == QLatin1String("all"))
-        return true;
-    static const QRegularExpression separators(QStringLiteral("[^A-Za-z0-9]+"));
-    return enablePlatform.split(separators, Qt::SkipEmptyParts).contains(osName);
 }
 
 // The share as a whole percentage, truncated; anything beyond 100 stays beyond it.
@@ -55,7 +45,7 @@ bool funcEnable(const QString& key, const QString& userId, bool defaultValue, bo
     if (!(entry->enablePercent > 0.0))
         return false;
     const AppContext& context = AppContext::instance();
-    if (!listsPlatform(entry->enablePlatform, operatingSystemName(context.platform.os)))
+    if (!platformListNames(entry->enablePlatform, operatingSystemName(context.platform.os)))
         return false;
     if (checkVersion(context.currentAppVersion, entry->minAppVersionString))
         return false;

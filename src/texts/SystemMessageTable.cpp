@@ -1,6 +1,7 @@
 #include "texts/SystemMessageTable.h"
 
 #include "platform/AppContext.h"
+#include "util/PlatformList.h"
 #include "util/Version.h"
 
 #include <QDebug>
@@ -29,7 +30,7 @@ bool isUnbounded(const QString& version) {
 
 bool isValid(const SystemMessage& entry, const QString& platformName, const QString& appVersion,
              const QString& kind, const QString& questionContains) {
-    if (!entry.platform.contains(platformName) && entry.platform != messagekinds::kAll)
+    if (!platformListNames(entry.platform, platformName))
         return false;
     if (!entry.type.contains(kind) && entry.type != messagekinds::kAll)
         return false;

@@ -1,4 +1,4 @@
-#include "localservice/LocalServiceProcess.h"
+#include "support/LocalServiceProcess.h"
 
 #include <QEventLoop>
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "remote/ZHttp.h"
 
 #include "RemoteFixture.h"
-#include "localservice/LocalServiceProcess.h"
+#include "support/LocalServiceProcess.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QNetworkAccessManager>

@@ -1,7 +1,7 @@
 #include "remote/RemoteConfigRepository.h"
 
 #include "RemoteFixture.h"
-#include "localservice/LocalServiceProcess.h"
+#include "support/LocalServiceProcess.h"
 #include "remote/RemoteConfigParser.h"
 #include "storage/PreferenceKeys.h"
 

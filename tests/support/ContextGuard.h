@@ -3,6 +3,7 @@
 #include "platform/AppContext.h"
 #include "platform/MemoryPreferences.h"
 #include "remote/GlobalRemoteConfig.h"
+#include "remote/RequestChange.h"
 #include "texts/SystemMessageTable.h"
 
 #include <memory>
@@ -22,6 +23,7 @@ struct ContextGuard {
         AppContext::instance().platform.preferences = preferences;
         AppContext::instance().currentAppVersion = QStringLiteral("1.9.6");
         GlobalRemoteConfig::resetToDefaults();
+        RequestChange::forgetFetch();
         resetSystemMessages();
     }
     ~ContextGuard()
