@@ -200,7 +200,8 @@ void offerQtPlugins(PluginRegistry& registry, MainWindow& window)
     registry.offer(R::Connectivity, [] { hostPlatform().connectivity = std::make_shared<QtConnectivity>(); });
     registry.offer(R::DeviceInfo, [] { hostPlatform().deviceInfo = std::make_shared<QtDeviceInfo>(); });
     registry.offer(R::PackageInfo, [] { hostPlatform().packageInfo = std::make_shared<QtPackageInfo>(); });
-    registry.offer(R::StandardDirectories, [] { hostPlatform().paths = std::make_shared<QtStandardPaths>(); });
+    registry.offer(R::StandardDirectories,
+                   [] { hostPlatform().paths = std::make_shared<QtStandardPaths>(); });
     registry.offer(R::Share, [] { hostPlatform().share = std::make_shared<DesktopShare>(); });
     registry.offer(R::Preferences, [] {
         const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);

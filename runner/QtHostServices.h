@@ -17,7 +17,9 @@ void installQtServices();
 
 class QtWindowManager final : public WindowManager {
 public:
-    explicit QtWindowManager(QWidget* window) : m_window(window) {}
+    explicit QtWindowManager(QWidget* window)
+        : m_window(window)
+    {}
     QWidget* window() const override { return m_window; }
     void waitUntilReadyToShow(const WindowOptions& options, std::function<void()> ready) override;
     void setTitleBarHidden(bool hidden, bool windowButtonsVisible) override;

@@ -13,8 +13,7 @@ AppBloc::AppBloc(AppRepositoryImpl& repository, QObject* parent)
     : QObject(parent)
     , StateHolder<AppState>(AppState{})
     , m_repository(repository)
-{
-}
+{}
 
 QString AppBloc::databasePath()
 {

@@ -6,7 +6,9 @@
 
 namespace fenx {
 
-AppRepositoryImpl::AppRepositoryImpl(QNetworkAccessManager& network) : m_network(network) {}
+AppRepositoryImpl::AppRepositoryImpl(QNetworkAccessManager& network)
+    : m_network(network)
+{}
 
 QCoro::Task<AppState> AppRepositoryImpl::initApp(QString dbPath)
 {

@@ -7,11 +7,11 @@
 #include "ui/shell/LogoWidget.h"
 #include "ui/shell/SplashPage.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
 #include <QPointer>
 #include <QPushButton>
-#include <QCoreApplication>
 #include <QTimer>
 
 namespace fenx {

@@ -4,7 +4,8 @@
 
 namespace fenx {
 
-AiChatState AiChatState::copyWith(const AiChatStateChanges& changes) const {
+AiChatState AiChatState::copyWith(const AiChatStateChanges& changes) const
+{
     AiChatState state = *this;
     if (changes.messages)
         state.messages = ChatSession(*changes.messages);
@@ -21,7 +22,8 @@ AiChatState AiChatState::copyWith(const AiChatStateChanges& changes) const {
     return state;
 }
 
-QList<Message> AiChatState::selectMessages() const {
+QList<Message> AiChatState::selectMessages() const
+{
     QList<int> positions = selects;
     std::sort(positions.begin(), positions.end());
     const QList<Message>& all = messages.messages();

@@ -2,7 +2,8 @@
 
 namespace fenx {
 
-QList<Message> ChatSession::realMessages() const {
+QList<Message> ChatSession::realMessages() const
+{
     QList<Message> real;
     for (const Message& m : m_messages) {
         if (m.type != kMessageTypeSystem)
@@ -11,7 +12,8 @@ QList<Message> ChatSession::realMessages() const {
     return real;
 }
 
-nlohmann::ordered_json ChatSession::getContextFromMessageList(const QList<Message>& messages) {
+nlohmann::ordered_json ChatSession::getContextFromMessageList(const QList<Message>& messages)
+{
     auto context = nlohmann::ordered_json::array();
     for (const Message& m : messages) {
         const char* role = nullptr;

@@ -12,7 +12,8 @@ class ChatSession {
 public:
     ChatSession() = default;
     explicit ChatSession(QList<Message> messages)
-        : m_messages(std::move(messages)) {}
+        : m_messages(std::move(messages))
+    {}
 
     const QList<Message>& messages() const { return m_messages; }
     bool isEmpty() const { return m_messages.isEmpty(); }

@@ -10,7 +10,8 @@
 
 namespace fenx {
 
-std::optional<std::pair<qint64, qint64>> mayNextTokenCost(const AiChatState& state, const CostSwitches& switches)
+std::optional<std::pair<qint64, qint64>> mayNextTokenCost(const AiChatState& state,
+                                                          const CostSwitches& switches)
 {
     // AutoCode questions and private-key questions without GPT-4 cost no coins.
     if (switches.useApp || (switches.usePrivateKey && !switches.useGPT4))
@@ -23,8 +24,8 @@ std::optional<std::pair<qint64, qint64>> mayNextTokenCost(const AiChatState& sta
         const double factor = switches.useGPT4 ? config->gpt4StreamFee : config->gpt35StreamFee;
         const nlohmann::ordered_json sent =
             getLastNElements(state.messages.contextApiData(), state.openAiConfig.contextSize);
-        const auto prompt =
-            static_cast<qint64>(static_cast<double>(graphemeCount(QString::fromStdString(sent.dump()))) * factor);
+        const auto prompt = static_cast<qint64>(
+            static_cast<double>(graphemeCount(QString::fromStdString(sent.dump()))) * factor);
         const qint64 maxTokens = state.openAiConfig.maxTokens;
         qint64 low = switches.useContext ? prompt : 0;
         qint64 high = switches.useContext ? maxTokens + prompt : maxTokens;

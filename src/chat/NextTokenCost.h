@@ -17,6 +17,7 @@ struct CostSwitches {
 
 // The range (low, high) of coins the next question may cost, shown as a hint in the input box; none
 // when such questions cost no coins, when the remote switch hides the hint, or on any error.
-std::optional<std::pair<qint64, qint64>> mayNextTokenCost(const AiChatState& state, const CostSwitches& switches);
+std::optional<std::pair<qint64, qint64>> mayNextTokenCost(const AiChatState& state,
+                                                          const CostSwitches& switches);
 
 } // namespace fenx

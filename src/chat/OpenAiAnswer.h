@@ -21,7 +21,8 @@ struct OpenAiAnswer {
     QString realResult;
     QString extraJson;
 
-    OpenAiAnswer copyWith(const OpenAiAnswerChanges& changes) const {
+    OpenAiAnswer copyWith(const OpenAiAnswerChanges& changes) const
+    {
         OpenAiAnswer answer = *this;
         answer.subType = changes.subType.value_or(subType);
         answer.showResult = changes.showResult.value_or(showResult);

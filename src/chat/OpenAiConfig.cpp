@@ -5,7 +5,8 @@ namespace fenx {
 namespace {
 
 template <typename T>
-T valueOr(const nlohmann::ordered_json& json, const char* key, T fallback) {
+T valueOr(const nlohmann::ordered_json& json, const char* key, T fallback)
+{
     if (!json.is_object())
         return fallback;
     const auto found = json.find(key);
@@ -16,7 +17,8 @@ T valueOr(const nlohmann::ordered_json& json, const char* key, T fallback) {
 
 } // namespace
 
-nlohmann::ordered_json OpenAiConfig::toJson() const {
+nlohmann::ordered_json OpenAiConfig::toJson() const
+{
     nlohmann::ordered_json json;
     json["temperature"] = temperature;
     json["max_tokens"] = maxTokens;
@@ -25,7 +27,8 @@ nlohmann::ordered_json OpenAiConfig::toJson() const {
     return json;
 }
 
-OpenAiConfig OpenAiConfig::fromJson(const nlohmann::ordered_json& json) {
+OpenAiConfig OpenAiConfig::fromJson(const nlohmann::ordered_json& json)
+{
     const OpenAiConfig defaults;
     OpenAiConfig config;
     config.temperature = valueOr(json, "temperature", defaults.temperature);
@@ -35,7 +38,8 @@ OpenAiConfig OpenAiConfig::fromJson(const nlohmann::ordered_json& json) {
     return config;
 }
 
-OpenAiConfig OpenAiConfig::copyWith(const OpenAiConfigChanges& changes) const {
+OpenAiConfig OpenAiConfig::copyWith(const OpenAiConfigChanges& changes) const
+{
     OpenAiConfig config = *this;
     config.maxTokens = changes.maxTokens.value_or(maxTokens);
     config.temperature = changes.temperature.value_or(temperature);

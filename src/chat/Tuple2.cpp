@@ -4,7 +4,8 @@ namespace fenx {
 
 namespace {
 
-QString textOr(const nlohmann::ordered_json& json, const char* key) {
+QString textOr(const nlohmann::ordered_json& json, const char* key)
+{
     if (!json.is_object())
         return {};
     const auto found = json.find(key);
@@ -15,14 +16,16 @@ QString textOr(const nlohmann::ordered_json& json, const char* key) {
 
 } // namespace
 
-nlohmann::ordered_json Tuple2::toJson() const {
+nlohmann::ordered_json Tuple2::toJson() const
+{
     nlohmann::ordered_json json;
     json["item1"] = item1.toStdString();
     json["item2"] = item2.toStdString();
     return json;
 }
 
-Tuple2 Tuple2::fromJson(const nlohmann::ordered_json& json) {
+Tuple2 Tuple2::fromJson(const nlohmann::ordered_json& json)
+{
     return Tuple2{textOr(json, "item1"), textOr(json, "item2")};
 }
 

@@ -32,6 +32,9 @@ private:
 };
 
 // Shorthands for the values read most often.
-inline AppContext& appContext() { return AppContext::instance(); }
+inline AppContext& appContext()
+{
+    return AppContext::instance();
+}
 
 } // namespace fenx

@@ -19,7 +19,9 @@ QJsonObject builtInDefaults()
 
 } // namespace
 
-DeploymentSettings::DeploymentSettings() : m_values(builtInDefaults()) {}
+DeploymentSettings::DeploymentSettings()
+    : m_values(builtInDefaults())
+{}
 
 DeploymentSettings DeploymentSettings::load(const QString& overridePath, QString* problem)
 {

@@ -39,10 +39,10 @@ QString pluginName(PluginRole role)
 
 QList<PluginRole> runnerPluginOrder()
 {
-    return {PluginRole::Connectivity,        PluginRole::DeviceInfo, PluginRole::WebAuthentication,
-            PluginRole::PackageInfo,         PluginRole::StandardDirectories, PluginRole::ScreenInfo,
-            PluginRole::Share,               PluginRole::Preferences, PluginRole::Sqlite,
-            PluginRole::UrlOpening,          PluginRole::WindowManager};
+    return {PluginRole::Connectivity, PluginRole::DeviceInfo,          PluginRole::WebAuthentication,
+            PluginRole::PackageInfo,  PluginRole::StandardDirectories, PluginRole::ScreenInfo,
+            PluginRole::Share,        PluginRole::Preferences,         PluginRole::Sqlite,
+            PluginRole::UrlOpening,   PluginRole::WindowManager};
 }
 
 QList<PluginRole> appPluginRegistrations(OperatingSystem os)
@@ -58,8 +58,9 @@ QList<PluginRole> appPluginRegistrations(OperatingSystem os)
     case OperatingSystem::MacOS:
         return {R::KeyboardVisibility, R::StandardDirectories, R::Preferences, R::UrlOpening};
     case OperatingSystem::Windows:
-        return {R::DeviceInfo,          R::KeyboardVisibility, R::WebAuthentication, R::PackageInfo,
-                R::StandardDirectories, R::Share,              R::Preferences,       R::UrlOpening};
+        return {R::DeviceInfo,  R::KeyboardVisibility,  R::WebAuthentication,
+                R::PackageInfo, R::StandardDirectories, R::Share,
+                R::Preferences, R::UrlOpening};
     case OperatingSystem::Other:
         break;
     }

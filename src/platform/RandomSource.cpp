@@ -2,7 +2,9 @@
 
 namespace fenx {
 
-SystemRandom::SystemRandom() : m_engine(std::random_device{}()) {}
+SystemRandom::SystemRandom()
+    : m_engine(std::random_device{}())
+{}
 
 int SystemRandom::nextInt(int bound)
 {

@@ -29,7 +29,9 @@ private:
 // A fixed sequence for tests: nextInt returns the queued values modulo the bound, cycling.
 class SequenceRandom final : public RandomSource {
 public:
-    explicit SequenceRandom(std::initializer_list<int> values) : m_values(values) {}
+    explicit SequenceRandom(std::initializer_list<int> values)
+        : m_values(values)
+    {}
     int nextInt(int bound) override;
     double nextDouble() override;
 

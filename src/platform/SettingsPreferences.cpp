@@ -16,7 +16,9 @@ QString flatKey(const QString& key)
 
 } // namespace
 
-SettingsPreferences::SettingsPreferences(const QString& filePath) : m_settings(filePath, QSettings::IniFormat) {}
+SettingsPreferences::SettingsPreferences(const QString& filePath)
+    : m_settings(filePath, QSettings::IniFormat)
+{}
 
 std::optional<QString> SettingsPreferences::getString(const QString& key) const
 {

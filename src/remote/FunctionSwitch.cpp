@@ -5,7 +5,6 @@
 #include "util/PlatformList.h"
 #include "util/Version.h"
 
-
 namespace fenx {
 
 namespace {

@@ -6,7 +6,8 @@ namespace fenx {
 
 namespace {
 
-std::string errorText(sqlite3* db, const std::string& what) {
+std::string errorText(sqlite3* db, const std::string& what)
+{
     return what + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
 }
 
@@ -14,25 +15,30 @@ std::string errorText(sqlite3* db, const std::string& what) {
 
 Query::Query(sqlite3* db, sqlite3_stmt* statement)
     : m_db(db)
-    , m_statement(statement) {}
+    , m_statement(statement)
+{}
 
-Query::~Query() {
+Query::~Query()
+{
     sqlite3_reset(m_statement);
     sqlite3_clear_bindings(m_statement);
 }
 
-void Query::fail(int code) const {
+void Query::fail(int code) const
+{
     throw DbError(errorText(m_db, std::string("statement failed (") + sqlite3_errstr(code) + ") [" +
                                       sqlite3_sql(m_statement) + "]"));
 }
 
-Query& Query::bind(qint64 value) {
+Query& Query::bind(qint64 value)
+{
     if (const int rc = sqlite3_bind_int64(m_statement, m_nextIndex++, value); rc != SQLITE_OK)
         fail(rc);
     return *this;
 }
 
-Query& Query::bind(const QString& value) {
+Query& Query::bind(const QString& value)
+{
     const QByteArray utf8 = value.toUtf8();
     const int rc = sqlite3_bind_text(m_statement, m_nextIndex++, utf8.constData(),
                                      static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
@@ -41,13 +47,15 @@ Query& Query::bind(const QString& value) {
     return *this;
 }
 
-Query& Query::bindNull() {
+Query& Query::bindNull()
+{
     if (const int rc = sqlite3_bind_null(m_statement, m_nextIndex++); rc != SQLITE_OK)
         fail(rc);
     return *this;
 }
 
-bool Query::next() {
+bool Query::next()
+{
     const int rc = sqlite3_step(m_statement);
     if (rc == SQLITE_ROW)
         return true;
@@ -56,31 +64,37 @@ bool Query::next() {
     fail(rc);
 }
 
-void Query::run() {
+void Query::run()
+{
     while (next()) {
     }
 }
 
-bool Query::isNull(int column) const {
+bool Query::isNull(int column) const
+{
     return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
 }
 
-qint64 Query::integer(int column) const {
+qint64 Query::integer(int column) const
+{
     return sqlite3_column_int64(m_statement, column);
 }
 
-qint64 Query::integerOr(int column, qint64 fallback) const {
+qint64 Query::integerOr(int column, qint64 fallback) const
+{
     return isNull(column) ? fallback : integer(column);
 }
 
-QString Query::text(int column) const {
+QString Query::text(int column) const
+{
     const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
     if (!data)
         return {};
     return QString::fromUtf8(data, sqlite3_column_bytes(m_statement, column));
 }
 
-std::unique_ptr<Database> Database::open(const QString& path) {
+std::unique_ptr<Database> Database::open(const QString& path)
+{
     sqlite3* handle = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -98,13 +112,15 @@ std::unique_ptr<Database> Database::open(const QString& path) {
     return std::unique_ptr<Database>(new Database(handle));
 }
 
-Database::~Database() {
+Database::~Database()
+{
     for (auto& [sql, statement] : m_statements)
         sqlite3_finalize(statement);
     sqlite3_close_v2(m_handle);
 }
 
-void Database::exec(const char* sql) {
+void Database::exec(const char* sql)
+{
     char* message = nullptr;
     if (sqlite3_exec(m_handle, sql, nullptr, nullptr, &message) != SQLITE_OK) {
         std::string text =
@@ -114,7 +130,8 @@ void Database::exec(const char* sql) {
     }
 }
 
-Query Database::query(const std::string& sql) {
+Query Database::query(const std::string& sql)
+{
     auto found = m_statements.find(sql);
     if (found == m_statements.end()) {
         sqlite3_stmt* statement = nullptr;
@@ -128,27 +145,32 @@ Query Database::query(const std::string& sql) {
     return Query(m_handle, found->second);
 }
 
-int Database::userVersion() {
+int Database::userVersion()
+{
     Query q = query("PRAGMA user_version");
     return q.next() ? static_cast<int>(q.integer(0)) : 0;
 }
 
-void Database::setUserVersion(int version) {
+void Database::setUserVersion(int version)
+{
     // PRAGMA takes no bound parameters; the value is our own integer.
     exec(("PRAGMA user_version = " + std::to_string(version)).c_str());
 }
 
 Database::Transaction::Transaction(Database& db)
-    : m_db(db) {
+    : m_db(db)
+{
     m_db.exec("BEGIN IMMEDIATE");
 }
 
-Database::Transaction::~Transaction() {
+Database::Transaction::~Transaction()
+{
     if (!m_done)
         sqlite3_exec(m_db.m_handle, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
-void Database::Transaction::commit() {
+void Database::Transaction::commit()
+{
     m_db.exec("COMMIT");
     m_done = true;
 }

@@ -79,7 +79,8 @@ public:
 
 private:
     explicit Database(sqlite3* handle)
-        : m_handle(handle) {}
+        : m_handle(handle)
+    {}
 
     sqlite3* m_handle;
     std::unordered_map<std::string, sqlite3_stmt*> m_statements;

@@ -7,7 +7,8 @@ namespace fenx {
 
 namespace {
 
-void prepareFolder(const QString& path) {
+void prepareFolder(const QString& path)
+{
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
         throw DbError("cannot create the database folder " + folder.toStdString());
@@ -16,14 +17,16 @@ void prepareFolder(const QString& path) {
 }
 
 // SQLite reads a file only at its first statement; reading the schema finds a damaged or foreign file now.
-void checkReadable(Database& db) {
+void checkReadable(Database& db)
+{
     Query schema = db.query("SELECT count(*) FROM sqlite_master");
     schema.run();
 }
 
 } // namespace
 
-std::unique_ptr<Database> DbOpenHelper::openDb(const QString& path, const DbOpenOptions& options) {
+std::unique_ptr<Database> DbOpenHelper::openDb(const QString& path, const DbOpenOptions& options)
+{
     prepareFolder(path);
     std::unique_ptr<Database> db = Database::open(path);
     checkReadable(*db);

@@ -4,7 +4,8 @@
 
 namespace fenx {
 
-const std::map<int, std::vector<const char*>>& DbUpdater::migrations() {
+const std::map<int, std::vector<const char*>>& DbUpdater::migrations()
+{
     static const std::map<int, std::vector<const char*>> table{
         {1, {"ALTER TABLE chat_message ADD COLUMN cost INTEGER DEFAULT 0"}},
         {2, {"ALTER TABLE chat_message ADD COLUMN multiple INTEGER DEFAULT 1"}},
@@ -17,7 +18,8 @@ const std::map<int, std::vector<const char*>>& DbUpdater::migrations() {
     return table;
 }
 
-void DbUpdater::migrate(Database& db, int from, int to) {
+void DbUpdater::migrate(Database& db, int from, int to)
+{
     for (const auto& [key, statements] : migrations()) {
         if (key < from || key >= to)
             continue;

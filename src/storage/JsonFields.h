@@ -7,23 +7,27 @@
 namespace fenx::jsonfields {
 
 // "id" must be present; null means a row not stored yet (-1).
-inline qint64 idOrNew(const nlohmann::ordered_json& json) {
+inline qint64 idOrNew(const nlohmann::ordered_json& json)
+{
     const auto& id = json.at("id");
     return id.is_null() ? -1 : id.get<qint64>();
 }
 
-inline QString requiredText(const nlohmann::ordered_json& json, const char* key) {
+inline QString requiredText(const nlohmann::ordered_json& json, const char* key)
+{
     return QString::fromStdString(json.at(key).get<std::string>());
 }
 
-inline QString textOr(const nlohmann::ordered_json& json, const char* key, const QString& fallback = {}) {
+inline QString textOr(const nlohmann::ordered_json& json, const char* key, const QString& fallback = {})
+{
     const auto found = json.find(key);
     if (found == json.end() || found->is_null())
         return fallback;
     return QString::fromStdString(found->get<std::string>());
 }
 
-inline qint64 integerOr(const nlohmann::ordered_json& json, const char* key, qint64 fallback) {
+inline qint64 integerOr(const nlohmann::ordered_json& json, const char* key, qint64 fallback)
+{
     const auto found = json.find(key);
     if (found == json.end() || found->is_null())
         return fallback;

@@ -7,12 +7,14 @@
 
 namespace fenx {
 
-LocalDb& LocalDb::instance() {
+LocalDb& LocalDb::instance()
+{
     static LocalDb db;
     return db;
 }
 
-DbOpenOptions LocalDb::options() {
+DbOpenOptions LocalDb::options()
+{
     DbOpenOptions options;
     options.version = DbUpdater::kDbVersion;
     options.onCreate = [](Database& db, int version) {
@@ -30,32 +32,37 @@ DbOpenOptions LocalDb::options() {
     return options;
 }
 
-void LocalDb::openDb(const QString& path) {
+void LocalDb::openDb(const QString& path)
+{
     closeDb();
     m_db = DbOpenHelper::openDb(path, options());
     m_sessionDao = std::make_unique<SessionDao>(*m_db);
     m_messageDao = std::make_unique<MessageDao>(*m_db);
 }
 
-void LocalDb::closeDb() {
+void LocalDb::closeDb()
+{
     m_sessionDao.reset();
     m_messageDao.reset();
     m_db.reset();
 }
 
-SessionDao& LocalDb::sessionDao() {
+SessionDao& LocalDb::sessionDao()
+{
     if (!m_sessionDao)
         throw DbError("the chat database is not open");
     return *m_sessionDao;
 }
 
-MessageDao& LocalDb::messageDao() {
+MessageDao& LocalDb::messageDao()
+{
     if (!m_messageDao)
         throw DbError("the chat database is not open");
     return *m_messageDao;
 }
 
-Database& LocalDb::database() {
+Database& LocalDb::database()
+{
     if (!m_db)
         throw DbError("the chat database is not open");
     return *m_db;

@@ -4,7 +4,8 @@
 
 namespace fenx {
 
-QString msgStatusName(MsgStatus status) {
+QString msgStatusName(MsgStatus status)
+{
     switch (status) {
     case MsgStatus::start:
         return QStringLiteral("start");
@@ -20,11 +21,13 @@ QString msgStatusName(MsgStatus status) {
     return {};
 }
 
-QString generateId() {
+QString generateId()
+{
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
-Message Message::ask(const QString& content) {
+Message Message::ask(const QString& content)
+{
     Message m;
     m.content = content;
     m.type = kMessageTypeAsk;
@@ -33,7 +36,8 @@ Message Message::ask(const QString& content) {
 }
 
 Message Message::answer(MsgStatus status, const QString& content, int cost, const QString& extraJson,
-                        int multiple, const QString& realContent, int subType) {
+                        int multiple, const QString& realContent, int subType)
+{
     Message m;
     m.content = content;
     m.cost = cost;
@@ -47,7 +51,8 @@ Message Message::answer(MsgStatus status, const QString& content, int cost, cons
     return m;
 }
 
-Message Message::system(const QString& content, MsgStatus status, int subType) {
+Message Message::system(const QString& content, MsgStatus status, int subType)
+{
     Message m;
     m.content = content;
     m.type = kMessageTypeSystem;
@@ -57,7 +62,8 @@ Message Message::system(const QString& content, MsgStatus status, int subType) {
     return m;
 }
 
-Message Message::copyWith(const MessageChanges& changes) const {
+Message Message::copyWith(const MessageChanges& changes) const
+{
     Message m = *this;
     if (changes.content)
         m.content = *changes.content;
@@ -74,7 +80,8 @@ Message Message::copyWith(const MessageChanges& changes) const {
     return m;
 }
 
-QString Message::toString() const {
+QString Message::toString() const
+{
     return QStringLiteral("Message{content: ") + content.left(10) + QStringLiteral(", cost: ") +
            QString::number(cost) + QStringLiteral(", type: ") + QString::number(type) +
            QStringLiteral(", status: ") + msgStatusName(status) + QStringLiteral(", multiple: ") +

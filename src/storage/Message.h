@@ -67,7 +67,8 @@ struct Message {
     Message copyWith(const MessageChanges& changes) const;
 
     // While busy, an answer is still on its way and the conversation refuses new work.
-    bool isBusy() const {
+    bool isBusy() const
+    {
         return status == MsgStatus::start || status == MsgStatus::waiting || status == MsgStatus::typing;
     }
 

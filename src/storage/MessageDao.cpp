@@ -10,7 +10,8 @@ constexpr const char* kColumns = "id, content, create_at, cost, session_id, type
                                  "real_context, extra_json, generate_id";
 
 // Binds the columns after id, in the order of toJsonNoId.
-void bindNoId(Query& q, const MessagePo& row) {
+void bindNoId(Query& q, const MessagePo& row)
+{
     q.bind(row.content)
         .bind(row.createAt)
         .bind(row.cost)
@@ -25,18 +26,21 @@ void bindNoId(Query& q, const MessagePo& row) {
 
 // Where no generate id exists (rows older than generate ids), matching on "" would hit every such row;
 // the row id, or else the creation time and type, pick the one meant.
-std::string legacyMatch(qint64 id) {
+std::string legacyMatch(qint64 id)
+{
     return id >= 1 ? " WHERE id = ?" : " WHERE create_at = ? AND type = ?";
 }
 
-void bindLegacyMatch(Query& q, qint64 id, qint64 createAt, int type) {
+void bindLegacyMatch(Query& q, qint64 id, qint64 createAt, int type)
+{
     if (id >= 1)
         q.bind(id);
     else
         q.bind(createAt).bind(type);
 }
 
-QList<MessagePo> readRows(Query& q) {
+QList<MessagePo> readRows(Query& q)
+{
     QList<MessagePo> rows;
     while (q.next()) {
         MessagePo row;
@@ -58,7 +62,8 @@ QList<MessagePo> readRows(Query& q) {
 
 } // namespace
 
-void MessageDao::insert(const MessagePo& row) {
+void MessageDao::insert(const MessagePo& row)
+{
     Query q = m_db.query(std::string("INSERT OR REPLACE INTO chat_message (") + kColumns +
                          ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     if (row.id == -1)
@@ -69,7 +74,8 @@ void MessageDao::insert(const MessagePo& row) {
     q.run();
 }
 
-void MessageDao::update(const MessagePo& row) {
+void MessageDao::update(const MessagePo& row)
+{
     const std::string set = "UPDATE chat_message SET content = ?, create_at = ?, cost = ?, session_id = ?, "
                             "type = ?, multiple = ?, sub_type = ?, real_context = ?, extra_json = ?, "
                             "generate_id = ?";
@@ -85,7 +91,8 @@ void MessageDao::update(const MessagePo& row) {
     q.run();
 }
 
-void MessageDao::updateContent(const Message& message) {
+void MessageDao::updateContent(const Message& message)
+{
     const std::string set = "UPDATE chat_message SET content = ?, extra_json = ?";
     if (!message.generateId.isEmpty()) {
         m_db.query(set + " WHERE generate_id = ?")
@@ -101,11 +108,13 @@ void MessageDao::updateContent(const Message& message) {
     q.run();
 }
 
-void MessageDao::updateSessionId(qint64 oldId, qint64 newId) {
+void MessageDao::updateSessionId(qint64 oldId, qint64 newId)
+{
     m_db.query("UPDATE chat_message SET session_id = ? WHERE session_id = ?").bind(newId).bind(oldId).run();
 }
 
-void MessageDao::deleteMessage(const Message& message) {
+void MessageDao::deleteMessage(const Message& message)
+{
     if (message.id >= 1)
         m_db.query("DELETE FROM chat_message WHERE id = ?").bind(message.id).run();
     else if (!message.generateId.isEmpty())
@@ -117,18 +126,21 @@ void MessageDao::deleteMessage(const Message& message) {
             .run();
 }
 
-void MessageDao::deleteAll(const QList<Message>& messages) {
+void MessageDao::deleteAll(const QList<Message>& messages)
+{
     Database::Transaction transaction(m_db);
     for (const Message& message : messages)
         deleteMessage(message);
     transaction.commit();
 }
 
-void MessageDao::deleteBySessionId(qint64 sessionId) {
+void MessageDao::deleteBySessionId(qint64 sessionId)
+{
     m_db.query("DELETE FROM chat_message WHERE session_id = ?").bind(sessionId).run();
 }
 
-QList<MessagePo> MessageDao::search(qint64 sessionId) {
+QList<MessagePo> MessageDao::search(qint64 sessionId)
+{
     // Equal times keep the order of insertion.
     Query q = m_db.query(std::string("SELECT ") + kColumns +
                          " FROM chat_message WHERE session_id = ? ORDER BY create_at ASC, id ASC");
@@ -136,7 +148,8 @@ QList<MessagePo> MessageDao::search(qint64 sessionId) {
     return readRows(q);
 }
 
-QList<MessagePo> MessageDao::queryAll() {
+QList<MessagePo> MessageDao::queryAll()
+{
     Query q =
         m_db.query(std::string("SELECT ") + kColumns + " FROM chat_message ORDER BY create_at ASC, id ASC");
     return readRows(q);

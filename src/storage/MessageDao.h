@@ -24,7 +24,8 @@ public:
                                                 ")";
 
     explicit MessageDao(Database& db)
-        : m_db(db) {}
+        : m_db(db)
+    {}
 
     // Replaces a row with the same id.
     void insert(const MessagePo& row);

@@ -5,7 +5,8 @@
 
 namespace fenx {
 
-MessagePo MessagePo::newRow(const Message& message, qint64 sessionId) {
+MessagePo MessagePo::newRow(const Message& message, qint64 sessionId)
+{
     MessagePo row;
     row.sessionId = sessionId;
     row.content = message.content;
@@ -20,7 +21,8 @@ MessagePo MessagePo::newRow(const Message& message, qint64 sessionId) {
     return row;
 }
 
-nlohmann::ordered_json MessagePo::toJson() const {
+nlohmann::ordered_json MessagePo::toJson() const
+{
     nlohmann::ordered_json json;
     json["id"] = id == -1 ? nlohmann::ordered_json() : nlohmann::ordered_json(id);
     const nlohmann::ordered_json rest = toJsonNoId();
@@ -29,7 +31,8 @@ nlohmann::ordered_json MessagePo::toJson() const {
     return json;
 }
 
-nlohmann::ordered_json MessagePo::toJsonNoId() const {
+nlohmann::ordered_json MessagePo::toJsonNoId() const
+{
     nlohmann::ordered_json json;
     json["content"] = content.toStdString();
     json["create_at"] = createAt;
@@ -44,7 +47,8 @@ nlohmann::ordered_json MessagePo::toJsonNoId() const {
     return json;
 }
 
-MessagePo MessagePo::fromJson(const nlohmann::ordered_json& json) {
+MessagePo MessagePo::fromJson(const nlohmann::ordered_json& json)
+{
     MessagePo row;
     row.id = jsonfields::idOrNew(json);
     row.cost = json.at("cost").get<int>();
@@ -60,7 +64,8 @@ MessagePo MessagePo::fromJson(const nlohmann::ordered_json& json) {
     return row;
 }
 
-Message MessagePo::toMessage() const {
+Message MessagePo::toMessage() const
+{
     Message m;
     m.content = content;
     m.cost = cost;

@@ -4,7 +4,8 @@
 
 namespace fenx {
 
-QList<SessionPo> SessionDao::queryAll() {
+QList<SessionPo> SessionDao::queryAll()
+{
     // Equal times keep the later row first, as queryLastId sees it.
     Query q = m_db.query(
         "SELECT id, title, description, create_at FROM chat_session ORDER BY create_at DESC, id DESC");
@@ -14,14 +15,16 @@ QList<SessionPo> SessionDao::queryAll() {
     return rows;
 }
 
-std::optional<qint64> SessionDao::queryLastId() {
+std::optional<qint64> SessionDao::queryLastId()
+{
     Query q = m_db.query("SELECT id FROM chat_session ORDER BY create_at DESC, id DESC LIMIT 1");
     if (!q.next())
         return std::nullopt;
     return q.integer(0);
 }
 
-void SessionDao::insert(const SessionPo& session) {
+void SessionDao::insert(const SessionPo& session)
+{
     Query q = m_db.query(
         "INSERT OR REPLACE INTO chat_session (id, title, description, create_at) VALUES (?, ?, ?, ?)");
     if (session.id == -1)
@@ -33,7 +36,8 @@ void SessionDao::insert(const SessionPo& session) {
 
 void SessionDao::updateSession(qint64 id, const std::optional<QString>& title,
                                const std::optional<QString>& desc, const std::optional<qint64>& newId,
-                               const std::optional<qint64>& time) {
+                               const std::optional<qint64>& time)
+{
     // The column list comes from this fixed set; only the values are outside input.
     std::string assignments;
     const auto add = [&assignments](const char* column) {
@@ -65,7 +69,8 @@ void SessionDao::updateSession(qint64 id, const std::optional<QString>& title,
     q.bind(id).run();
 }
 
-void SessionDao::deleteById(qint64 id) {
+void SessionDao::deleteById(qint64 id)
+{
     m_db.query("DELETE FROM chat_session WHERE id = ?").bind(id).run();
 }
 

@@ -20,7 +20,8 @@ public:
                                                 ")";
 
     explicit SessionDao(Database& db)
-        : m_db(db) {}
+        : m_db(db)
+    {}
 
     // Newest first.
     QList<SessionPo> queryAll();

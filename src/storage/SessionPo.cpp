@@ -5,11 +5,13 @@
 
 namespace fenx {
 
-SessionPo SessionPo::newRow(const QString& title, const QString& description, qint64 id) {
+SessionPo SessionPo::newRow(const QString& title, const QString& description, qint64 id)
+{
     return SessionPo{id, title, description, appContext().platform.clock->nowMs()};
 }
 
-nlohmann::ordered_json SessionPo::toJson() const {
+nlohmann::ordered_json SessionPo::toJson() const
+{
     nlohmann::ordered_json json;
     json["id"] = id == -1 ? nlohmann::ordered_json() : nlohmann::ordered_json(id);
     json["title"] = title.toStdString();
@@ -18,7 +20,8 @@ nlohmann::ordered_json SessionPo::toJson() const {
     return json;
 }
 
-SessionPo SessionPo::fromJson(const nlohmann::ordered_json& json) {
+SessionPo SessionPo::fromJson(const nlohmann::ordered_json& json)
+{
     SessionPo row;
     row.id = jsonfields::idOrNew(json);
     row.title = jsonfields::textOr(json, "title");

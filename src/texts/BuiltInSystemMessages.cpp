@@ -15,7 +15,8 @@ const char* const kModelName = "gpt_model_name";
 
 SystemMessage entry(const QString& question, const QString& answer, const char* type,
                     const char* platform = kAll, const char* minVersion = kNone,
-                    const char* maxVersion = kNone) {
+                    const char* maxVersion = kNone)
+{
     return {question,
             answer,
             QString::fromUtf8(minVersion),
@@ -24,13 +25,15 @@ SystemMessage entry(const QString& question, const QString& answer, const char* 
             QString::fromUtf8(platform)};
 }
 
-QString utf8(const char* text) {
+QString utf8(const char* text)
+{
     return QString::fromUtf8(text);
 }
 
 } // namespace
 
-QList<SystemMessage> builtInSystemMessages() {
+QList<SystemMessage> builtInSystemMessages()
+{
     const QString outdatedNotice = utf8("zu提示：当前版本过低，请到直接升级，或者浏览器打开官网 ") +
                                    AppContext::instance().settings.officialWebsite() +
                                    utf8(" 升级到最新版本。");
@@ -277,7 +280,8 @@ QList<SystemMessage> builtInSystemMessages() {
     };
 }
 
-nlohmann::ordered_json builtInSystemMessagesJson() {
+nlohmann::ordered_json builtInSystemMessagesJson()
+{
     return systemMessagesToJson(builtInSystemMessages());
 }
 

@@ -4,7 +4,8 @@ namespace fenx {
 
 namespace {
 
-QString requiredText(const nlohmann::ordered_json& json, const char* key) {
+QString requiredText(const nlohmann::ordered_json& json, const char* key)
+{
     const auto it = json.find(key);
     if (it == json.end())
         throw SystemMessageFormatError(std::string("system message lacks \"") + key + "\"");
@@ -15,7 +16,8 @@ QString requiredText(const nlohmann::ordered_json& json, const char* key) {
 
 } // namespace
 
-nlohmann::ordered_json SystemMessage::toJson() const {
+nlohmann::ordered_json SystemMessage::toJson() const
+{
     return nlohmann::ordered_json{
         {"question", question.toStdString()},
         {"answer", answer.toStdString()},
@@ -26,7 +28,8 @@ nlohmann::ordered_json SystemMessage::toJson() const {
     };
 }
 
-SystemMessage SystemMessage::fromJson(const nlohmann::ordered_json& json) {
+SystemMessage SystemMessage::fromJson(const nlohmann::ordered_json& json)
+{
     if (!json.is_object())
         throw SystemMessageFormatError("system message is not an object");
     SystemMessage message;
@@ -39,14 +42,16 @@ SystemMessage SystemMessage::fromJson(const nlohmann::ordered_json& json) {
     return message;
 }
 
-nlohmann::ordered_json systemMessagesToJson(const QList<SystemMessage>& messages) {
+nlohmann::ordered_json systemMessagesToJson(const QList<SystemMessage>& messages)
+{
     auto list = nlohmann::ordered_json::array();
     for (const auto& message : messages)
         list.push_back(message.toJson());
     return list;
 }
 
-QList<SystemMessage> systemMessagesFromJson(const nlohmann::ordered_json& json) {
+QList<SystemMessage> systemMessagesFromJson(const nlohmann::ordered_json& json)
+{
     if (!json.is_array())
         throw SystemMessageFormatError("system message table is not a list");
     QList<SystemMessage> messages;

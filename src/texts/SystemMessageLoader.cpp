@@ -7,7 +7,8 @@
 
 namespace fenx {
 
-void initLocalSystemMessage(Preferences& preferences) {
+void initLocalSystemMessage(Preferences& preferences)
+{
     try {
         const qint64 storedVersion = preferences.getInt(prefkeys::kSystemMessageVersion).value_or(0);
         if (storedVersion < kBuiltInSystemMessageVersion) {

@@ -12,24 +12,28 @@ namespace {
 
 const QString kPlaceholder = QStringLiteral("xxxxx");
 
-SystemMessage emptyEntry() {
+SystemMessage emptyEntry()
+{
     const QString none = QStringLiteral("0");
     return {QString(), QString(), none, none, messagekinds::kAll, messagekinds::kAll};
 }
 
-QList<SystemMessage>& table() {
+QList<SystemMessage>& table()
+{
     static QList<SystemMessage> entries{emptyEntry()};
     return entries;
 }
 
 // A stored bound of " 0" is as good as "0": both mean no bound.
-bool isUnbounded(const QString& version) {
+bool isUnbounded(const QString& version)
+{
     const QString trimmed = version.trimmed();
     return trimmed.isEmpty() || trimmed == QLatin1String("0");
 }
 
 bool isValid(const SystemMessage& entry, const QString& platformName, const QString& appVersion,
-             const QString& kind, const QString& questionContains) {
+             const QString& kind, const QString& questionContains)
+{
     if (!platformListNames(entry.platform, platformName))
         return false;
     if (!entry.type.contains(kind) && entry.type != messagekinds::kAll)
@@ -41,7 +45,8 @@ bool isValid(const SystemMessage& entry, const QString& platformName, const QStr
     return questionContains.isEmpty() || entry.question.contains(questionContains);
 }
 
-std::optional<SystemMessage> pickOne(const char* lookup, const QString& kind, const QString& key = {}) {
+std::optional<SystemMessage> pickOne(const char* lookup, const QString& kind, const QString& key = {})
+{
     try {
         const QList<SystemMessage> valid = getValidSystemMessage(kind, key);
         qDebug() << lookup << "key:" << key << "count:" << valid.size();
@@ -55,7 +60,8 @@ std::optional<SystemMessage> pickOne(const char* lookup, const QString& kind, co
 }
 
 // Replaces the first placeholder at or after `from`; returns where the search may continue.
-qsizetype replacePlaceholder(QString& text, const QString& value, qsizetype from) {
+qsizetype replacePlaceholder(QString& text, const QString& value, qsizetype from)
+{
     const qsizetype at = text.indexOf(kPlaceholder, from);
     if (at < 0)
         return text.size();
@@ -65,19 +71,23 @@ qsizetype replacePlaceholder(QString& text, const QString& value, qsizetype from
 
 } // namespace
 
-void fillSystemMessage(QList<SystemMessage> messages) {
+void fillSystemMessage(QList<SystemMessage> messages)
+{
     table() = std::move(messages);
 }
 
-QList<SystemMessage> systemMessages() {
+QList<SystemMessage> systemMessages()
+{
     return table();
 }
 
-void resetSystemMessages() {
+void resetSystemMessages()
+{
     table() = {emptyEntry()};
 }
 
-QList<SystemMessage> getValidSystemMessage(const QString& kind, const QString& questionContains) {
+QList<SystemMessage> getValidSystemMessage(const QString& kind, const QString& questionContains)
+{
     const AppContext& context = AppContext::instance();
     const QString platformName = operatingSystemName(context.platform.os);
     QList<SystemMessage> valid;
@@ -88,13 +98,15 @@ QList<SystemMessage> getValidSystemMessage(const QString& kind, const QString& q
     return valid;
 }
 
-QString randomOneCopywritingMessage(const QString& key, const QString& defaultText) {
+QString randomOneCopywritingMessage(const QString& key, const QString& defaultText)
+{
     const auto picked = pickOne("randomOneCopywritingMessage", messagekinds::kCopywriting, key);
     return picked ? picked->answer : defaultText;
 }
 
 QString randomOneCopywritingMessageP(const QString& key, const QString& defaultText,
-                                     const QString& replacement, const QString& replace2) {
+                                     const QString& replacement, const QString& replace2)
+{
     QString text = randomOneCopywritingMessage(key, defaultText);
     // The second value goes to a placeholder of the text itself, never to one inside the first value.
     const qsizetype next = replacePlaceholder(text, replacement, 0);
@@ -102,32 +114,39 @@ QString randomOneCopywritingMessageP(const QString& key, const QString& defaultT
     return text;
 }
 
-QString randomOneErrorMessage(const QString& key, const QString& defaultText) {
+QString randomOneErrorMessage(const QString& key, const QString& defaultText)
+{
     const auto picked = randomOneErrorMessageNoDefault(key);
     return picked ? picked->answer : defaultText;
 }
 
-std::optional<SystemMessage> randomOneErrorMessageNoDefault(const QString& key) {
+std::optional<SystemMessage> randomOneErrorMessageNoDefault(const QString& key)
+{
     return pickOne("randomOneErrorMessage", messagekinds::kError, key);
 }
 
-std::optional<SystemMessage> randomOneHint() {
+std::optional<SystemMessage> randomOneHint()
+{
     return pickOne("randomOneHint", messagekinds::kHint);
 }
 
-std::optional<SystemMessage> randomOneHintEnd() {
+std::optional<SystemMessage> randomOneHintEnd()
+{
     return pickOne("randomOneHintEnd", messagekinds::kHintEnd);
 }
 
-std::optional<SystemMessage> randomOneMessageHead() {
+std::optional<SystemMessage> randomOneMessageHead()
+{
     return pickOne("randomOneMessageHead", messagekinds::kMessageHead);
 }
 
-std::optional<SystemMessage> randomOneMessageEnd() {
+std::optional<SystemMessage> randomOneMessageEnd()
+{
     return pickOne("randomOneMessageEnd", messagekinds::kMessageEnd);
 }
 
-QString getModelName(const QString& key, const QString& defaultText) {
+QString getModelName(const QString& key, const QString& defaultText)
+{
     const auto picked = pickOne("getModelName", messagekinds::kModelName, key);
     return picked ? picked->answer : defaultText;
 }

@@ -2,11 +2,13 @@
 
 namespace fenx::DateParser {
 
-QString commonDate2Str(const QDate& date) {
+QString commonDate2Str(const QDate& date)
+{
     return date.toString(QStringLiteral("yyyy年MM月dd日"));
 }
 
-QString commonDate2Str(const QDateTime& moment) {
+QString commonDate2Str(const QDateTime& moment)
+{
     return commonDate2Str(moment.toLocalTime().date());
 }
 

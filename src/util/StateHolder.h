@@ -25,12 +25,14 @@ private:
     };
 
 public:
-
     // Ends the subscription when destroyed.
     class Subscription {
     public:
         Subscription() = default;
-        Subscription(std::weak_ptr<std::map<int, Entry>> listeners, int id) : m_listeners(listeners), m_id(id) {}
+        Subscription(std::weak_ptr<std::map<int, Entry>> listeners, int id)
+            : m_listeners(listeners)
+            , m_id(id)
+        {}
         Subscription(Subscription&& other) noexcept { *this = std::move(other); }
         Subscription& operator=(Subscription&& other) noexcept
         {
@@ -55,7 +57,9 @@ public:
         int m_id = 0;
     };
 
-    explicit StateHolder(State initial) : m_state(std::move(initial)) {}
+    explicit StateHolder(State initial)
+        : m_state(std::move(initial))
+    {}
     virtual ~StateHolder() = default;
 
     const State& state() const { return m_state; }
@@ -71,7 +75,8 @@ public:
     void listen(QObject* context, Listener listener, Filter filter = {})
     {
         const int id = ++m_nextId;
-        m_listeners->emplace(id, Entry{std::move(listener), std::move(filter), QPointer<QObject>(context), true});
+        m_listeners->emplace(id,
+                             Entry{std::move(listener), std::move(filter), QPointer<QObject>(context), true});
     }
 
 protected:

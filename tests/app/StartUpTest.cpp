@@ -30,7 +30,8 @@ protected:
     test::ContextGuard guard;
     QTemporaryDir dir;
     QWidget window;
-    std::shared_ptr<test::FakeWindowManager> windowManager = std::make_shared<test::FakeWindowManager>(&window);
+    std::shared_ptr<test::FakeWindowManager> windowManager =
+        std::make_shared<test::FakeWindowManager>(&window);
 
     void SetUp() override
     {
@@ -39,7 +40,8 @@ protected:
         platform.paths = std::make_shared<test::FakePaths>(dir.path());
         platform.packageInfo = std::make_shared<test::FakePackageInfo>();
         platform.windowManager = windowManager;
-        AppContext::instance().settings.set(QStringLiteral("remoteConfigHost"), QStringLiteral("http://127.0.0.1:9"));
+        AppContext::instance().settings.set(QStringLiteral("remoteConfigHost"),
+                                            QStringLiteral("http://127.0.0.1:9"));
     }
     void TearDown() override { LocalDb::instance().closeDb(); }
 

@@ -9,7 +9,8 @@ using json = nlohmann::ordered_json;
 
 namespace {
 
-QStringList contents(const QList<Message>& messages) {
+QStringList contents(const QList<Message>& messages)
+{
     QStringList texts;
     for (const Message& m : messages)
         texts << m.content;
@@ -18,7 +19,8 @@ QStringList contents(const QList<Message>& messages) {
 
 } // namespace
 
-TEST(AiChatStateTest, SelectMessagesFollowTheConversationOrder) {
+TEST(AiChatStateTest, SelectMessagesFollowTheConversationOrder)
+{
     AiChatState state;
     state = state.copyWith(
         {.messages = QList<Message>{Message::system("s", MsgStatus::success), Message::ask("q"),
@@ -32,7 +34,8 @@ TEST(AiChatStateTest, SelectMessagesFollowTheConversationOrder) {
     EXPECT_EQ(contents(state.realMessages()), QStringList({"q", "a", "q2"}));
 }
 
-TEST(AiChatStateTest, CopyWithReplacesOnlyWhatIsGiven) {
+TEST(AiChatStateTest, CopyWithReplacesOnlyWhatIsGiven)
+{
     const Message ask = Message::ask("q");
     AiChatState state;
     state = state.copyWith({.messages = QList<Message>{ask},
@@ -50,21 +53,24 @@ TEST(AiChatStateTest, CopyWithReplacesOnlyWhatIsGiven) {
     EXPECT_EQ(state.openAiConfig, OpenAiConfig{});
 }
 
-TEST(ChatRecordsTest, MessageCopyKeepsItsIdentity) {
+TEST(ChatRecordsTest, MessageCopyKeepsItsIdentity)
+{
     const Message answer = Message::answer(MsgStatus::waiting, "par");
     const Message done = answer.copyWith({.content = "partial", .status = MsgStatus::success});
     EXPECT_EQ(done.generateId, answer.generateId);
     EXPECT_EQ(done.type, answer.type);
 }
 
-TEST(ChatRecordsTest, OpenAiAnswerCopy) {
+TEST(ChatRecordsTest, OpenAiAnswerCopy)
+{
     const OpenAiAnswer answer{120, "text"};
     const OpenAiAnswer code =
         answer.copyWith({.subType = kMSTACResult, .realResult = "r", .extraJson = "{}"});
     EXPECT_EQ(code, (OpenAiAnswer{120, "text", 600, "r", "{}"}));
 }
 
-TEST(ChatRecordsTest, Tuple2Json) {
+TEST(ChatRecordsTest, Tuple2Json)
+{
     const Tuple2 pair{"/spell/folder", "index.html"};
     EXPECT_EQ(pair.toJson().dump(), R"({"item1":"/spell/folder","item2":"index.html"})");
     EXPECT_EQ(Tuple2::fromJson(pair.toJson()), pair);

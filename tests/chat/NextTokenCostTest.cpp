@@ -68,8 +68,8 @@ TEST(NextTokenCost, OnlyTheLastContextSizeEntriesCount)
     OpenAiConfig one = state.openAiConfig;
     one.contextSize = 1;
     const AiChatState lastOnly = state.copyWith({.openAiConfig = one});
-    const qint64 expected =
-        graphemeCount(QString::fromStdString(R"([{"role":"user","content":"e)") + QChar(0x301) + QStringLiteral("\"}]"));
+    const qint64 expected = graphemeCount(QString::fromStdString(R"([{"role":"user","content":"e)") +
+                                          QChar(0x301) + QStringLiteral("\"}]"));
     EXPECT_EQ(mayNextTokenCost(lastOnly, {.useContext = true})->first, expected);
 }
 
@@ -77,8 +77,8 @@ TEST(NextTokenCost, RemoteSwitchEntryHidesTheHintForEveryone)
 {
     test::ContextGuard guard;
     GlobalRemoteConfig config = GlobalRemoteConfig::defaults();
-    config.newFunctionList.append(
-        NewFunction{QStringLiteral("EnableFenxCoinCostHint"), 1.0, QStringLiteral("all"), QStringLiteral("1.0.0")});
+    config.newFunctionList.append(NewFunction{QStringLiteral("EnableFenxCoinCostHint"), 1.0,
+                                              QStringLiteral("all"), QStringLiteral("1.0.0")});
     GlobalRemoteConfig::install(config);
     EXPECT_FALSE(mayNextTokenCost(conversation(), {.useContext = true}));
 }

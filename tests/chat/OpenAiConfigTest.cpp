@@ -5,7 +5,8 @@
 using namespace fenx;
 using json = nlohmann::ordered_json;
 
-TEST(OpenAiConfigTest, MissingKeysReadAsDefaults) {
+TEST(OpenAiConfigTest, MissingKeysReadAsDefaults)
+{
     for (const char* text : {"{}", "null", "[]", R"({"max_tokens": null})"}) {
         SCOPED_TRACE(text);
         const OpenAiConfig config = OpenAiConfig::fromJson(json::parse(text));
@@ -20,7 +21,8 @@ TEST(OpenAiConfigTest, MissingKeysReadAsDefaults) {
     EXPECT_EQ(partial, OpenAiConfig{}.copyWith({.temperature = 1.0, .contextSize = 4}));
 }
 
-TEST(OpenAiConfigTest, JsonKeepsItsKeyOrderAndRoundTrips) {
+TEST(OpenAiConfigTest, JsonKeepsItsKeyOrderAndRoundTrips)
+{
     const OpenAiConfig config = OpenAiConfig{}.copyWith(
         {.maxTokens = 1000, .temperature = 0.2, .maxFenxCoinHintSize = 50, .contextSize = 8});
     EXPECT_EQ(config.toJson().dump(),
@@ -29,6 +31,7 @@ TEST(OpenAiConfigTest, JsonKeepsItsKeyOrderAndRoundTrips) {
     EXPECT_EQ(config.model, "text-davinci-003");
 }
 
-TEST(OpenAiConfigTest, WrongValueTypesAreRejected) {
+TEST(OpenAiConfigTest, WrongValueTypesAreRejected)
+{
     EXPECT_THROW(OpenAiConfig::fromJson(json::parse(R"({"max_tokens": "2048"})")), json::exception);
 }

@@ -22,8 +22,9 @@ QString writeFile(const QTemporaryDir& dir, const QByteArray& content)
 TEST(DeploymentSettings, BuiltInDefaultsPointAtTheLocalService)
 {
     const DeploymentSettings settings;
-    for (const QString& url : {settings.remoteConfigHost(), settings.backendEndpoint(), settings.defaultProxyUrl(),
-                               settings.securityProxyUrl(), settings.webSearchUrl(), settings.shareBaseUrl()})
+    for (const QString& url :
+         {settings.remoteConfigHost(), settings.backendEndpoint(), settings.defaultProxyUrl(),
+          settings.securityProxyUrl(), settings.webSearchUrl(), settings.shareBaseUrl()})
         EXPECT_TRUE(url.startsWith(QStringLiteral("http://127.0.0.1:"))) << url.toStdString();
     EXPECT_TRUE(settings.backendEndpoint().endsWith(QStringLiteral("/v1")));
     EXPECT_TRUE(settings.shareBaseUrl().endsWith(QLatin1Char('/')));
@@ -44,8 +45,8 @@ TEST(DeploymentSettings, MissingFileGivesDefaults)
 TEST(DeploymentSettings, OverrideFileReplacesOnlyItsKeys)
 {
     QTemporaryDir dir;
-    const auto settings = DeploymentSettings::load(
-        writeFile(dir, R"({"defaultProxyUrl": "https://proxy.example", "backendIds": {"database": "PROD_DB"}})"));
+    const auto settings = DeploymentSettings::load(writeFile(
+        dir, R"({"defaultProxyUrl": "https://proxy.example", "backendIds": {"database": "PROD_DB"}})"));
     EXPECT_EQ(settings.defaultProxyUrl(), QStringLiteral("https://proxy.example"));
     EXPECT_EQ(settings.backendId(QStringLiteral("database")), QStringLiteral("PROD_DB"));
     EXPECT_EQ(settings.backendId(QStringLiteral("fullFenxCoin")), QStringLiteral("Full-Fenx-Coin"));

@@ -42,9 +42,8 @@ TEST(PluginRegistration, FailureIsLoggedWithTheNameAndPassedOn)
     QString logged;
     static QString* sink = nullptr;
     sink = &logged;
-    auto previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
-        *sink += text;
-    });
+    auto previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { *sink += text; });
     EXPECT_THROW(registry.registerAll({PluginRole::Connectivity, PluginRole::DeviceInfo, PluginRole::Share}),
                  std::runtime_error);
     qInstallMessageHandler(previous);

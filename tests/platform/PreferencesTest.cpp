@@ -39,7 +39,8 @@ TEST_P(PreferencesContract, ValuesRoundTripAndRemove)
     prefs->setInt(QStringLiteral("remoteConfigUpdateTimeSpKey"), 1'700'000'000'123);
     prefs->setBool(QStringLiteral("fenx_is_first_start"), false);
     prefs->setInt(QStringLiteral("announcementRemoteConfigSpKey/a\\b"), 2);
-    EXPECT_EQ(prefs->getString(QStringLiteral("save-openai-config-key")), QStringLiteral("{\"a\": \"中文, =;#\"}"));
+    EXPECT_EQ(prefs->getString(QStringLiteral("save-openai-config-key")),
+              QStringLiteral("{\"a\": \"中文, =;#\"}"));
     EXPECT_EQ(prefs->getInt(QStringLiteral("remoteConfigUpdateTimeSpKey")), 1'700'000'000'123);
     EXPECT_EQ(prefs->getBool(QStringLiteral("fenx_is_first_start")), false);
     EXPECT_EQ(prefs->getInt(QStringLiteral("announcementRemoteConfigSpKey/a\\b")), 2);
@@ -58,7 +59,8 @@ TEST(SettingsPreferences, ValuesSurviveReopening)
         SettingsPreferences prefs(path);
         prefs.setInt(QStringLiteral("kTouchSecurityTimesSpKey"), 3);
         prefs.setBool(QStringLiteral("kEnableSecuritySpKey"), true);
-        prefs.setString(QStringLiteral("remoteConfigKey"), QStringLiteral("{\"AppVersionString\":\"1.9.6\"}"));
+        prefs.setString(QStringLiteral("remoteConfigKey"),
+                        QStringLiteral("{\"AppVersionString\":\"1.9.6\"}"));
     }
     SettingsPreferences reopened(path);
     EXPECT_EQ(reopened.getInt(QStringLiteral("kTouchSecurityTimesSpKey")), 3);

@@ -1,9 +1,9 @@
 #include "remote/RemoteConfigRepository.h"
 
 #include "RemoteFixture.h"
-#include "support/LocalServiceProcess.h"
 #include "remote/RemoteConfigParser.h"
 #include "storage/PreferenceKeys.h"
+#include "support/LocalServiceProcess.h"
 
 #include <QFile>
 #include <QJsonDocument>

@@ -17,7 +17,8 @@ protected:
 
     QString dbPath() const { return dir.filePath(QStringLiteral("fenx.db")); }
 
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(dir.isValid());
         LocalDb::instance().openDb(dbPath());
     }

@@ -8,7 +8,8 @@ using namespace fenx::test;
 namespace {
 
 MessagePo row(qint64 sessionId, const QString& content, qint64 createAt, int type = 0,
-              const QString& generateId = {}, qint64 id = -1) {
+              const QString& generateId = {}, qint64 id = -1)
+{
     MessagePo r;
     r.id = id;
     r.sessionId = sessionId;
@@ -19,7 +20,8 @@ MessagePo row(qint64 sessionId, const QString& content, qint64 createAt, int typ
     return r;
 }
 
-QStringList contents(const QList<MessagePo>& rows) {
+QStringList contents(const QList<MessagePo>& rows)
+{
     QStringList texts;
     for (const MessagePo& r : rows)
         texts << r.content;
@@ -29,7 +31,8 @@ QStringList contents(const QList<MessagePo>& rows) {
 class MessageDaoTest : public DbFixture {
 protected:
     QStringList allContents() { return contents(messages().queryAll()); }
-    MessagePo only(const QString& content) {
+    MessagePo only(const QString& content)
+    {
         for (const MessagePo& r : messages().queryAll())
             if (r.content == content)
                 return r;
@@ -40,7 +43,8 @@ protected:
 
 } // namespace
 
-TEST_F(MessageDaoTest, SearchAndQueryAllAreOldestFirst) {
+TEST_F(MessageDaoTest, SearchAndQueryAllAreOldestFirst)
+{
     messages().insert(row(1, "b", 20));
     messages().insert(row(2, "other", 15));
     messages().insert(row(1, "a", 10));
@@ -51,7 +55,8 @@ TEST_F(MessageDaoTest, SearchAndQueryAllAreOldestFirst) {
     EXPECT_EQ(allContents(), QStringList({"a", "other", "b", "c"}));
 }
 
-TEST_F(MessageDaoTest, InsertAssignsIdsAndReplacesOnTheSameId) {
+TEST_F(MessageDaoTest, InsertAssignsIdsAndReplacesOnTheSameId)
+{
     MessagePo full = row(1, "引号 ' \" ;--", 10, 1, "g-1");
     full.cost = 42;
     full.multiple = 8;
@@ -72,7 +77,8 @@ TEST_F(MessageDaoTest, InsertAssignsIdsAndReplacesOnTheSameId) {
     EXPECT_EQ(allContents(), QStringList({"second", "replaced"}));
 }
 
-TEST_F(MessageDaoTest, UpdateMatchesTheGenerateId) {
+TEST_F(MessageDaoTest, UpdateMatchesTheGenerateId)
+{
     messages().insert(row(1, "old", 10, 1, "g-1"));
     messages().insert(row(1, "untouched", 11, 1, "g-2"));
     const qint64 id = only("old").id;
@@ -90,7 +96,8 @@ TEST_F(MessageDaoTest, UpdateMatchesTheGenerateId) {
     EXPECT_EQ(only("untouched").sessionId, 1);
 }
 
-TEST_F(MessageDaoTest, UpdatesOfRowsWithoutGenerateIdTouchOnlyThatRow) {
+TEST_F(MessageDaoTest, UpdatesOfRowsWithoutGenerateIdTouchOnlyThatRow)
+{
     // Rows stored before generate ids existed all carry "".
     messages().insert(row(1, "legacy a", 10, 0));
     messages().insert(row(1, "legacy b", 11, 1));
@@ -110,7 +117,8 @@ TEST_F(MessageDaoTest, UpdatesOfRowsWithoutGenerateIdTouchOnlyThatRow) {
     EXPECT_EQ(only("b by time").extraJson, "x");
 }
 
-TEST_F(MessageDaoTest, UpdateContentChangesOnlyContentAndExtraJson) {
+TEST_F(MessageDaoTest, UpdateContentChangesOnlyContentAndExtraJson)
+{
     MessagePo stored = row(1, "draft", 10, 1, "g-1");
     stored.realContent = "keep";
     stored.cost = 3;
@@ -127,7 +135,8 @@ TEST_F(MessageDaoTest, UpdateContentChangesOnlyContentAndExtraJson) {
     EXPECT_EQ(only("final"), stored);
 }
 
-TEST_F(MessageDaoTest, UpdateSessionIdMovesOneSession) {
+TEST_F(MessageDaoTest, UpdateSessionIdMovesOneSession)
+{
     messages().insert(row(1, "a", 10));
     messages().insert(row(1, "b", 11));
     messages().insert(row(2, "c", 12));
@@ -137,7 +146,8 @@ TEST_F(MessageDaoTest, UpdateSessionIdMovesOneSession) {
     EXPECT_TRUE(messages().search(1).isEmpty());
 }
 
-TEST_F(MessageDaoTest, DeleteChoosesIdThenGenerateIdThenTimeAndType) {
+TEST_F(MessageDaoTest, DeleteChoosesIdThenGenerateIdThenTimeAndType)
+{
     struct Case {
         const char* name;
         qint64 id;
@@ -171,7 +181,8 @@ TEST_F(MessageDaoTest, DeleteChoosesIdThenGenerateIdThenTimeAndType) {
     }
 }
 
-TEST_F(MessageDaoTest, GenerateIdsAreMatchedLiterally) {
+TEST_F(MessageDaoTest, GenerateIdsAreMatchedLiterally)
+{
     const QStringList ids = {"x' OR '1'='1", "a\"b;--", "%", "_", "'); DROP TABLE chat_message;--", "g-1"};
     for (int i = 0; i < ids.size(); ++i)
         messages().insert(row(1, QString::number(i), 10 + i, 1, ids[i]));
@@ -188,7 +199,8 @@ TEST_F(MessageDaoTest, GenerateIdsAreMatchedLiterally) {
     EXPECT_EQ(allContents(), QStringList({"1", "changed", "3", "5"}));
 }
 
-TEST_F(MessageDaoTest, DeleteAllAppliesTheRulePerMessageAsOneBatch) {
+TEST_F(MessageDaoTest, DeleteAllAppliesTheRulePerMessageAsOneBatch)
+{
     messages().insert(row(1, "by id", 10, 0, "g-1"));
     messages().insert(row(1, "by generate id", 11, 1, "g-2"));
     messages().insert(row(1, "by time", 12, 0, ""));
@@ -204,7 +216,8 @@ TEST_F(MessageDaoTest, DeleteAllAppliesTheRulePerMessageAsOneBatch) {
     EXPECT_EQ(allContents(), QStringList({"stays"}));
 }
 
-TEST_F(MessageDaoTest, DeleteAllIsUndoneWhenOneDeleteFails) {
+TEST_F(MessageDaoTest, DeleteAllIsUndoneWhenOneDeleteFails)
+{
     messages().insert(row(1, "a", 10, 0, "g-a"));
     messages().insert(row(1, "locked", 11, 0, "g-locked"));
     db().exec("CREATE TRIGGER keep BEFORE DELETE ON chat_message WHEN old.content = 'locked' "
@@ -222,14 +235,16 @@ TEST_F(MessageDaoTest, DeleteAllIsUndoneWhenOneDeleteFails) {
     EXPECT_EQ(allContents(), QStringList({"locked"}));
 }
 
-TEST_F(MessageDaoTest, DeleteBySessionIdKeepsOtherSessions) {
+TEST_F(MessageDaoTest, DeleteBySessionIdKeepsOtherSessions)
+{
     messages().insert(row(1, "a", 10));
     messages().insert(row(2, "b", 11));
     messages().deleteBySessionId(1);
     EXPECT_EQ(allContents(), QStringList({"b"}));
 }
 
-TEST_F(MessageDaoTest, StatementErrorsThrowDbError) {
+TEST_F(MessageDaoTest, StatementErrorsThrowDbError)
+{
     db().exec("DROP TABLE chat_message");
     EXPECT_THROW(messages().queryAll(), DbError);
     EXPECT_THROW(messages().insert(row(1, "a", 10)), DbError);

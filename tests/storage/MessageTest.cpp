@@ -6,7 +6,8 @@
 
 using namespace fenx;
 
-TEST(MessageTest, ConstructorsSetTypeAndDefaults) {
+TEST(MessageTest, ConstructorsSetTypeAndDefaults)
+{
     const Message ask = Message::ask("q");
     EXPECT_EQ(ask.type, 0);
     EXPECT_EQ(ask.status, MsgStatus::success);
@@ -37,7 +38,8 @@ TEST(MessageTest, ConstructorsSetTypeAndDefaults) {
     }
 }
 
-TEST(MessageTest, GenerateIdsAreFreshVersion4Uuids) {
+TEST(MessageTest, GenerateIdsAreFreshVersion4Uuids)
+{
     static const QRegularExpression uuid4(
         QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
     QSet<QString> seen;
@@ -49,7 +51,8 @@ TEST(MessageTest, GenerateIdsAreFreshVersion4Uuids) {
     EXPECT_EQ(seen.size(), 50);
 }
 
-TEST(MessageTest, EmptyMessageIsThePlaceholder) {
+TEST(MessageTest, EmptyMessageIsThePlaceholder)
+{
     EXPECT_EQ(kEmptyMessage.type, -1);
     EXPECT_EQ(kEmptyMessage.status, MsgStatus::success);
     EXPECT_EQ(kEmptyMessage.multiple, 1);
@@ -59,7 +62,8 @@ TEST(MessageTest, EmptyMessageIsThePlaceholder) {
     EXPECT_TRUE(kEmptyMessage.content.isEmpty());
 }
 
-TEST(MessageTest, CopyWithReplacesOnlyTheNamedFields) {
+TEST(MessageTest, CopyWithReplacesOnlyTheNamedFields)
+{
     Message original = Message::answer(MsgStatus::waiting, "part", 12, "", 8);
     original.id = 3;
 
@@ -82,7 +86,8 @@ TEST(MessageTest, CopyWithReplacesOnlyTheNamedFields) {
     EXPECT_EQ(changed, expected);
 }
 
-TEST(MessageTest, BusyWhileAnAnswerIsUnderway) {
+TEST(MessageTest, BusyWhileAnAnswerIsUnderway)
+{
     EXPECT_TRUE(Message::answer(MsgStatus::start).isBusy());
     EXPECT_TRUE(Message::answer(MsgStatus::waiting).isBusy());
     EXPECT_TRUE(Message::answer(MsgStatus::typing).isBusy());
@@ -90,7 +95,8 @@ TEST(MessageTest, BusyWhileAnAnswerIsUnderway) {
     EXPECT_FALSE(Message::system("e", MsgStatus::error).isBusy());
 }
 
-TEST(MessageTest, TextFormShortensTheTexts) {
+TEST(MessageTest, TextFormShortensTheTexts)
+{
     Message m = Message::answer(MsgStatus::waiting, "0123456789abc", 5, "{}", 1, "realrealrealreal");
     m.generateId = "g";
     EXPECT_EQ(m.toString(),

@@ -29,7 +29,8 @@ inline constexpr const char* kTo4[] = {
 };
 
 // A file as release 1 left it.
-inline std::unique_ptr<Database> createVersion1(const QString& path) {
+inline std::unique_ptr<Database> createVersion1(const QString& path)
+{
     auto db = Database::open(path);
     db->exec(kLogPieces);
     db->exec(kChatSession);
@@ -39,7 +40,8 @@ inline std::unique_ptr<Database> createVersion1(const QString& path) {
 }
 
 // A file as release 3 left it.
-inline std::unique_ptr<Database> createVersion3(const QString& path) {
+inline std::unique_ptr<Database> createVersion3(const QString& path)
+{
     auto db = createVersion1(path);
     db->exec(kTo2);
     db->exec(kTo3);

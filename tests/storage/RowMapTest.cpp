@@ -9,7 +9,8 @@ using json = nlohmann::ordered_json;
 
 namespace {
 
-std::vector<std::string> keys(const json& object) {
+std::vector<std::string> keys(const json& object)
+{
     std::vector<std::string> names;
     for (const auto& [key, value] : object.items())
         names.push_back(key);
@@ -21,7 +22,8 @@ const json kFullRow = json::parse(R"({"id": 7, "content": "c", "create_at": 10, 
 
 } // namespace
 
-TEST(RowMapTest, SessionRowMap) {
+TEST(RowMapTest, SessionRowMap)
+{
     EXPECT_EQ((SessionPo{3, "t", "d", 9}).toJson().dump(),
               R"({"id":3,"title":"t","description":"d","create_at":9})");
     EXPECT_TRUE((SessionPo{-1, "t", "d", 9}).toJson()["id"].is_null());
@@ -32,7 +34,8 @@ TEST(RowMapTest, SessionRowMap) {
     EXPECT_THROW(SessionPo::fromJson(json::parse(R"({"title":"t","create_at":9})")), json::exception);
 }
 
-TEST(RowMapTest, MessageRowMapKeepsColumnOrder) {
+TEST(RowMapTest, MessageRowMapKeepsColumnOrder)
+{
     const MessagePo row = MessagePo::fromJson(kFullRow);
     EXPECT_EQ(row, (MessagePo{7, 2, "c", 10, 1, 3, 8, 600, "r", "{}", "g"}));
     EXPECT_EQ(row.toJson(), kFullRow);
@@ -47,7 +50,8 @@ TEST(RowMapTest, MessageRowMapKeepsColumnOrder) {
     EXPECT_TRUE(unsaved.toJson()["id"].is_null());
 }
 
-TEST(RowMapTest, MessageRowRequiredAndDefaultedKeys) {
+TEST(RowMapTest, MessageRowRequiredAndDefaultedKeys)
+{
     json oldRow = kFullRow;
     oldRow["id"] = nullptr;
     oldRow["multiple"] = nullptr;
@@ -65,7 +69,8 @@ TEST(RowMapTest, MessageRowRequiredAndDefaultedKeys) {
     }
 }
 
-TEST(RowMapTest, NewRowsAndMessages) {
+TEST(RowMapTest, NewRowsAndMessages)
+{
     test::ContextGuard context;
     context.clock->setNowMs(1'700'000'000'777);
 

@@ -11,7 +11,8 @@ using SessionDaoTest = DbFixture;
 
 } // namespace
 
-TEST_F(SessionDaoTest, NewestFirstAndLastId) {
+TEST_F(SessionDaoTest, NewestFirstAndLastId)
+{
     EXPECT_FALSE(sessions().queryLastId().has_value());
 
     sessions().insert(SessionPo{0, "临时会话", "", 100});
@@ -27,13 +28,15 @@ TEST_F(SessionDaoTest, NewestFirstAndLastId) {
     EXPECT_EQ(sessions().queryLastId(), all[0].id);
 }
 
-TEST_F(SessionDaoTest, InsertReplacesTheSameId) {
+TEST_F(SessionDaoTest, InsertReplacesTheSameId)
+{
     sessions().insert(SessionPo{4, "a", "", 1});
     sessions().insert(SessionPo{4, "it's \"quoted\"; --", "x", 2});
     EXPECT_EQ(sessions().queryAll(), QList<SessionPo>({SessionPo{4, "it's \"quoted\"; --", "x", 2}}));
 }
 
-TEST_F(SessionDaoTest, NewRowIsCreatedNow) {
+TEST_F(SessionDaoTest, NewRowIsCreatedNow)
+{
     context.clock->setNowMs(1'700'000'123'456);
     sessions().insert(SessionPo::newRow("临时会话", ""));
     const QList<SessionPo> all = sessions().queryAll();
@@ -42,7 +45,8 @@ TEST_F(SessionDaoTest, NewRowIsCreatedNow) {
     EXPECT_EQ(sessions().queryLastId(), all[0].id);
 }
 
-TEST_F(SessionDaoTest, UpdateSessionChangesOnlyTheGivenColumns) {
+TEST_F(SessionDaoTest, UpdateSessionChangesOnlyTheGivenColumns)
+{
     struct Case {
         const char* name;
         std::optional<QString> title;
@@ -70,7 +74,8 @@ TEST_F(SessionDaoTest, UpdateSessionChangesOnlyTheGivenColumns) {
     }
 }
 
-TEST_F(SessionDaoTest, DeleteByIdRemovesOneRow) {
+TEST_F(SessionDaoTest, DeleteByIdRemovesOneRow)
+{
     sessions().insert(SessionPo{1, "a", "", 1});
     sessions().insert(SessionPo{2, "b", "", 2});
     sessions().deleteById(2);

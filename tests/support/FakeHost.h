@@ -10,7 +10,9 @@ namespace fenx::test {
 
 // Host services over a temporary folder, for start-up tests.
 struct FakePaths final : StandardPaths {
-    explicit FakePaths(QString root) : root(std::move(root)) {}
+    explicit FakePaths(QString root)
+        : root(std::move(root))
+    {}
     QString applicationSupportDir() const override { return root; }
     QString documentsDir() const override { return root; }
     QString temporaryDir() const override { return root; }
@@ -26,7 +28,9 @@ struct FakePackageInfo final : PackageInfoSource {
 
 // A window manager that records what the application asked of it.
 struct FakeWindowManager final : WindowManager {
-    explicit FakeWindowManager(QWidget* w) : w(w) {}
+    explicit FakeWindowManager(QWidget* w)
+        : w(w)
+    {}
     QWidget* window() const override { return w; }
     void waitUntilReadyToShow(const WindowOptions& o, std::function<void()> ready) override
     {

@@ -103,7 +103,8 @@ const std::pair<int, const char*> kTellingAnswers[] = {
 
 using BuiltInSystemMessages = TextTableTest;
 
-TEST_F(BuiltInSystemMessages, FiftyFourEntriesInOrder) {
+TEST_F(BuiltInSystemMessages, FiftyFourEntriesInOrder)
+{
     EXPECT_EQ(kBuiltInSystemMessageVersion, 13);
     const auto messages = builtInSystemMessages();
     ASSERT_EQ(messages.size(), static_cast<qsizetype>(std::size(kExpected)));
@@ -120,7 +121,8 @@ TEST_F(BuiltInSystemMessages, FiftyFourEntriesInOrder) {
     }
 }
 
-TEST_F(BuiltInSystemMessages, TellingAnswersAreExact) {
+TEST_F(BuiltInSystemMessages, TellingAnswersAreExact)
+{
     const auto messages = builtInSystemMessages();
     for (const auto& [number, answer] : kTellingAnswers)
         EXPECT_EQ(messages.at(number - 1).answer, QString::fromUtf8(answer)) << "entry " << number;
@@ -131,7 +133,8 @@ TEST_F(BuiltInSystemMessages, TellingAnswersAreExact) {
                   QStringLiteral(" 升级到最新版本。"));
 }
 
-TEST_F(BuiltInSystemMessages, ContentEntriesFollowTheirStyle) {
+TEST_F(BuiltInSystemMessages, ContentEntriesFollowTheirStyle)
+{
     for (const auto& m : builtInSystemMessages()) {
         const bool helpEntry = m.type.contains("hint") || m.type.contains("question");
         if (helpEntry) {
@@ -145,11 +148,13 @@ TEST_F(BuiltInSystemMessages, ContentEntriesFollowTheirStyle) {
     }
 }
 
-TEST_F(BuiltInSystemMessages, JsonFormRoundTrips) {
+TEST_F(BuiltInSystemMessages, JsonFormRoundTrips)
+{
     EXPECT_EQ(systemMessagesFromJson(builtInSystemMessagesJson()), builtInSystemMessages());
 }
 
-TEST_F(BuiltInSystemMessages, LookupsOverTheBuiltInTable) {
+TEST_F(BuiltInSystemMessages, LookupsOverTheBuiltInTable)
+{
     fillSystemMessage(builtInSystemMessages());
 
     // Running 1.9.6 the model names apply; below 1.9.0 the caller's defaults do.

@@ -9,7 +9,8 @@ using nlohmann::ordered_json;
 
 namespace {
 
-QString jsonText(const QList<SystemMessage>& messages) {
+QString jsonText(const QList<SystemMessage>& messages)
+{
     return QString::fromStdString(systemMessagesToJson(messages).dump());
 }
 
@@ -22,7 +23,8 @@ protected:
     const SystemMessage stored = entry("kStoredCKey", "stored", "copywriting");
 };
 
-TEST_F(SystemMessageLoading, FreshStoreGetsTheBuiltInTable) {
+TEST_F(SystemMessageLoading, FreshStoreGetsTheBuiltInTable)
+{
     initLocalSystemMessage(preferences());
     EXPECT_EQ(preferences().getInt(prefkeys::kSystemMessageVersion), 13);
     ASSERT_TRUE(preferences().getString(prefkeys::kSystemMessage).has_value());
@@ -32,7 +34,8 @@ TEST_F(SystemMessageLoading, FreshStoreGetsTheBuiltInTable) {
     EXPECT_EQ(systemMessages(), builtInSystemMessages());
 }
 
-TEST_F(SystemMessageLoading, OlderStoredTableIsReplaced) {
+TEST_F(SystemMessageLoading, OlderStoredTableIsReplaced)
+{
     preferences().setInt(prefkeys::kSystemMessageVersion, 12);
     preferences().setString(prefkeys::kSystemMessage, jsonText({stored}));
     initLocalSystemMessage(preferences());
@@ -40,7 +43,8 @@ TEST_F(SystemMessageLoading, OlderStoredTableIsReplaced) {
     EXPECT_EQ(systemMessages(), builtInSystemMessages());
 }
 
-TEST_F(SystemMessageLoading, CurrentOrNewerStoredTableIsKept) {
+TEST_F(SystemMessageLoading, CurrentOrNewerStoredTableIsKept)
+{
     for (int version : {13, 20}) {
         preferences().setInt(prefkeys::kSystemMessageVersion, version);
         preferences().setString(prefkeys::kSystemMessage, jsonText({stored}));
@@ -52,13 +56,15 @@ TEST_F(SystemMessageLoading, CurrentOrNewerStoredTableIsKept) {
     }
 }
 
-TEST_F(SystemMessageLoading, CurrentVersionWithNothingStoredUsesTheBuiltInTable) {
+TEST_F(SystemMessageLoading, CurrentVersionWithNothingStoredUsesTheBuiltInTable)
+{
     preferences().setInt(prefkeys::kSystemMessageVersion, 13);
     initLocalSystemMessage(preferences());
     EXPECT_EQ(systemMessages(), builtInSystemMessages());
 }
 
-TEST_F(SystemMessageLoading, UnreadableStoredTableLeavesThePreviousOne) {
+TEST_F(SystemMessageLoading, UnreadableStoredTableLeavesThePreviousOne)
+{
     ordered_json lacksAnswer = systemMessagesToJson({stored});
     lacksAnswer[0].erase("answer");
     const QString unreadable[] = {

@@ -9,7 +9,8 @@ namespace {
 
 const QString kDefault = QStringLiteral("默认文案");
 
-bool isValidHere(const SystemMessage& message, const QString& kind) {
+bool isValidHere(const SystemMessage& message, const QString& kind)
+{
     fillSystemMessage({message});
     return !getValidSystemMessage(kind).isEmpty();
 }
@@ -18,7 +19,8 @@ bool isValidHere(const SystemMessage& message, const QString& kind) {
 
 using SystemMessageValidity = TextTableTest;
 
-TEST_F(SystemMessageValidity, PlatformListOrAll) {
+TEST_F(SystemMessageValidity, PlatformListOrAll)
+{
     const struct {
         OperatingSystem os;
         bool valid;
@@ -35,7 +37,8 @@ TEST_F(SystemMessageValidity, PlatformListOrAll) {
     }
 }
 
-TEST_F(SystemMessageValidity, KindIsASubstringOfTypeOrTypeIsAll) {
+TEST_F(SystemMessageValidity, KindIsASubstringOfTypeOrTypeIsAll)
+{
     EXPECT_TRUE(isValidHere(entry("q", "a", "hint|question"), "hint"));
     EXPECT_TRUE(isValidHere(entry("q", "a", "question|hint"), "question"));
     EXPECT_FALSE(isValidHere(entry("q", "a", "hint|question"), "prompt"));
@@ -43,7 +46,8 @@ TEST_F(SystemMessageValidity, KindIsASubstringOfTypeOrTypeIsAll) {
     EXPECT_TRUE(isValidHere(entry("q", "a", "all"), "error"));
 }
 
-TEST_F(SystemMessageValidity, VersionBoundsAreExclusive) {
+TEST_F(SystemMessageValidity, VersionBoundsAreExclusive)
+{
     const struct {
         const char* min;
         const char* max;
@@ -61,7 +65,8 @@ TEST_F(SystemMessageValidity, VersionBoundsAreExclusive) {
     }
 }
 
-TEST_F(SystemMessageValidity, QuestionFilterKeepsTableOrder) {
+TEST_F(SystemMessageValidity, QuestionFilterKeepsTableOrder)
+{
     fillSystemMessage({entry("kAKey", "1", "copywriting"), entry("kOther", "2", "copywriting"),
                        entry("xx kAKey xx", "3", "copywriting"), entry("kAKey", "4", "error")});
     const auto valid = getValidSystemMessage("copywriting", "kAKey");
@@ -71,7 +76,8 @@ TEST_F(SystemMessageValidity, QuestionFilterKeepsTableOrder) {
     EXPECT_EQ(getValidSystemMessage("copywriting").size(), 3);
 }
 
-TEST_F(SystemMessageValidity, MalformedVersionFailsTheLookupButNoPick) {
+TEST_F(SystemMessageValidity, MalformedVersionFailsTheLookupButNoPick)
+{
     fillSystemMessage({entry("kKey", "good", "copywriting|error|hint"),
                        entry("kKey", "bad", "copywriting|error|hint", "all", "1.9")});
     EXPECT_THROW(getValidSystemMessage("copywriting"), VersionFormatError);
@@ -87,7 +93,8 @@ TEST_F(SystemMessageValidity, MalformedVersionFailsTheLookupButNoPick) {
 
 using SystemMessagePicks = TextTableTest;
 
-TEST_F(SystemMessagePicks, BeforeLoadingTheEmptyEntryIsTheHint) {
+TEST_F(SystemMessagePicks, BeforeLoadingTheEmptyEntryIsTheHint)
+{
     const auto hint = randomOneHint();
     ASSERT_TRUE(hint.has_value());
     EXPECT_TRUE(hint->answer.isEmpty());
@@ -98,7 +105,8 @@ TEST_F(SystemMessagePicks, BeforeLoadingTheEmptyEntryIsTheHint) {
     EXPECT_EQ(systemMessages().size(), 1);
 }
 
-TEST_F(SystemMessagePicks, CopywritingFallsBackOrPicksAmongMatches) {
+TEST_F(SystemMessagePicks, CopywritingFallsBackOrPicksAmongMatches)
+{
     fillSystemMessage({entry("kFirstCKey", "one", "copywriting"), entry("kOtherCKey", "other", "copywriting"),
                        entry("kFirstCKey", "two", "copywriting"), entry("kMissingCKey", "err", "error")});
     EXPECT_EQ(randomOneCopywritingMessage("kMissingCKey", kDefault), kDefault);
@@ -109,7 +117,8 @@ TEST_F(SystemMessagePicks, CopywritingFallsBackOrPicksAmongMatches) {
     EXPECT_EQ(randomOneCopywritingMessage("kFirstCKey", kDefault), "two");
 }
 
-TEST_F(SystemMessagePicks, PlaceholdersAreFilledInOrder) {
+TEST_F(SystemMessagePicks, PlaceholdersAreFilledInOrder)
+{
     fillSystemMessage({entry("kTwoCKey", "低于 xxxxx，需要 xxxxx，再 xxxxx", "copywriting"),
                        entry("kOneCKey", "限制: xxxxx!", "copywriting")});
     EXPECT_EQ(randomOneCopywritingMessageP("kTwoCKey", kDefault, "10", "20"), "低于 10，需要 20，再 xxxxx");
@@ -120,7 +129,8 @@ TEST_F(SystemMessagePicks, PlaceholdersAreFilledInOrder) {
               "低于 xxxxx，需要 20，再 xxxxx");
 }
 
-TEST_F(SystemMessagePicks, ErrorLookupsUseErrorEntriesOnly) {
+TEST_F(SystemMessagePicks, ErrorLookupsUseErrorEntriesOnly)
+{
     fillSystemMessage({entry("::::||context_full::::||", "满了", "error"),
                        entry("::::||cancel::::||", "copy", "copywriting")});
     EXPECT_EQ(randomOneErrorMessage("::::||context_full::::||", kDefault), "满了");
@@ -129,7 +139,8 @@ TEST_F(SystemMessagePicks, ErrorLookupsUseErrorEntriesOnly) {
     EXPECT_FALSE(randomOneErrorMessageNoDefault("::::||cancel::::||").has_value());
 }
 
-TEST_F(SystemMessagePicks, EntryPicksByKind) {
+TEST_F(SystemMessagePicks, EntryPicksByKind)
+{
     fillSystemMessage({entry("h", "hint", "hint"), entry("e", "end", "hi_end"),
                        entry("m", "head", "message_head"), entry("n", "tail", "message_end")});
     EXPECT_EQ(randomOneHint()->answer, "hint");
@@ -144,7 +155,8 @@ TEST_F(SystemMessagePicks, EntryPicksByKind) {
     EXPECT_FALSE(randomOneMessageEnd().has_value());
 }
 
-TEST_F(SystemMessagePicks, ModelKeysDoNotCollide) {
+TEST_F(SystemMessagePicks, ModelKeysDoNotCollide)
+{
     fillSystemMessage({entry("kGPT4ModelBigKey", "gpt-4-32k", "gpt_model_name"),
                        entry("kGPT4ModelKey", "gpt-4", "gpt_model_name"),
                        entry("kGPT35TurboModelKey", "copy", "copywriting")});

@@ -10,7 +10,8 @@ namespace {
 const char* const kKeys[] = {"question", "answer",  "minAppVersionString", "maxAppVersionString",
                              "type",     "platform"};
 
-ordered_json sampleJson() {
+ordered_json sampleJson()
+{
     return ordered_json::parse(
         R"({"question":"什么是上下文？","answer":"zu课堂：…","minAppVersionString":"1.8.8",
         "maxAppVersionString":"0","type":"hint|question","platform":"all"})");
@@ -18,7 +19,8 @@ ordered_json sampleJson() {
 
 } // namespace
 
-TEST(SystemMessageRecord, WritesTheSixKeysInOrderAndReadsThemBack) {
+TEST(SystemMessageRecord, WritesTheSixKeysInOrderAndReadsThemBack)
+{
     const SystemMessage message = SystemMessage::fromJson(sampleJson());
     EXPECT_EQ(message.question, QStringLiteral("什么是上下文？"));
     EXPECT_EQ(message.minAppVersionString, QStringLiteral("1.8.8"));
@@ -32,7 +34,8 @@ TEST(SystemMessageRecord, WritesTheSixKeysInOrderAndReadsThemBack) {
     EXPECT_EQ(written, sampleJson());
 }
 
-TEST(SystemMessageRecord, EveryKeyIsRequiredAsText) {
+TEST(SystemMessageRecord, EveryKeyIsRequiredAsText)
+{
     for (const char* key : kKeys) {
         ordered_json missing = sampleJson();
         missing.erase(key);
@@ -48,7 +51,8 @@ TEST(SystemMessageRecord, EveryKeyIsRequiredAsText) {
     EXPECT_THROW(SystemMessage::fromJson(ordered_json::array()), SystemMessageFormatError);
 }
 
-TEST(SystemMessageRecord, ListFailsWholeOnOneBadEntry) {
+TEST(SystemMessageRecord, ListFailsWholeOnOneBadEntry)
+{
     ordered_json list = ordered_json::array({sampleJson(), sampleJson()});
     EXPECT_EQ(systemMessagesFromJson(list).size(), 2);
     list[1].erase("platform");

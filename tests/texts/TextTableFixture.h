@@ -7,7 +7,8 @@
 #include <ostream>
 
 // Readable QString values in failure messages.
-inline void PrintTo(const QString& text, std::ostream* out) {
+inline void PrintTo(const QString& text, std::ostream* out)
+{
     *out << '"' << text.toStdString() << '"';
 }
 
@@ -16,20 +17,23 @@ namespace fenx::test {
 // A fresh process context and the text table of a fresh process, on macOS at version 1.9.6.
 class TextTableTest : public ::testing::Test {
 protected:
-    TextTableTest() {
+    TextTableTest()
+    {
         resetSystemMessages();
         AppContext::instance().platform.os = OperatingSystem::MacOS;
     }
     ~TextTableTest() override { resetSystemMessages(); }
 
-    static void useRandom(std::initializer_list<int> values) {
+    static void useRandom(std::initializer_list<int> values)
+    {
         AppContext::instance().platform.random = std::make_shared<SequenceRandom>(values);
     }
 
     static SystemMessage entry(const QString& question, const QString& answer, const QString& type,
                                const QString& platform = QStringLiteral("all"),
                                const QString& minVersion = QStringLiteral("0"),
-                               const QString& maxVersion = QStringLiteral("0")) {
+                               const QString& maxVersion = QStringLiteral("0"))
+    {
         return {question, answer, minVersion, maxVersion, type, platform};
     }
 

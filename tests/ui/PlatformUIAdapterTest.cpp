@@ -11,8 +11,9 @@ TEST(PlatformUIAdapter, PhonesGetTheMobileViewAndDesktopsTheDesktopView)
     const struct {
         OperatingSystem os;
         bool mobile;
-    } cases[] = {{OperatingSystem::Android, true}, {OperatingSystem::IOS, true},   {OperatingSystem::Linux, false},
-                 {OperatingSystem::MacOS, false},  {OperatingSystem::Windows, false}, {OperatingSystem::Other, false}};
+    } cases[] = {{OperatingSystem::Android, true},  {OperatingSystem::IOS, true},
+                 {OperatingSystem::Linux, false},   {OperatingSystem::MacOS, false},
+                 {OperatingSystem::Windows, false}, {OperatingSystem::Other, false}};
     for (const auto& c : cases) {
         auto* desktop = new QWidget;
         auto* mobile = new QWidget;

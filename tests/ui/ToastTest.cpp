@@ -39,6 +39,7 @@ TEST(Toast, LongSuccessNamesTheOfficialSite)
     Toast::setHost(&host);
     Toast::successLong(QStringLiteral("https://example.org/"));
     EXPECT_EQ(Toast::current()->text(),
-              QStringLiteral("正在跳转浏览器，自动下载最新版本应用，请允许浏览器下载。如果下载失败，请到官网下载最新版本：https://example.org/"));
+              QStringLiteral("正在跳转浏览器，自动下载最新版本应用，请允许浏览器下载。如果下载失败，请到官网"
+                             "下载最新版本：https://example.org/"));
     Toast::setHost(nullptr);
 }

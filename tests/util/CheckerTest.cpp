@@ -13,7 +13,8 @@ struct Case {
 
 } // namespace
 
-TEST(Checker, PhoneRuleTakesElevenDigitMainlandMobileNumbersOnly) {
+TEST(Checker, PhoneRuleTakesElevenDigitMainlandMobileNumbersOnly)
+{
     const Case cases[] = {
         {"13812345678", true},     {"19912345678", true},
         {"14512345678", true},     {"12812345678", false},
@@ -27,7 +28,8 @@ TEST(Checker, PhoneRuleTakesElevenDigitMainlandMobileNumbersOnly) {
         EXPECT_EQ(Checker::isPhone(QString::fromUtf8(c.text)), c.accepted) << '"' << c.text << '"';
 }
 
-TEST(Checker, PasswordRuleNeedsALetterAndADigitAndAllowsFewSymbols) {
+TEST(Checker, PasswordRuleNeedsALetterAndADigitAndAllowsFewSymbols)
+{
     const Case cases[] = {
         {"abc123", true},    {"abc.123", true},     {"A1!@#$%^&*.", true}, {"abcdef", false},
         {"123456", false},   {"abc 123", false},    {"abc_123", false},    {"abc-123", false},

@@ -9,7 +9,9 @@ using namespace fenx;
 namespace {
 
 struct Counter final : StateHolder<int> {
-    Counter() : StateHolder<int>(0) {}
+    Counter()
+        : StateHolder<int>(0)
+    {}
     void set(int value) { publish(value); }
 };
 

@@ -34,7 +34,9 @@ Route NoAnimRouter(QWidget* page)
     return Route{page, Route::Transition::None, 0, false};
 }
 
-Navigator::Navigator(QWidget* parent) : QWidget(parent) {}
+Navigator::Navigator(QWidget* parent)
+    : QWidget(parent)
+{}
 
 QWidget* Navigator::top() const
 {

@@ -15,7 +15,8 @@ QString registerTextFont()
 {
     const QDir dir(QStringLiteral("/usr/share/fonts/truetype/lxgw-wenkai"));
     QString family;
-    for (const QString& file : {QStringLiteral("LXGWWenKai-Regular.ttf"), QStringLiteral("LXGWWenKai-Bold.ttf")}) {
+    for (const QString& file :
+         {QStringLiteral("LXGWWenKai-Regular.ttf"), QStringLiteral("LXGWWenKai-Bold.ttf")}) {
         const int id = QFontDatabase::addApplicationFont(dir.filePath(file));
         if (id >= 0 && family.isEmpty())
             family = QFontDatabase::applicationFontFamilies(id).value(0);
@@ -48,13 +49,14 @@ void apply(QApplication& app, bool phone)
     palette.setColor(QPalette::HighlightedText, Qt::white);
     app.setPalette(palette);
 
-    app.setStyleSheet(QStringLiteral(
-        "QDialog { background: white; border-radius: %1px; }"
-        "QMenu { background: white; border: 1px solid #E3E5EA; border-radius: %2px; padding: 4px; }"
-        "QMenu::item { padding: 6px 18px; border-radius: 4px; }"
-        "QMenu::item:selected { background: #EEF3FF; color: #2F6BFF; }")
-                          .arg(kDialogRadius)
-                          .arg(kMenuRadius));
+    app.setStyleSheet(
+        QStringLiteral(
+            "QDialog { background: white; border-radius: %1px; }"
+            "QMenu { background: white; border: 1px solid #E3E5EA; border-radius: %2px; padding: 4px; }"
+            "QMenu::item { padding: 6px 18px; border-radius: 4px; }"
+            "QMenu::item:selected { background: #EEF3FF; color: #2F6BFF; }")
+            .arg(kDialogRadius)
+            .arg(kMenuRadius));
 }
 
 } // namespace fenx::ui::theme

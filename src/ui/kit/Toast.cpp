@@ -61,9 +61,11 @@ void Toast::toast(const QString& text, const QColor& color, double seconds)
 
 void Toast::successLong(const QString& officialWebsite)
 {
-    toast(QStringLiteral("正在跳转浏览器，自动下载最新版本应用，请允许浏览器下载。如果下载失败，请到官网下载最新版本：") +
-              officialWebsite,
-          successColor(), 10);
+    toast(
+        QStringLiteral(
+            "正在跳转浏览器，自动下载最新版本应用，请允许浏览器下载。如果下载失败，请到官网下载最新版本：") +
+            officialWebsite,
+        successColor(), 10);
 }
 
 Toast::Toast(QWidget* host)

@@ -7,7 +7,9 @@
 
 namespace fenx::ui {
 
-DragSurface::DragSurface(QWidget* parent) : QWidget(parent) {}
+DragSurface::DragSurface(QWidget* parent)
+    : QWidget(parent)
+{}
 
 void DragSurface::mousePressEvent(QMouseEvent* event)
 {

@@ -52,10 +52,11 @@ LogoWidget::LogoWidget(QWidget* parent)
     m_repair->setObjectName(QStringLiteral("repairButton"));
     m_repair->setMinimumSize(200, 36);
     m_repair->setCursor(Qt::PointingHandCursor);
-    m_repair->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %1;"
-                                           " border-radius: 6px; padding: 0 16px; }"
-                                           "QPushButton:hover { background: #EEF3FF; }")
-                                .arg(theme::kPrimary.name()));
+    m_repair->setStyleSheet(
+        QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %1;"
+                       " border-radius: 6px; padding: 0 16px; }"
+                       "QPushButton:hover { background: #EEF3FF; }")
+            .arg(theme::kPrimary.name()));
     m_repair->hide();
     connect(m_repair, &QPushButton::clicked, this, &LogoWidget::repairRequested);
 

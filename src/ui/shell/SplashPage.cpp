@@ -6,7 +6,9 @@
 
 namespace fenx::ui {
 
-SplashPage::SplashPage(QWidget* parent) : DragSurface(parent), m_logo(new LogoWidget(this))
+SplashPage::SplashPage(QWidget* parent)
+    : DragSurface(parent)
+    , m_logo(new LogoWidget(this))
 {
     setObjectName(QStringLiteral("SplashPage"));
     auto* layout = new QVBoxLayout(this);
