@@ -19,6 +19,11 @@ void write(QHttpServerResponder& responder, const HttpAnswer& answer)
 
 } // namespace
 
+void LocalHttpServer::setConnectionHandler(ConnectionHandler handler)
+{
+    m_connectionHandler = std::move(handler);
+}
+
 void LocalHttpServer::get(const QString& path, Handler handler, FailureBody failure)
 {
     m_getRoutes.insert(path, Route{std::move(handler), std::move(failure)});
@@ -26,6 +31,8 @@ void LocalHttpServer::get(const QString& path, Handler handler, FailureBody fail
 
 bool LocalHttpServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket)
 {
+    if (m_connectionHandler && m_connectionHandler(request, socket))
+        return true;
     if (request.method() != QHttpServerRequest::Method::Get)
         return false;
     const auto route = m_getRoutes.constFind(request.url().path());

@@ -12,13 +12,18 @@ class QTcpSocket;
 
 namespace localservice {
 
-// The HTTP server of the service: exact-path routes whose answers are computed at once, with the
-// misbehaviour switches applied to every route the same way. Unknown paths get 404.
+// The HTTP server of the service: a handler that answers on the connection itself (streams, cut
+// connections), then exact-path GET routes whose answers are computed at once, with the misbehaviour
+// switches applied to every such route the same way. Unknown paths get 404.
 class LocalHttpServer final : public QAbstractHttpServer {
 public:
     using Handler = std::function<HttpAnswer(const QHttpServerRequest&)>;
     // The answer a route gives when a test asks for a failure status.
     using FailureBody = std::function<HttpAnswer(int status)>;
+
+    // Takes a request and answers it on its connection, or declines it with false.
+    using ConnectionHandler = std::function<bool(const QHttpServerRequest&, QTcpSocket*)>;
+    void setConnectionHandler(ConnectionHandler handler);
 
     // Serves GET path (the query string aside) with handler.
     void get(const QString& path, Handler handler, FailureBody failure);
@@ -36,6 +41,7 @@ private:
         Handler handler;
         FailureBody failure;
     };
+    ConnectionHandler m_connectionHandler;
     QHash<QString, Route> m_getRoutes;
 };
 

@@ -5,7 +5,11 @@ namespace localservice {
 LocalService::LocalService(ServiceOptions options, ServiceConfig config)
     : m_options(std::move(options))
     , m_fenxInit(m_options.dataDir, std::move(config))
+    , m_openAi(m_options.dataDir, [this] { return origin(); })
 {
+    m_server.setConnectionHandler([this](const QHttpServerRequest& request, QTcpSocket* socket) {
+        return m_openAi.handle(request, socket);
+    });
     m_server.get(
         QStringLiteral("/health"), [](const QHttpServerRequest&) { return HttpAnswer::text(200, "ok"); },
         [](int status) { return HttpAnswer::text(status, "failing as asked"); });
@@ -22,7 +26,7 @@ quint16 LocalService::start(QString* problem)
         *problem = QStringLiteral("cannot listen on %1:%2").arg(m_options.host).arg(m_options.port);
         return 0;
     }
-    if (!m_fenxInit.ensureRecord(origin(), problem))
+    if (!m_fenxInit.ensureRecord(origin(), problem) || !m_openAi.ensureData(problem))
         return 0;
     return m_port;
 }

@@ -2,6 +2,7 @@
 
 #include "FenxInitClass.h"
 #include "LocalHttpServer.h"
+#include "OpenAiRoutes.h"
 #include "ServiceOptions.h"
 
 namespace localservice {
@@ -20,6 +21,7 @@ public:
 private:
     ServiceOptions m_options;
     FenxInitClass m_fenxInit;
+    OpenAiRoutes m_openAi;
     LocalHttpServer m_server;
     quint16 m_port = 0;
 };

@@ -5,6 +5,7 @@
 #include "platform/AppContext.h"
 #include "platform/PluginRegistration.h"
 #include "ui/kit/Theme.h"
+#include "ui/kit/ToastNotifier.h"
 
 #include <QApplication>
 
@@ -17,6 +18,7 @@ BlocWrapper* startApp(PluginRegistry& registry)
 
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     ui::theme::apply(*app, isPhone(context.platform.os));
+    context.notifier = std::make_shared<ui::ToastNotifier>();
 
     QWidget* window = context.platform.windowManager ? context.platform.windowManager->window() : nullptr;
     auto* root = new BlocWrapper(window);

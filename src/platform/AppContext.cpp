@@ -22,6 +22,7 @@ void AppContext::reset()
     platform.random = std::make_shared<SystemRandom>();
     platform.preferences = std::make_shared<MemoryPreferences>();
     settings = DeploymentSettings{};
+    notifier.reset();
     currentUserId.clear();
     currentAppVersion.clear();
     gpt4Key.clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/DeploymentSettings.h"
+#include "platform/Notifier.h"
 #include "platform/Platform.h"
 
 #include <QString>
@@ -16,6 +17,8 @@ public:
 
     Platform platform;
     DeploymentSettings settings;
+    // Where notices for the user go; the screens install theirs at start.
+    std::shared_ptr<Notifier> notifier;
 
     QString currentUserId;
     QString currentAppVersion;

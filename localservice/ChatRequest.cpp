@@ -1,0 +1,110 @@
+#include "ChatRequest.h"
+
+#include "LocalResponder.h"
+#include "OpenAiErrors.h"
+
+#include <nlohmann/json.hpp>
+
+namespace localservice {
+
+namespace {
+
+using Json = nlohmann::json;
+
+QString text(const Json& value)
+{
+    return value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString();
+}
+
+// A message's content: a text, or a list of parts whose texts count.
+QString contentOf(const Json& message)
+{
+    const auto content = message.find("content");
+    if (content == message.end())
+        return {};
+    if (!content->is_array())
+        return text(*content);
+    QString joined;
+    for (const Json& part : *content) {
+        if (part.is_object() && part.contains("text"))
+            joined += text(part["text"]);
+    }
+    return joined;
+}
+
+std::optional<Json> object(const QByteArray& body, HttpAnswer* error)
+{
+    Json parsed = Json::parse(body.toStdString(), nullptr, false);
+    if (!parsed.is_object()) {
+        *error = openai::unparsableBody();
+        return std::nullopt;
+    }
+    if (!parsed.contains("model") || !parsed["model"].is_string()) {
+        *error = openai::invalidRequest(QStringLiteral("you must provide a model parameter"));
+        return std::nullopt;
+    }
+    return parsed;
+}
+
+} // namespace
+
+std::optional<ChatRequest> ChatRequest::parse(const QByteArray& body, HttpAnswer* error)
+{
+    const auto parsed = object(body, error);
+    if (!parsed)
+        return std::nullopt;
+    const auto messages = parsed->find("messages");
+    if (messages == parsed->end() || !messages->is_array()) {
+        *error = openai::invalidRequest(QStringLiteral("'messages' is a required property"));
+        return std::nullopt;
+    }
+    ChatRequest request;
+    request.model = text((*parsed)["model"]);
+    const auto stream = parsed->find("stream");
+    request.stream = stream != parsed->end() && stream->is_boolean() && stream->get<bool>();
+    bool systemSeen = false;
+    for (const Json& message : *messages) {
+        if (!message.is_object())
+            continue;
+        const QString role = message.contains("role") ? text(message["role"]) : QString();
+        const QString content = contentOf(message);
+        request.promptTokens += responder::tokens(content);
+        if (role == QLatin1String("user")) {
+            request.question = content;
+        } else if (role == QLatin1String("system") && !systemSeen) {
+            request.systemMessage = content;
+            systemSeen = true;
+        }
+    }
+    return request;
+}
+
+std::optional<CompletionRequest> CompletionRequest::parse(const QByteArray& body, HttpAnswer* error)
+{
+    const auto parsed = object(body, error);
+    if (!parsed)
+        return std::nullopt;
+    CompletionRequest request;
+    request.model = text((*parsed)["model"]);
+    const auto prompt = parsed->find("prompt");
+    if (prompt != parsed->end() && prompt->is_array()) {
+        for (const Json& part : *prompt)
+            request.prompt += text(part);
+    } else if (prompt != parsed->end()) {
+        request.prompt = text(*prompt);
+    }
+    return request;
+}
+
+int contextLimit(const QString& model)
+{
+    if (model.startsWith(QLatin1String("gpt-3.5-turbo-16k")))
+        return 16000;
+    if (model.startsWith(QLatin1String("gpt-4-32k")))
+        return 32768;
+    if (model.startsWith(QLatin1String("gpt-4")))
+        return 8192;
+    return 4097;
+}
+
+} // namespace localservice

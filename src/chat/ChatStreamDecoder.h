@@ -1,0 +1,39 @@
+#pragma once
+
+#include "chat/ServerSentEvents.h"
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace fenx {
+
+// Reads the answer out of a chat completion event stream: the content deltas in order, the end at
+// "[DONE]", and errors carried by the stream. What arrived before an end is kept.
+class ChatStreamDecoder {
+public:
+    // Feeds the next bytes; returns the answer text they added.
+    QString feed(QByteArrayView bytes);
+    // The stream has ended: takes an event left without its closing blank line.
+    QString finish();
+
+    // Set once the stream said it failed: the marker its error maps to.
+    const std::optional<QString>& errorMarker() const { return m_error; }
+    bool done() const { return m_done; }
+
+    // The marker an error text maps to: a full context when it names "context_length_exceeded" among
+    // the key and account errors, otherwise a refused key.
+    static QString markerForError(const QString& errorText);
+    // The content strings found in text that is not JSON, concatenated (the last resort for odd servers).
+    static QString extractContent(const QString& text);
+
+private:
+    QString take(const QList<ServerSentEvent>& events);
+    void takeEvent(const ServerSentEvent& event, QString& piece);
+
+    ServerSentEventParser m_parser;
+    std::optional<QString> m_error;
+    bool m_done = false;
+};
+
+} // namespace fenx

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "chat/ChatStreamDecoder.h"
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+#include <functional>
+#include <optional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace fenx {
+
+// One streamed chat completion request on the wire: posts the body, waits for the response head,
+// reads the event stream with a time-out between reads, and ends with the answer text or a marker.
+// Shared by the chat client and the AutoCode client, which differ only in what they send.
+class ChatStreamSession final : public QObject {
+    Q_OBJECT
+public:
+    struct Request {
+        QUrl url;
+        QString key;
+        QByteArray body;
+        int headTimeoutMs = 20000;
+        int gapTimeoutMs = 20000;
+    };
+    // Called after every read that did not end the answer with a failure: the text it added (maybe
+    // empty) and the answer so far.
+    using OnRead = std::function<void(const QString& piece, const QString& answer)>;
+
+    ChatStreamSession(QNetworkAccessManager& network, Request request, OnRead onRead, QObject* parent = nullptr);
+    ~ChatStreamSession() override;
+
+    // Sends the request and waits for its end: the answer text (possibly empty) or a marker.
+    // Never throws for a failure of the request.
+    QCoro::Task<QString> run();
+    // Closes the connection: an answer in progress ends as cancelled.
+    void cancel();
+
+    const QString& answer() const { return m_answer; }
+
+signals:
+    void ended();
+
+private:
+    void onHead();
+    void onReadyRead();
+    void onFinished();
+    void onGapTimeout();
+    void end(const QString& result);
+    void closeReply();
+    QString outcomeOfErrorBody() const;
+
+    QNetworkAccessManager& m_network;
+    Request m_request;
+    OnRead m_onRead;
+    QPointer<QNetworkReply> m_reply;
+    QTimer m_headTimer;
+    QTimer m_gapTimer;
+    ChatStreamDecoder m_decoder;
+    QString m_answer;
+    bool m_headArrived = false;
+    int m_status = 0;
+    QByteArray m_errorBody;
+    // Set when the program closes the connection itself (time-out), so the close is told apart from
+    // a cancel by the user.
+    std::optional<QString> m_endMarker;
+    std::optional<QString> m_result;
+};
+
+} // namespace fenx

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "chat/OpenAiAnswer.h"
+#include "chat/OpenAiConfig.h"
+
+#include <QCoro/QCoroTask>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <nlohmann/json.hpp>
+
+namespace fenx {
+
+class ChatStreamSession;
+
+// Sends one chat question to an OpenAI-compatible endpoint and receives the answer as it streams,
+// reporting the growing answer with a running token estimate. Failures come back as error markers,
+// never as exceptions. Also offers the web-search summary and the one-shot key test.
+class OpenAiRepository final : public QObject {
+    Q_OBJECT
+public:
+    // Asked once before sending (isTest true; may refuse) and once when the first answer text arrives
+    // (isTest false; the caller charges then, its answer is not used).
+    using PreCost = std::function<bool(int usedTokens, bool isTest)>;
+    using OnUpdate = std::function<void(const OpenAiAnswer& answer)>;
+
+    explicit OpenAiRepository(QObject* parent = nullptr);
+    ~OpenAiRepository() override;
+
+    // contextList: {"role", "content"} objects, the new question last. baseUrl: scheme and host of the
+    // endpoint (no trailing path). A new call closes the request in progress.
+    QCoro::Task<OpenAiAnswer> chatStream(OpenAiConfig config, PreCost onPreCost, OnUpdate onUpdate,
+                                         nlohmann::ordered_json contextList, QString baseUrl, QString key,
+                                         bool useApp, bool useGPT4, bool useNet);
+    // Closes the request in progress: its answer ends as cancelled.
+    void cancelRequest();
+
+    // A numbered summary of web-search results for query, "" on any failure.
+    QCoro::Task<QString> getNetContent(QString query, int maxResults);
+    // The content strings found in raw stream data, concatenated.
+    static QString extractContent(const QString& text);
+
+    // The one-shot completion that tests a key; throws on any failure.
+    QCoro::Task<OpenAiAnswer> question(QString key);
+    // Whether the key passes the test; failures are printed, never thrown.
+    QCoro::Task<bool> setToken(QString key);
+
+private:
+    QNetworkAccessManager m_network;
+    QPointer<ChatStreamSession> m_current;
+};
+
+} // namespace fenx

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+namespace fenx::markers {
+
+// Texts that stand for a failed model request in place of an answer; recognised by their prefix.
+inline const QString kPrefix = QStringLiteral("::::||");
+inline const QString kContextFull = QStringLiteral("::::||context_full::::||");
+inline const QString kPreCostError = QStringLiteral("::::||pre_cost_error::::||");
+inline const QString kContentEmpty = QStringLiteral("::::||content_empty::::||");
+inline const QString kInvalidApiKey = QStringLiteral("::::||invalid_api_key::::||");
+inline const QString kCancel = QStringLiteral("::::||cancel::::||");
+inline const QString kConnectTimeout = QStringLiteral("::::||connect_timeout::::||");
+inline const QString kKeyEmpty = QStringLiteral("::::||key_empty::::||");
+
+inline bool isMarker(const QString& text)
+{
+    return text.startsWith(kPrefix);
+}
+
+// Any other failure of the response stream: its error text between "::".
+inline QString other(const QString& error)
+{
+    return QStringLiteral("::") + error + QStringLiteral("::");
+}
+
+} // namespace fenx::markers

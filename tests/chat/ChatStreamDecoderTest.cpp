@@ -1,0 +1,160 @@
+#include "chat/ChatStreamDecoder.h"
+#include "chat/StreamMarkers.h"
+#include "StreamData.h"
+
+#include <gtest/gtest.h>
+
+using namespace fenx;
+using fenx::test::sseFile;
+
+namespace {
+
+struct Outcome {
+    QString text;
+    std::optional<QString> error;
+    bool done = false;
+};
+
+// Feeds the stream in pieces cut at the given offsets, then ends it.
+Outcome decode(const QByteArray& stream, const std::vector<qsizetype>& cuts = {})
+{
+    ChatStreamDecoder decoder;
+    Outcome outcome;
+    qsizetype from = 0;
+    for (qsizetype cut : cuts) {
+        outcome.text += decoder.feed(stream.mid(from, cut - from));
+        from = cut;
+    }
+    outcome.text += decoder.feed(stream.mid(from));
+    outcome.text += decoder.finish();
+    outcome.error = decoder.errorMarker();
+    outcome.done = decoder.done();
+    return outcome;
+}
+
+QString expected(const QString& name)
+{
+    return QString::fromUtf8(sseFile(name));
+}
+
+} // namespace
+
+TEST(ChatStreamDecoder, RecordedServersYieldTheirWholeAnswer)
+{
+    const struct {
+        const char* stream;
+        QString text;
+    } cases[] = {
+        {"openai_standard.sse", expected(QStringLiteral("openai_standard.expected"))},
+        {"openai_usage.sse", QStringLiteral("Hello world")},
+        {"llamacpp.sse", expected(QStringLiteral("llamacpp.expected"))},
+        {"ollama.sse", QStringLiteral("Ollama")},
+        {"openrouter_crlf.sse", QStringLiteral("OpenRouter")},
+    };
+    for (const auto& c : cases) {
+        const Outcome outcome = decode(sseFile(QString::fromLatin1(c.stream)));
+        EXPECT_EQ(outcome.text, c.text) << c.stream;
+        EXPECT_FALSE(outcome.error) << c.stream;
+        EXPECT_TRUE(outcome.done) << c.stream;
+    }
+}
+
+TEST(ChatStreamDecoder, EverySplitPositionYieldsTheSameText)
+{
+    // Cuts inside JSON, inside "data: ", between CR and LF and inside multi-byte characters.
+    for (const char* name : {"openai_standard.sse", "openrouter_crlf.sse", "llamacpp.sse"}) {
+        const QByteArray stream = sseFile(QString::fromLatin1(name));
+        const QString whole = decode(stream).text;
+        ASSERT_FALSE(whole.isEmpty()) << name;
+        for (qsizetype cut = 1; cut < stream.size(); ++cut)
+            ASSERT_EQ(decode(stream, {cut}).text, whole) << name << " cut at " << cut;
+        // And byte by byte.
+        std::vector<qsizetype> everyByte;
+        for (qsizetype i = 1; i < stream.size(); ++i)
+            everyByte.push_back(i);
+        EXPECT_EQ(decode(stream, everyByte).text, whole) << name;
+    }
+}
+
+TEST(ChatStreamDecoder, LastTextAndDoneInOneReadKeepTheText)
+{
+    ChatStreamDecoder decoder;
+    const QString text = decoder.feed("data: {\"choices\":[{\"delta\":{\"content\":\"end of answer\"}}]}\n\n"
+                                      "data: [DONE]\n\n");
+    EXPECT_EQ(text, QStringLiteral("end of answer"));
+    EXPECT_TRUE(decoder.done());
+    // Nothing after the end counts.
+    EXPECT_TRUE(decoder.feed("data: {\"choices\":[{\"delta\":{\"content\":\"late\"}}]}\n\n").isEmpty());
+}
+
+TEST(ChatStreamDecoder, AnswersThatTalkAboutTheProtocolAreJustText)
+{
+    const QString content = QStringLiteral(
+        "the line data: [DONE] ends a stream; \\\"error\\\": { invalid_api_key, insufficient_quota and "
+        "invalid_request_error with context_length_exceeded are error words");
+    const QByteArray stream = "data: {\"choices\":[{\"delta\":{\"content\":\"" + content.toUtf8() +
+                              "\"}}]}\n\ndata: [DONE]\n\n";
+    const Outcome outcome = decode(stream);
+    EXPECT_FALSE(outcome.error);
+    EXPECT_TRUE(outcome.text.startsWith(QStringLiteral("the line data: [DONE] ends a stream;")));
+    EXPECT_TRUE(outcome.text.contains(QStringLiteral("\"error\": {")));
+}
+
+TEST(ChatStreamDecoder, ErrorsMapToTheirMarkers)
+{
+    const struct {
+        const char* file;
+        QString marker;
+    } bodies[] = {
+        {"error_invalid_api_key.json", markers::kInvalidApiKey},
+        {"error_insufficient_quota.json", markers::kInvalidApiKey},
+        {"error_billing_not_active.json", markers::kInvalidApiKey},
+        {"error_context_length_exceeded.json", markers::kContextFull},
+        {"error_vllm_flat.json", markers::kInvalidApiKey},
+    };
+    for (const auto& b : bodies) {
+        const QByteArray event = "data: " + sseFile(QString::fromLatin1(b.file)) + "\n\n";
+        const Outcome outcome = decode(event);
+        ASSERT_TRUE(outcome.error) << b.file;
+        EXPECT_EQ(*outcome.error, b.marker) << b.file;
+        EXPECT_EQ(ChatStreamDecoder::markerForError(QString::fromUtf8(sseFile(QString::fromLatin1(b.file)))),
+                  b.marker)
+            << b.file;
+    }
+}
+
+TEST(ChatStreamDecoder, MidStreamErrorsKeepWhatCameBefore)
+{
+    for (const char* name : {"midstream_error.sse", "llamacpp_error_line.sse"}) {
+        ChatStreamDecoder decoder;
+        const QString text = decoder.feed(sseFile(QString::fromLatin1(name)));
+        EXPECT_TRUE(text.startsWith(QStringLiteral("partial"))) << name;
+        ASSERT_TRUE(decoder.errorMarker()) << name;
+        EXPECT_EQ(*decoder.errorMarker(), markers::kInvalidApiKey) << name;
+    }
+}
+
+TEST(ChatStreamDecoder, DataThatIsNotJsonFallsBackToItsContentStrings)
+{
+    const Outcome outcome = decode("data: {\"content\": \"ab\"} trailing {\"content\":\"cd\"}\n\ndata: [DONE]\n\n");
+    EXPECT_EQ(outcome.text, QStringLiteral("abcd"));
+    EXPECT_EQ(ChatStreamDecoder::extractContent(QStringLiteral("x\"content\" :  \"1\" \"content\":\"2\"")),
+              QStringLiteral("12"));
+}
+
+TEST(ChatStreamDecoder, EventsWithoutBlankLinesBetweenThemStillSeparate)
+{
+    const Outcome outcome = decode("data: {\"choices\":[{\"delta\":{\"content\":\"a\"}}]}\n"
+                                   "data: {\"choices\":[{\"delta\":{\"content\":\"b\"}}]}\n"
+                                   "data: [DONE]\n");
+    EXPECT_EQ(outcome.text, QStringLiteral("ab"));
+    EXPECT_TRUE(outcome.done);
+}
+
+TEST(ChatStreamDecoder, AStreamThatJustStopsKeepsItsText)
+{
+    const Outcome outcome = decode("data: {\"choices\":[{\"delta\":{\"content\":\"cut\"}}]}");
+    EXPECT_EQ(outcome.text, QStringLiteral("cut"));
+    EXPECT_FALSE(outcome.done);
+    EXPECT_FALSE(outcome.error);
+}

@@ -1,0 +1,288 @@
+#include "remote/ProxySelection.h"
+
+#include "RemoteFixture.h"
+#include "platform/MemoryPreferences.h"
+#include "platform/RandomSource.h"
+#include "remote/FunctionSwitch.h"
+#include "remote/Gpt4DataModel.h"
+#include "storage/PreferenceKeys.h"
+
+using namespace fenx;
+
+namespace {
+
+const QString kDefault = QStringLiteral("https://default.example");
+const QString kProxy = QStringLiteral("https://proxy.example");
+const QStringList kProxies{"https://p0.example", "https://p1.example", "https://p2.example"};
+const QStringList kSecurity{"https://s0.example", "https://s1.example"};
+
+class ProxySelectionTest : public test::RemoteFixture {
+protected:
+    ProxySelectionTest()
+    {
+        AppContext::instance().settings.set(QStringLiteral("defaultProxyUrl"), kDefault);
+        GlobalRemoteConfig::resetToDefaults();
+        configure(kProxies, kSecurity);
+        draws({0});
+    }
+
+    static void configure(const QStringList& proxies, const QStringList& security)
+    {
+        GlobalRemoteConfig config = *GlobalRemoteConfig::current();
+        config.proxy = kProxy;
+        config.proxyUrlList = proxies;
+        config.networkParam.securityProxyUrl = security;
+        GlobalRemoteConfig::install(std::move(config));
+    }
+    static void draws(std::initializer_list<int> values)
+    {
+        AppContext::instance().platform.random = std::make_shared<SequenceRandom>(values);
+    }
+    static void switchOff(const QString& key) { installFunctions({NewFunction{key, 0.0, "all", "1.0.0"}}); }
+    void storeGpt4(const QString& url, const QString& securityUrl)
+    {
+        GPT4DataModel data;
+        data.key = QStringLiteral("sk-4");
+        data.url = url;
+        data.securityUrl = securityUrl;
+        store().setString(prefkeys::kGPT4RequestData, QString::fromStdString(data.toJson().dump()));
+    }
+    Preferences& store() { return *context.preferences; }
+    std::optional<QString> dynamic() { return store().getString(prefkeys::kDynamicProxyUrl); }
+};
+
+TEST_F(ProxySelectionTest, RandomOneProxyUrlDrawsFromTheListOrFallsBackToTheDefault)
+{
+    draws({2, 0, 1});
+    EXPECT_EQ(randomOneProxyUrl(), kProxies[2]);
+    EXPECT_EQ(randomOneProxyUrl(), kProxies[0]);
+    EXPECT_EQ(randomOneProxyUrl(), kProxies[1]);
+    configure({}, kSecurity);
+    EXPECT_EQ(randomOneProxyUrl(), kDefault);
+}
+
+TEST_F(ProxySelectionTest, FirstRequestDrawsTheDynamicProxyAndLaterOnesReuseItUntilRedrawn)
+{
+    draws({1, 2});
+    EXPECT_EQ(getProxyUrl(store()), kProxies[1]);
+    EXPECT_EQ(dynamic(), kProxies[1]);
+    EXPECT_EQ(getProxyUrl(store()), kProxies[1]);
+    EXPECT_EQ(getProxyUrl(store()), kProxies[1]);
+
+    redrawDynamicProxy(store());
+    EXPECT_EQ(dynamic(), kProxies[2]);
+    EXPECT_EQ(getProxyUrl(store()), kProxies[2]);
+
+    // An empty stored text counts as none chosen; an empty list draws the default.
+    store().setString(prefkeys::kDynamicProxyUrl, QString());
+    configure({}, kSecurity);
+    EXPECT_EQ(getProxyUrl(store()), kDefault);
+    EXPECT_EQ(dynamic(), kDefault);
+}
+
+TEST_F(ProxySelectionTest, WithoutAutomaticSwitchingTheRecordsProxyIsUsedAndTheDynamicOneIgnored)
+{
+    switchOff(funckeys::kEnableProxyAutoSwitch);
+    EXPECT_EQ(getProxyUrl(store()), kProxy);
+    EXPECT_FALSE(dynamic());
+    store().setString(prefkeys::kDynamicProxyUrl, kProxies[2]);
+    EXPECT_EQ(getProxyUrl(store()), kProxy);
+    EXPECT_EQ(getProxyUrl(store(), true), kProxy);
+    // Security mode still goes first.
+    changeSecurityMode(store(), true);
+    EXPECT_EQ(getProxyUrl(store()), kSecurity[0]);
+}
+
+TEST_F(ProxySelectionTest, SecurityModeStates)
+{
+    struct Case {
+        const char* name;
+        bool manual;
+        bool automatic;
+        QStringList security;
+        bool switchOn;
+        bool used;
+    };
+    const Case cases[] = {
+        {"off", false, false, kSecurity, true, false},
+        {"manual", true, false, kSecurity, true, true},
+        {"automatic", false, true, kSecurity, true, true},
+        {"both", true, true, kSecurity, true, true},
+        {"manual without security proxies", true, false, {}, true, false},
+        {"automatic without security proxies", false, true, {}, true, false},
+        {"manual with the mode switched off remotely", true, false, kSecurity, false, false},
+        {"automatic with the mode switched off remotely", false, true, kSecurity, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryPreferences device;
+        device.setBool(prefkeys::kEnableSecurity, c.manual);
+        device.setBool(prefkeys::kAutoEnableSecurity, c.automatic);
+        device.setString(prefkeys::kDynamicProxyUrl, kProxies[2]);
+        configure(kProxies, c.security);
+        installFunctions(
+            c.switchOn ? QList<NewFunction>{}
+                       : QList<NewFunction>{{funckeys::kEnableSecurityModeSwitch, 0.0, "all", "1.0.0"}});
+        draws({1});
+        EXPECT_EQ(usedSecurityMode(device), c.used);
+        EXPECT_EQ(getSecurityProxyUrl(device), c.used ? std::optional<QString>(kSecurity[1]) : std::nullopt);
+        EXPECT_EQ(getProxyUrl(device), c.used ? kSecurity[1] : kProxies[2]);
+    }
+}
+
+TEST_F(ProxySelectionTest, Gpt4RequestsUseTheStoredGpt4Proxies)
+{
+    struct Case {
+        const char* name;
+        bool security;
+        QString url;
+        QString securityUrl;
+        QString expected;
+    };
+    const QString g = QStringLiteral("https://g4.example");
+    const QString gs = QStringLiteral("https://g4s.example");
+    const Case cases[] = {
+        {"off: the GPT-4 proxy", false, g, gs, g},
+        {"off without a GPT-4 proxy: the dynamic proxy", false, "", gs, kProxies[2]},
+        {"security: the GPT-4 security proxy", true, g, gs, gs},
+        {"security without a GPT-4 security proxy: the GPT-4 proxy", true, g, "", g},
+        {"security without either: a security proxy", true, "", "", kSecurity[0]},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store().setString(prefkeys::kDynamicProxyUrl, kProxies[2]);
+        store().setBool(prefkeys::kEnableSecurity, c.security);
+        storeGpt4(c.url, c.securityUrl);
+        EXPECT_EQ(getProxyUrl(store(), true), c.expected);
+        // Other requests never take the GPT-4 proxies.
+        EXPECT_EQ(getProxyUrl(store()), c.security ? kSecurity[0] : kProxies[2]);
+    }
+}
+
+TEST_F(ProxySelectionTest, Gpt4StepIsSkippedWhenSwitchedOffOrTheRecordIsCorrupt)
+{
+    store().setString(prefkeys::kDynamicProxyUrl, kProxies[2]);
+    for (const char* text : {"not json", R"({"url":5})", "[\"https://g4.example\"]"}) {
+        store().setString(prefkeys::kGPT4RequestData, QString::fromUtf8(text));
+        EXPECT_EQ(getProxyUrl(store(), true), kProxies[2]) << text;
+    }
+    storeGpt4(QStringLiteral("https://g4.example"), QString());
+    switchOff(funckeys::kEnableNewGPT4ApiKeyRequest);
+    EXPECT_EQ(getProxyUrl(store(), true), kProxies[2]);
+}
+
+TEST_F(ProxySelectionTest, CloseFailuresSwitchAutomaticModeOn)
+{
+    struct Case {
+        qint64 gapSec;
+        bool automatic;
+        qint64 count;
+    };
+    // Default window 300 s, two failures.
+    const Case cases[] = {{0, true, 0}, {200, true, 0}, {299, true, 0}, {300, false, 1}, {400, false, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gapSec);
+        MemoryPreferences device;
+        touchSecurityMode(device);
+        EXPECT_EQ(device.getInt(prefkeys::kTouchSecurityTimes), 1);
+        EXPECT_FALSE(usedSecurityMode(device));
+
+        context.clock->advanceMs(c.gapSec * 1000);
+        const qint64 now = context.clock->nowMs();
+        touchSecurityMode(device);
+        EXPECT_EQ(device.getInt(prefkeys::kTouchSecurityTimes), c.count);
+        EXPECT_EQ(device.getBool(prefkeys::kAutoEnableSecurity).value_or(false), c.automatic);
+        EXPECT_EQ(device.getInt(prefkeys::kAutoEnableSecurityTime),
+                  c.automatic ? std::optional<qint64>(now) : std::nullopt);
+        EXPECT_EQ(device.getInt(prefkeys::kLastTouchSecurityTime), now);
+        EXPECT_EQ(usedSecurityMode(device), c.automatic);
+    }
+}
+
+TEST_F(ProxySelectionTest, FailureCountFollowsTheRecordsWindowAndSize)
+{
+    GlobalRemoteConfig config = *GlobalRemoteConfig::current();
+    config.networkParam.securityModeErrorSize = 3;
+    config.networkParam.securityModeDurationSec = 10;
+    GlobalRemoteConfig::install(std::move(config));
+
+    touchSecurityMode(store());
+    context.clock->advanceMs(9'000);
+    touchSecurityMode(store());
+    EXPECT_EQ(store().getInt(prefkeys::kTouchSecurityTimes), 2);
+    EXPECT_FALSE(store().getBool(prefkeys::kAutoEnableSecurity));
+    context.clock->advanceMs(9'000);
+    touchSecurityMode(store());
+    EXPECT_EQ(store().getInt(prefkeys::kTouchSecurityTimes), 0);
+    EXPECT_EQ(store().getBool(prefkeys::kAutoEnableSecurity), true);
+}
+
+TEST_F(ProxySelectionTest, FirstFailureIsNeverCloseEvenNearTheEpoch)
+{
+    GlobalRemoteConfig config = *GlobalRemoteConfig::current();
+    config.networkParam.securityModeErrorSize = 1;
+    GlobalRemoteConfig::install(std::move(config));
+    context.clock->setNowMs(100'000);
+    touchSecurityMode(store());
+    EXPECT_EQ(store().getInt(prefkeys::kTouchSecurityTimes), 1);
+    EXPECT_FALSE(store().getBool(prefkeys::kAutoEnableSecurity));
+}
+
+TEST_F(ProxySelectionTest, SwitchingOffEndsManualAndAutomaticMode)
+{
+    touchSecurityMode(store());
+    touchSecurityMode(store());
+    changeSecurityMode(store(), true);
+    ASSERT_TRUE(usedSecurityMode(store()));
+
+    context.clock->advanceMs(5'000);
+    changeSecurityMode(store(), false);
+    EXPECT_TRUE(usedSecurityMode(store())) << "the automatic mode outlives the user's switch alone";
+    resetAutoSecurityMode(store());
+    EXPECT_FALSE(usedSecurityMode(store()));
+    EXPECT_EQ(store().getBool(prefkeys::kEnableSecurity), false);
+    EXPECT_EQ(store().getBool(prefkeys::kAutoEnableSecurity), false);
+    EXPECT_EQ(store().getInt(prefkeys::kAutoEnableSecurityTime), context.clock->nowMs());
+}
+
+TEST_F(ProxySelectionTest, RemotelyDisabledSecurityModeFreezesTheStoredSwitches)
+{
+    switchOff(funckeys::kEnableSecurityModeSwitch);
+    changeSecurityMode(store(), true);
+    EXPECT_FALSE(store().contains(prefkeys::kEnableSecurity));
+    touchSecurityMode(store());
+    touchSecurityMode(store());
+    EXPECT_FALSE(store().contains(prefkeys::kTouchSecurityTimes));
+    EXPECT_FALSE(store().contains(prefkeys::kAutoEnableSecurity));
+
+    // The values stored before stay and count again once the switch is back.
+    installFunctions({});
+    changeSecurityMode(store(), true);
+    switchOff(funckeys::kEnableSecurityModeSwitch);
+    changeSecurityMode(store(), false);
+    EXPECT_FALSE(usedSecurityMode(store()));
+    installFunctions({});
+    EXPECT_TRUE(usedSecurityMode(store()));
+}
+
+TEST_F(ProxySelectionTest, MalformedSwitchVersionGivesTheDefaultProxy)
+{
+    store().setString(prefkeys::kDynamicProxyUrl, kProxies[2]);
+    storeGpt4(QStringLiteral("https://g4.example"), QString());
+    for (const QString& key : {funckeys::kEnableSecurityModeSwitch, funckeys::kEnableProxyAutoSwitch,
+                               funckeys::kEnableNewGPT4ApiKeyRequest}) {
+        SCOPED_TRACE(key.toStdString());
+        installFunctions({NewFunction{key, 1.0, "all", "not-a-version"}});
+        EXPECT_EQ(getProxyUrl(store(), true), kDefault);
+    }
+
+    installFunctions({NewFunction{funckeys::kEnableSecurityModeSwitch, 1.0, "all", "1.x.0"}});
+    EXPECT_EQ(getSecurityProxyUrl(store()), kDefault);
+    EXPECT_EQ(getProxyUrl(store()), kDefault);
+    touchSecurityMode(store());
+    changeSecurityMode(store(), true);
+    EXPECT_FALSE(store().contains(prefkeys::kTouchSecurityTimes));
+    EXPECT_FALSE(store().contains(prefkeys::kEnableSecurity));
+}
+
+} // namespace
