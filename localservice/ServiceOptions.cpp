@@ -12,7 +12,13 @@ std::optional<ServiceOptions> ServiceOptions::parse(const QStringList& arguments
         "Serves the client's remote peers on loopback. <data>/FenxInit.json holds the remote configuration "
         "record (re-read on each request); <data>/config.json may override \"leanCloudAppId\" and "
         "\"leanCloudAppKey\". A request header or query item fenx-fail=<status> makes the answer fail with "
-        "that status, fenx-delay-ms=<n> delays it."));
+        "that status, fenx-delay-ms=<n> delays it.\n"
+        "OpenAI-compatible /v1/chat/completions and /v1/completions (also under /security) accept the keys of "
+        "<data>/keys.json; <data>/upstream.json {\"baseUrl\", \"apiKey\"} relays them to a real endpoint. "
+        "GET /search?q=&max_results= answers local results. Misbehaviour by key (keys.json \"mode\"), path "
+        "prefix /mode/<modes>, query item or header fenx-mode: head-delay-ms=N, stall-ms=N, stall-after=K, "
+        "drop-after=K, status=N, error=<code>, split=N|random:SEED, coalesce=N|all, crlf, nospace, comments, "
+        "error-midstream[=K], event-delay-ms=N, usage, events=N."));
     parser.addHelpOption();
     const QCommandLineOption port(QStringLiteral("port"),
                                   QStringLiteral("Port to listen on; 0 picks a free one."),

@@ -13,7 +13,8 @@ namespace {
 // Words of the errors about the key or the account.
 bool namesKeyOrAccountError(const QString& text)
 {
-    for (const char* word : {"invalid_api_key", "billing_not_active", "invalid_request_error", "insufficient_quota"})
+    for (const char* word :
+         {"invalid_api_key", "billing_not_active", "invalid_request_error", "insufficient_quota"})
         if (text.contains(QLatin1String(word)))
             return true;
     return false;

@@ -127,7 +127,8 @@ void ChatStreamSession::onGapTimeout()
     if (m_result)
         return;
     m_endMarker = m_answer.isEmpty() ? markers::kConnectTimeout : markers::kCancel;
-    qWarning().noquote() << "chatStream: nothing received for" << m_request.gapTimeoutMs << "ms:" << *m_endMarker;
+    qWarning().noquote() << "chatStream: nothing received for" << m_request.gapTimeoutMs
+                         << "ms:" << *m_endMarker;
     closeReply();
 }
 

@@ -33,7 +33,8 @@ public:
     // empty) and the answer so far.
     using OnRead = std::function<void(const QString& piece, const QString& answer)>;
 
-    ChatStreamSession(QNetworkAccessManager& network, Request request, OnRead onRead, QObject* parent = nullptr);
+    ChatStreamSession(QNetworkAccessManager& network, Request request, OnRead onRead,
+                      QObject* parent = nullptr);
     ~ChatStreamSession() override;
 
     // Sends the request and waits for its end: the answer text (possibly empty) or a marker.

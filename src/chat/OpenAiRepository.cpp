@@ -4,8 +4,8 @@
 #include "chat/ChatStreamSession.h"
 #include "chat/StreamMarkers.h"
 #include "platform/AppContext.h"
-#include "remote/GlobalRemoteConfig.h"
 #include "remote/FunctionSwitch.h"
+#include "remote/GlobalRemoteConfig.h"
 #include "remote/LastElements.h"
 #include "remote/ProxySelection.h"
 #include "remote/ZHttp.h"
@@ -64,12 +64,15 @@ QString chooseModel(bool useGPT4, int total, const LimitParam& limits)
 
 int estimate(qsizetype promptCount, qsizetype answerCount, int maxTokens, double factor)
 {
-    return static_cast<int>(static_cast<double>(promptCount + std::min<qsizetype>(answerCount, maxTokens)) * factor);
+    return static_cast<int>(static_cast<double>(promptCount + std::min<qsizetype>(answerCount, maxTokens)) *
+                            factor);
 }
 
 } // namespace
 
-OpenAiRepository::OpenAiRepository(QObject* parent) : QObject(parent) {}
+OpenAiRepository::OpenAiRepository(QObject* parent)
+    : QObject(parent)
+{}
 
 OpenAiRepository::~OpenAiRepository()
 {
@@ -88,9 +91,10 @@ QString OpenAiRepository::extractContent(const QString& text)
     return ChatStreamDecoder::extractContent(text);
 }
 
-QCoro::Task<OpenAiAnswer> OpenAiRepository::chatStream(OpenAiConfig config, PreCost onPreCost, OnUpdate onUpdate,
-                                                       nlohmann::ordered_json contextList, QString baseUrl,
-                                                       QString key, bool useApp, bool useGPT4, bool useNet)
+QCoro::Task<OpenAiAnswer> OpenAiRepository::chatStream(OpenAiConfig config, PreCost onPreCost,
+                                                       OnUpdate onUpdate, nlohmann::ordered_json contextList,
+                                                       QString baseUrl, QString key, bool useApp,
+                                                       bool useGPT4, bool useNet)
 {
     QPointer<OpenAiRepository> self(this);
     const auto remote = GlobalRemoteConfig::current();
@@ -116,7 +120,8 @@ QCoro::Task<OpenAiAnswer> OpenAiRepository::chatStream(OpenAiConfig config, PreC
     const double factor = useGPT4 ? remote->gpt4StreamFee : remote->gpt35StreamFee;
     const qsizetype promptCount = graphemeCount(QString::fromStdString(messages.dump()));
     const int usedTokens = static_cast<int>(static_cast<double>(promptCount) * factor);
-    const int streamLimit = useGPT4 ? remote->streamUsedMaxTokenLimitGPT4 : remote->streamUsedMaxTokenLimitGPT35;
+    const int streamLimit =
+        useGPT4 ? remote->streamUsedMaxTokenLimitGPT4 : remote->streamUsedMaxTokenLimitGPT35;
     if (usedTokens >= streamLimit)
         co_return OpenAiAnswer{0, markers::kContextFull};
     if (onPreCost && !onPreCost(usedTokens, true))
@@ -131,8 +136,8 @@ QCoro::Task<OpenAiAnswer> OpenAiRepository::chatStream(OpenAiConfig config, PreC
     const QString model = chooseModel(useGPT4, total, limits);
     const QString url = baseUrl + QStringLiteral("/v1/chat/completions");
     qDebug().noquote() << "chatStream" << url << "useNet:" << useNet << "useGPT4:" << useGPT4
-                       << "usedTokens:" << usedTokens << "messages:" << messages.size() << "maxTokens:" << maxTokens
-                       << "model:" << model << "total:" << total;
+                       << "usedTokens:" << usedTokens << "messages:" << messages.size()
+                       << "maxTokens:" << maxTokens << "model:" << model << "total:" << total;
 
     nlohmann::ordered_json body;
     body["model"] = model.toStdString();
@@ -229,8 +234,8 @@ QCoro::Task<OpenAiAnswer> OpenAiRepository::question(QString key)
     body["frequency_penalty"] = 0;
     body["presence_penalty"] = 0;
     body["stop"] = {" Q:", " A:"};
-    std::unique_ptr<QNetworkReply> reply(ZHttp::instance().send(ZHttp::Client::Main, QByteArrayLiteral("POST"),
-                                                                request, QByteArray::fromStdString(body.dump())));
+    std::unique_ptr<QNetworkReply> reply(ZHttp::instance().send(
+        ZHttp::Client::Main, QByteArrayLiteral("POST"), request, QByteArray::fromStdString(body.dump())));
     co_await reply.get();
     if (reply->error() != QNetworkReply::NoError)
         throw std::runtime_error("key test failed: " + reply->errorString().toStdString());

@@ -44,7 +44,10 @@ QString jsonEscaped(const QString& text)
     return out;
 }
 
-JsonTextCount::JsonTextCount() : m_tail(QStringLiteral("\"")), m_count(1) {}
+JsonTextCount::JsonTextCount()
+    : m_tail(QStringLiteral("\""))
+    , m_count(1)
+{}
 
 void JsonTextCount::append(const QString& piece)
 {

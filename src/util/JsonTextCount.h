@@ -16,8 +16,8 @@ public:
     qsizetype count() const { return m_count + 1; }
 
 private:
-    QString m_tail;      // the last grapheme cluster of the escaped text so far (it may still grow)
-    qsizetype m_count;   // clusters of the escaped text so far, the opening quote included
+    QString m_tail;    // the last grapheme cluster of the escaped text so far (it may still grow)
+    qsizetype m_count; // clusters of the escaped text so far, the opening quote included
 };
 
 // The JSON string escape of one text, as compact JSON writers write it: quote, backslash and control

@@ -1,6 +1,6 @@
 #include "chat/ChatStreamDecoder.h"
-#include "chat/StreamMarkers.h"
 #include "StreamData.h"
+#include "chat/StreamMarkers.h"
 
 #include <gtest/gtest.h>
 
@@ -92,8 +92,8 @@ TEST(ChatStreamDecoder, AnswersThatTalkAboutTheProtocolAreJustText)
     const QString content = QStringLiteral(
         "the line data: [DONE] ends a stream; \\\"error\\\": { invalid_api_key, insufficient_quota and "
         "invalid_request_error with context_length_exceeded are error words");
-    const QByteArray stream = "data: {\"choices\":[{\"delta\":{\"content\":\"" + content.toUtf8() +
-                              "\"}}]}\n\ndata: [DONE]\n\n";
+    const QByteArray stream =
+        "data: {\"choices\":[{\"delta\":{\"content\":\"" + content.toUtf8() + "\"}}]}\n\ndata: [DONE]\n\n";
     const Outcome outcome = decode(stream);
     EXPECT_FALSE(outcome.error);
     EXPECT_TRUE(outcome.text.startsWith(QStringLiteral("the line data: [DONE] ends a stream;")));
@@ -136,7 +136,8 @@ TEST(ChatStreamDecoder, MidStreamErrorsKeepWhatCameBefore)
 
 TEST(ChatStreamDecoder, DataThatIsNotJsonFallsBackToItsContentStrings)
 {
-    const Outcome outcome = decode("data: {\"content\": \"ab\"} trailing {\"content\":\"cd\"}\n\ndata: [DONE]\n\n");
+    const Outcome outcome =
+        decode("data: {\"content\": \"ab\"} trailing {\"content\":\"cd\"}\n\ndata: [DONE]\n\n");
     EXPECT_EQ(outcome.text, QStringLiteral("abcd"));
     EXPECT_EQ(ChatStreamDecoder::extractContent(QStringLiteral("x\"content\" :  \"1\" \"content\":\"2\"")),
               QStringLiteral("12"));

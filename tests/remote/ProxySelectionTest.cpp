@@ -9,6 +9,12 @@
 
 using namespace fenx;
 
+// Failure messages show texts as text.
+static void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
 namespace {
 
 const QString kDefault = QStringLiteral("https://default.example");
@@ -268,7 +274,6 @@ TEST_F(ProxySelectionTest, RemotelyDisabledSecurityModeFreezesTheStoredSwitches)
 TEST_F(ProxySelectionTest, MalformedSwitchVersionGivesTheDefaultProxy)
 {
     store().setString(prefkeys::kDynamicProxyUrl, kProxies[2]);
-    storeGpt4(QStringLiteral("https://g4.example"), QString());
     for (const QString& key : {funckeys::kEnableSecurityModeSwitch, funckeys::kEnableProxyAutoSwitch,
                                funckeys::kEnableNewGPT4ApiKeyRequest}) {
         SCOPED_TRACE(key.toStdString());

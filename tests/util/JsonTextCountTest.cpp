@@ -1,5 +1,5 @@
-#include "util/Graphemes.h"
 #include "util/JsonTextCount.h"
+#include "util/Graphemes.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

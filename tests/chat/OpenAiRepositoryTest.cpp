@@ -1,0 +1,339 @@
+#include "chat/OpenAiRepository.h"
+#include "chat/StreamMarkers.h"
+#include "remote/GlobalRemoteConfig.h"
+#include "support/ContextGuard.h"
+#include "support/ScriptedHttpServer.h"
+#include "texts/BuiltInSystemMessages.h"
+#include "texts/SystemMessageTable.h"
+#include "util/Graphemes.h"
+
+#include <QCoro/QCoroTask>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace fenx;
+using fenx::test::ScriptedHttpServer;
+using Step = ScriptedHttpServer::Step;
+
+namespace {
+
+struct RecordingNotifier final : Notifier {
+    void notify(Kind, const QString& text, double) override { notices << text; }
+    QStringList notices;
+};
+
+nlohmann::ordered_json context(std::initializer_list<std::pair<const char*, QString>> entries)
+{
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const auto& [role, content] : entries)
+        list.push_back({{"role", role}, {"content", content.toStdString()}});
+    return list;
+}
+
+class OpenAiRepositoryTest : public ::testing::Test {
+protected:
+    test::ContextGuard guard;
+    ScriptedHttpServer server;
+    OpenAiRepository repository;
+    std::shared_ptr<RecordingNotifier> notifier = std::make_shared<RecordingNotifier>();
+    QList<OpenAiAnswer> updates;
+    QList<std::pair<int, bool>> preCosts;
+    bool allowCost = true;
+
+    void SetUp() override
+    {
+        AppContext::instance().notifier = notifier;
+        // Short time-outs keep the failure cases quick.
+        setTimeouts(2000, 2000);
+    }
+
+    static void setTimeouts(int headMs, int gapMs)
+    {
+        GlobalRemoteConfig config = *GlobalRemoteConfig::current();
+        config.networkParam.streamRequestTimeOutMil = headMs;
+        config.networkParam.streamReceiveTimeOutMil = gapMs;
+        GlobalRemoteConfig::install(config);
+    }
+
+    OpenAiAnswer ask(nlohmann::ordered_json contextList, OpenAiConfig config = {}, bool useGPT4 = false,
+                     bool useNet = false, QString baseUrl = {})
+    {
+        auto task = repository.chatStream(
+            config,
+            [this](int used, bool isTest) {
+                preCosts.append({used, isTest});
+                return allowCost;
+            },
+            [this](const OpenAiAnswer& answer) { updates.append(answer); }, std::move(contextList),
+            baseUrl.isEmpty() ? server.baseUrl() : baseUrl, QStringLiteral("sk-test"), false, useGPT4,
+            useNet);
+        return QCoro::waitFor(task);
+    }
+
+    nlohmann::json sentBody(int index = 0) const
+    {
+        return nlohmann::json::parse(server.requests().at(index).body.toStdString());
+    }
+};
+
+} // namespace
+
+TEST_F(OpenAiRepositoryTest, SendsTheRequestTheEndpointExpects)
+{
+    server.setScript(ScriptedHttpServer::streamScript(
+        {ScriptedHttpServer::contentEvent(QStringLiteral("hi")), "data: [DONE]\n\n"}));
+    OpenAiConfig config;
+    config.contextSize = 1;
+    config.temperature = 0.3;
+    const auto answer = ask(context({{"user", QStringLiteral("q1")},
+                                     {"assistant", QStringLiteral("a1")},
+                                     {"user", QStringLiteral("q2")}}),
+                            config);
+    EXPECT_EQ(answer.showResult, QStringLiteral("hi"));
+    ASSERT_EQ(server.requests().size(), 1);
+    const auto& request = server.requests().first();
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.path, "/v1/chat/completions");
+    EXPECT_EQ(request.headers.value("authorization"), "Bearer sk-test");
+    EXPECT_EQ(request.headers.value("x-accel-buffering"), "no");
+    EXPECT_EQ(request.headers.value("content-type"), "application/json");
+    const auto body = nlohmann::ordered_json::parse(request.body.toStdString());
+    std::vector<std::string> keys;
+    for (const auto& item : body.items())
+        keys.push_back(item.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"model", "stream", "messages", "max_tokens", "temperature",
+                                              "top_p", "frequency_penalty", "presence_penalty"}));
+    EXPECT_EQ(body["stream"], true);
+    EXPECT_DOUBLE_EQ(body["temperature"].get<double>(), 0.3);
+    EXPECT_EQ(body["top_p"], 1);
+    // The last contextSize + 1 entries, no system message for a host that is not the service's.
+    EXPECT_EQ(body["messages"],
+              nlohmann::ordered_json::parse(
+                  R"([{"role":"assistant","content":"a1"},{"role":"user","content":"q2"}])"));
+}
+
+TEST_F(OpenAiRepositoryTest, ServiceProxiesGetTheSystemPromptFirst)
+{
+    AppContext::instance().settings.set(QStringLiteral("proxyHostSuffix"),
+                                        QStringLiteral("127.0.0.1:%1").arg(server.port()));
+    server.setScript(ScriptedHttpServer::streamScript({"data: [DONE]\n\n"}));
+    OpenAiConfig config;
+    config.contextSize = 0;
+    ask(context({{"user", QStringLiteral("old")}, {"user", QStringLiteral("only this")}}), config, true);
+    const auto messages = sentBody()["messages"];
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0]["role"], "system");
+    EXPECT_EQ(messages[0]["content"], "你的名字叫zu, 是AI助理, 由芬铎团队研发, 基于 GPT4");
+    EXPECT_EQ(messages[1]["content"], "only this");
+}
+
+TEST_F(OpenAiRepositoryTest, BudgetAndModelFollowTheLimits)
+{
+    fillSystemMessage(builtInSystemMessages());
+    AppContext::instance().currentAppVersion = QStringLiteral("1.9.8");
+    const QString longQuestion(3000, QLatin1Char('x'));
+    const struct {
+        QString question;
+        bool gpt4;
+        int userMax;
+        std::string model;
+        int expectedBudget; // -1: computed below from the prompt
+    } cases[] = {
+        {QStringLiteral("short"), false, 2048, "gpt-3.5-turbo-0613", 2048},
+        {longQuestion, false, 2048, "gpt-3.5-turbo-16k-0613", 2048},
+        {QStringLiteral("short"), false, 100, "gpt-3.5-turbo-0613", 2048},
+        {QStringLiteral("short"), false, 14000, "gpt-3.5-turbo-16k-0613", -1},
+        {QStringLiteral("short"), true, 2048, "gpt-4", 2048},
+    };
+    for (const auto& c : cases) {
+        server.setScript(ScriptedHttpServer::streamScript({"data: [DONE]\n\n"}));
+        OpenAiConfig config;
+        config.maxTokens = c.userMax;
+        const int before = static_cast<int>(server.requests().size());
+        ask(context({{"user", c.question}}), config, c.gpt4);
+        const auto body = sentBody(before);
+        EXPECT_EQ(body["model"], c.model) << c.userMax;
+        const int used = static_cast<int>(graphemeCount(QString::fromStdString(body["messages"].dump())));
+        const int budget = c.expectedBudget >= 0 ? c.expectedBudget : std::min(15000 - used, c.userMax);
+        EXPECT_EQ(body["max_tokens"], budget) << c.userMax;
+    }
+}
+
+TEST_F(OpenAiRepositoryTest, StreamsPieceByPieceWithARunningEstimateAndOnePreCharge)
+{
+    server.setScript(ScriptedHttpServer::streamScript(
+        {"data: {\"choices\":[{\"delta\":{\"role\":\"assistant\",\"content\":\"\"}}]}\n\n",
+         ScriptedHttpServer::contentEvent(QStringLiteral("你好")),
+         ScriptedHttpServer::contentEvent(QStringLiteral("，世界")),
+         "data: {\"choices\":[{\"delta\":{},\"finish_reason\":\"stop\"}]}\n\n", "data: [DONE]\n\n"},
+        30));
+    const auto answer = ask(context({{"user", QStringLiteral("问")}}));
+    EXPECT_EQ(answer.showResult, QStringLiteral("你好，世界"));
+    const QString sent = QStringLiteral(R"([{"role":"user","content":"问"}])");
+    const int promptCount = static_cast<int>(graphemeCount(sent));
+    EXPECT_EQ(answer.totalTokens, promptCount + graphemeCount(QStringLiteral("\"你好，世界\"")));
+    ASSERT_GE(updates.size(), 3);
+    EXPECT_EQ(updates.first().showResult, QString()) << "the role-only event updates with no text";
+    EXPECT_EQ(updates.last().showResult, QStringLiteral("你好，世界"));
+    for (const auto& update : updates)
+        EXPECT_EQ(update.totalTokens,
+                  promptCount + graphemeCount(QLatin1Char('"') + update.showResult + QLatin1Char('"')));
+    // Asked once before sending, charged once at the first text.
+    EXPECT_EQ(preCosts, (QList<std::pair<int, bool>>{{promptCount, true}, {promptCount, false}}));
+}
+
+TEST_F(OpenAiRepositoryTest, RequestsThatCannotBeAffordedAreNeverSent)
+{
+    GlobalRemoteConfig config = *GlobalRemoteConfig::current();
+    config.streamUsedMaxTokenLimitGPT35 = 10;
+    GlobalRemoteConfig::install(config);
+    const auto full = ask(context({{"user", QStringLiteral("a question that is too long")}}));
+    EXPECT_EQ(full.showResult, markers::kContextFull);
+    EXPECT_EQ(full.totalTokens, 0);
+
+    GlobalRemoteConfig::resetToDefaults();
+    allowCost = false;
+    const auto refused = ask(context({{"user", QStringLiteral("q")}}));
+    EXPECT_EQ(refused.showResult, markers::kPreCostError);
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
+TEST_F(OpenAiRepositoryTest, ErrorAnswersBecomeMarkers)
+{
+    const struct {
+        int status;
+        QByteArray body;
+        QString marker;
+    } cases[] = {
+        {401,
+         R"({"error":{"message":"Incorrect API key provided","type":"invalid_request_error","code":"invalid_api_key"}})",
+         markers::kInvalidApiKey},
+        {429,
+         R"({"error":{"message":"You exceeded your current quota","type":"insufficient_quota","code":"insufficient_quota"}})",
+         markers::kInvalidApiKey},
+        {400,
+         R"({"error":{"message":"maximum context length","type":"invalid_request_error","param":"messages","code":"context_length_exceeded"}})",
+         markers::kContextFull},
+        {401, "Unauthorized", markers::kInvalidApiKey},
+        {504, "<html>Gateway Time-out</html>", markers::kContentEmpty},
+        {500, "Internal Server Error", markers::kContentEmpty},
+        {404, "Not Found", markers::kContentEmpty},
+    };
+    for (const auto& c : cases) {
+        server.setScript(ScriptedHttpServer::plainAnswer(c.status, c.body));
+        const auto answer = ask(context({{"user", QStringLiteral("q")}}));
+        EXPECT_EQ(answer.showResult, c.marker) << c.status << " " << c.body.toStdString();
+    }
+}
+
+TEST_F(OpenAiRepositoryTest, NoHeadInTimeOrNoServerIsAnEmptyAnswer)
+{
+    setTimeouts(200, 2000);
+    server.setScript({{5000, ScriptedHttpServer::head(200, "text/event-stream")}});
+    EXPECT_EQ(ask(context({{"user", QStringLiteral("q")}})).showResult, markers::kContentEmpty);
+
+    QString url;
+    {
+        ScriptedHttpServer gone;
+        url = gone.baseUrl();
+    }
+    EXPECT_EQ(ask(context({{"user", QStringLiteral("q")}}), {}, false, false, url).showResult,
+              markers::kContentEmpty);
+}
+
+TEST_F(OpenAiRepositoryTest, SilenceAfterTheHeadTimesOut)
+{
+    setTimeouts(2000, 250);
+    // Before any text: a connection time-out.
+    server.setScript(
+        {{0, ScriptedHttpServer::head(200, "text/event-stream")},
+         {0, ScriptedHttpServer::chunk("data: {\"choices\":[{\"delta\":{\"role\":\"assistant\"}}]}\n\n")},
+         {5000, ScriptedHttpServer::chunk("data: [DONE]\n\n")}});
+    EXPECT_EQ(ask(context({{"user", QStringLiteral("q")}})).showResult, markers::kConnectTimeout);
+    EXPECT_TRUE(notifier->notices.isEmpty());
+
+    // After some text: the answer so far stays, the result is a cancel and the user is told.
+    updates.clear();
+    server.setScript(
+        {{0, ScriptedHttpServer::head(200, "text/event-stream")},
+         {0, ScriptedHttpServer::chunk(ScriptedHttpServer::contentEvent(QStringLiteral("partial")))},
+         {5000, ScriptedHttpServer::chunk("data: [DONE]\n\n")}});
+    EXPECT_EQ(ask(context({{"user", QStringLiteral("q")}})).showResult, markers::kCancel);
+    EXPECT_EQ(updates.last().showResult, QStringLiteral("partial"));
+    EXPECT_EQ(notifier->notices, QStringList{QStringLiteral("网络不稳定，连接中断！")});
+}
+
+TEST_F(OpenAiRepositoryTest, CancelAndDroppedConnectionsEndAsCancelled)
+{
+    server.setScript(
+        {{0, ScriptedHttpServer::head(200, "text/event-stream")},
+         {0, ScriptedHttpServer::chunk(ScriptedHttpServer::contentEvent(QStringLiteral("part")))},
+         {5000, ScriptedHttpServer::chunk("data: [DONE]\n\n")}});
+    QTimer::singleShot(300, &repository, [this] { repository.cancelRequest(); });
+    EXPECT_EQ(ask(context({{"user", QStringLiteral("q")}})).showResult, markers::kCancel);
+    EXPECT_EQ(updates.last().showResult, QStringLiteral("part"));
+    EXPECT_TRUE(notifier->notices.isEmpty()) << "a cancel by the user is not reported as a network fault";
+
+    server.setScript(
+        {{0, ScriptedHttpServer::head(200, "text/event-stream")},
+         {0, ScriptedHttpServer::chunk(ScriptedHttpServer::contentEvent(QStringLiteral("part")))},
+         {50, QByteArray(), true}});
+    EXPECT_EQ(ask(context({{"user", QStringLiteral("q")}})).showResult, markers::kCancel);
+}
+
+TEST_F(OpenAiRepositoryTest, AStreamWithoutTextIsAnEmptyAnswer)
+{
+    server.setScript(ScriptedHttpServer::streamScript({"data: [DONE]\n\n"}));
+    const auto answer = ask(context({{"user", QStringLiteral("q")}}));
+    EXPECT_EQ(answer.showResult, markers::kContentEmpty);
+    EXPECT_EQ(answer.totalTokens, 0);
+}
+
+TEST_F(OpenAiRepositoryTest, WebSearchResultsPrefixTheQuestion)
+{
+    ScriptedHttpServer search;
+    search.setScript(
+        ScriptedHttpServer::plainAnswer(200, R"([{"title":"t","body":"first"},{"body":"second"}])"));
+    GlobalRemoteConfig config = *GlobalRemoteConfig::current();
+    config.netUrlList = QStringList{search.baseUrl()};
+    GlobalRemoteConfig::install(config);
+    EXPECT_EQ(QCoro::waitFor(repository.getNetContent(QStringLiteral("天气 & more"), 2)),
+              QStringLiteral("1.first\n2.second\n"));
+    EXPECT_EQ(search.requests().last().path, "/search?q=%E5%A4%A9%E6%B0%94%20%26%20more&max_results=2");
+
+    server.setScript(ScriptedHttpServer::streamScript({"data: [DONE]\n\n"}));
+    ask(context({{"user", QStringLiteral("今天天气")}}), {}, false, true);
+    EXPECT_EQ(sentBody()["messages"].back()["content"],
+              "下面是来自网络的最新信息, 请尽量参考后, 再进行的回答: \n 1.first\n2.second\n \n 今天天气");
+
+    // A failed search leaves the question as it was.
+    search.setScript(ScriptedHttpServer::plainAnswer(500, "oops"));
+    EXPECT_EQ(QCoro::waitFor(repository.getNetContent(QStringLiteral("x"), 4)), QString());
+    search.setScript(ScriptedHttpServer::plainAnswer(200, R"({"not":"a list"})"));
+    EXPECT_EQ(QCoro::waitFor(repository.getNetContent(QStringLiteral("x"), 4)), QString());
+}
+
+TEST_F(OpenAiRepositoryTest, KeyTestPassesOnlyForAWorkingKey)
+{
+    GlobalRemoteConfig config = *GlobalRemoteConfig::current();
+    config.proxyUrlList = QStringList{server.baseUrl()};
+    GlobalRemoteConfig::install(config);
+    server.setScript(ScriptedHttpServer::plainAnswer(
+        200,
+        R"({"id":"cmpl-1","object":"text_completion","choices":[{"text":"\n","index":0}],"usage":{"total_tokens":2}})"));
+    const auto answer = QCoro::waitFor(repository.question(QStringLiteral("sk-good")));
+    EXPECT_EQ(answer.showResult, QStringLiteral("\n"));
+    EXPECT_EQ(answer.totalTokens, 2);
+    const auto& request = server.requests().last();
+    EXPECT_EQ(request.path, "/v1/completions");
+    EXPECT_EQ(request.headers.value("authorization"), "Bearer sk-good");
+    EXPECT_EQ(request.body,
+              R"({"model":"text-ada-001","prompt":"\n","max_tokens":1,"temperature":0.7,"top_p":1,)"
+              R"("frequency_penalty":0,"presence_penalty":0,"stop":[" Q:"," A:"]})");
+    EXPECT_TRUE(QCoro::waitFor(repository.setToken(QStringLiteral("sk-good"))));
+
+    server.setScript(ScriptedHttpServer::plainAnswer(401, R"({"error":{"code":"invalid_api_key"}})"));
+    EXPECT_FALSE(QCoro::waitFor(repository.setToken(QStringLiteral("sk-bad"))));
+    server.setScript(ScriptedHttpServer::plainAnswer(200, "not json"));
+    EXPECT_FALSE(QCoro::waitFor(repository.setToken(QStringLiteral("sk-odd"))));
+}
