@@ -1,10 +1,10 @@
 #include "chat/ChatStreamDecoder.h"
 
+#include "chat/ChatEventReader.h"
 #include "chat/StreamMarkers.h"
 
 #include <QDebug>
 #include <QRegularExpression>
-#include <nlohmann/json.hpp>
 
 namespace fenx {
 
@@ -18,18 +18,6 @@ bool namesKeyOrAccountError(const QString& text)
         if (text.contains(QLatin1String(word)))
             return true;
     return false;
-}
-
-// An event whose JSON reports a failure: {"error": …} (OpenAI and most servers) or the flat
-// {"object": "error", …} of older vLLM.
-bool isErrorObject(const nlohmann::json& value)
-{
-    if (!value.is_object())
-        return false;
-    if (value.contains("error") && !value["error"].is_null())
-        return true;
-    const auto object = value.find("object");
-    return object != value.end() && object->is_string() && object->get_ref<const std::string&>() == "error";
 }
 
 } // namespace
@@ -50,65 +38,52 @@ QString ChatStreamDecoder::extractContent(const QString& text)
     return result;
 }
 
+ChatStreamDecoder::ChatStreamDecoder()
+    : m_sink([this](QByteArrayView data, bool isErrorLine) { takeEvent(data, isErrorLine); })
+{}
+
 QString ChatStreamDecoder::feed(QByteArrayView bytes)
 {
-    return take(m_parser.feed(bytes));
+    m_piece.clear();
+    m_parser.feed(bytes, m_sink);
+    return QString::fromUtf8(m_piece.data(), qsizetype(m_piece.size()));
 }
 
 QString ChatStreamDecoder::finish()
 {
-    return take(m_parser.finish());
+    m_piece.clear();
+    m_parser.finish(m_sink);
+    return QString::fromUtf8(m_piece.data(), qsizetype(m_piece.size()));
 }
 
-QString ChatStreamDecoder::take(const QList<ServerSentEvent>& events)
+void ChatStreamDecoder::takeEvent(QByteArrayView data, bool isErrorLine)
 {
-    QString piece;
-    for (const ServerSentEvent& event : events) {
-        if (m_done || m_error)
-            break;
-        takeEvent(event, piece);
-    }
-    return piece;
-}
-
-void ChatStreamDecoder::takeEvent(const ServerSentEvent& event, QString& piece)
-{
-    if (event.isErrorLine) {
-        qWarning().noquote() << "chatStream error event:" << event.data;
-        m_error = markerForError(event.data);
+    if (m_done || m_error)
+        return;
+    if (isErrorLine) {
+        qWarning().noquote() << "chatStream error event:" << data;
+        m_error = markerForError(QString::fromUtf8(data));
         return;
     }
-    if (event.data.trimmed() == QLatin1String("[DONE]")) {
+    if (data.trimmed() == "[DONE]") {
         m_done = true;
         return;
     }
-    const std::string data = event.data.toStdString();
-    const nlohmann::json value = nlohmann::json::parse(data, nullptr, false);
-    if (value.is_discarded()) {
-        // Not JSON: whatever content strings it holds are the answer.
-        piece += extractContent(event.data);
+    ChatEventContent content = readChatEvent(data);
+    switch (content.kind) {
+    case ChatEventContent::Kind::NotJson:
+        // Whatever content strings it holds are the answer.
+        m_piece += extractContent(QString::fromUtf8(data)).toStdString();
+        return;
+    case ChatEventContent::Kind::Error:
+        qWarning().noquote() << "chatStream error event:" << data;
+        m_error = markerForError(QString::fromUtf8(data));
+        return;
+    case ChatEventContent::Kind::Data:
+        // The role-only first event, the final event and usage events carry no content.
+        m_piece += content.content;
         return;
     }
-    if (isErrorObject(value)) {
-        qWarning().noquote() << "chatStream error event:" << event.data;
-        m_error = markerForError(event.data);
-        return;
-    }
-    // The role-only first event, the final event and usage events carry no content.
-    if (!value.is_object())
-        return;
-    const auto choices = value.find("choices");
-    if (choices == value.end() || !choices->is_array() || choices->empty())
-        return;
-    const auto& first = (*choices)[0];
-    if (!first.is_object())
-        return;
-    const auto delta = first.find("delta");
-    if (delta == first.end() || !delta->is_object())
-        return;
-    const auto content = delta->find("content");
-    if (content != delta->end() && content->is_string())
-        piece += QString::fromStdString(content->get_ref<const std::string&>());
 }
 
 } // namespace fenx

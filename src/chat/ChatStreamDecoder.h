@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <optional>
+#include <string>
 
 namespace fenx {
 
@@ -12,6 +13,8 @@ namespace fenx {
 // "[DONE]", and errors carried by the stream. What arrived before an end is kept.
 class ChatStreamDecoder {
 public:
+    ChatStreamDecoder();
+
     // Feeds the next bytes; returns the answer text they added.
     QString feed(QByteArrayView bytes);
     // The stream has ended: takes an event left without its closing blank line.
@@ -28,10 +31,11 @@ public:
     static QString extractContent(const QString& text);
 
 private:
-    QString take(const QList<ServerSentEvent>& events);
-    void takeEvent(const ServerSentEvent& event, QString& piece);
+    void takeEvent(QByteArrayView data, bool isErrorLine);
 
+    std::string m_piece;
     ServerSentEventParser m_parser;
+    ServerSentEventParser::Sink m_sink;
     std::optional<QString> m_error;
     bool m_done = false;
 };

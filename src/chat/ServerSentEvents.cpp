@@ -6,96 +6,108 @@ namespace fenx {
 
 namespace {
 
-bool isWholeJson(const QString& text)
+bool isWholeJson(const QByteArray& text)
 {
-    return nlohmann::json::accept(text.toStdString());
+    return nlohmann::json::accept(text.cbegin(), text.cend());
 }
 
 // The value of a field line "name:value" when the line is of that field: the one space after the
 // colon is not part of the value.
-bool fieldValue(QStringView line, QLatin1StringView name, QStringView& value)
+bool fieldValue(QByteArrayView line, QByteArrayView name, QByteArrayView& value)
 {
-    if (!line.startsWith(name) || line.size() <= name.size() || line[name.size()] != QLatin1Char(':'))
+    if (!line.startsWith(name) || line.size() <= name.size() || line[name.size()] != ':')
         return false;
-    value = line.mid(name.size() + 1);
-    if (value.startsWith(QLatin1Char(' ')))
-        value = value.mid(1);
+    value = line.sliced(name.size() + 1);
+    if (value.startsWith(' '))
+        value = value.sliced(1);
     return true;
 }
 
 } // namespace
 
-QList<ServerSentEvent> ServerSentEventParser::feed(QByteArrayView bytes)
+void ServerSentEventParser::feed(QByteArrayView bytes, const Sink& sink)
 {
-    QList<ServerSentEvent> events;
-    const QString text = m_decoder.decode(bytes);
     qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c != QLatin1Char('\n') && c != QLatin1Char('\r'))
+    const qsizetype size = bytes.size();
+    // The LF of a CRLF whose CR ended the previous read ends no second line.
+    if (m_lastWasCR && size > 0 && bytes[0] == '\n')
+        start = 1;
+    m_lastWasCR = false;
+    for (qsizetype i = start; i < size; ++i) {
+        const char c = bytes[i];
+        if (c != '\n' && c != '\r')
             continue;
-        // The LF of a CRLF whose CR ended the previous piece ends no second line.
-        if (c == QLatin1Char('\n') && i == 0 && m_lastWasCR && m_line.isEmpty()) {
-            start = i + 1;
-            m_lastWasCR = false;
-            continue;
+        if (m_line.isEmpty()) {
+            takeLine(bytes.sliced(start, i - start), sink);
+        } else {
+            m_line += bytes.sliced(start, i - start);
+            takeLine(m_line, sink);
+            m_line.resize(0);
         }
-        m_line += QStringView(text).mid(start, i - start);
-        takeLine(m_line, events);
-        m_line.clear();
-        if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
-            ++i;
-        m_lastWasCR = c == QLatin1Char('\r') && i + 1 == text.size();
+        if (c == '\r') {
+            if (i + 1 < size && bytes[i + 1] == '\n')
+                ++i;
+            else if (i + 1 == size)
+                m_lastWasCR = true;
+        }
         start = i + 1;
     }
-    if (start < text.size()) {
-        m_line += QStringView(text).mid(start);
-        m_lastWasCR = false;
-    }
-    return events;
+    if (start < size)
+        m_line += bytes.sliced(start);
 }
 
-QList<ServerSentEvent> ServerSentEventParser::finish()
+void ServerSentEventParser::finish(const Sink& sink)
+{
+    if (!m_line.isEmpty()) {
+        takeLine(m_line, sink);
+        m_line.resize(0);
+    }
+    dispatch(sink);
+}
+
+QList<ServerSentEvent> ServerSentEventParser::parseAll(const QList<QByteArray>& reads)
 {
     QList<ServerSentEvent> events;
-    m_line += m_decoder.decode(QByteArrayView());
-    if (!m_line.isEmpty()) {
-        takeLine(m_line, events);
-        m_line.clear();
-    }
-    dispatch(events);
+    const Sink collect = [&events](QByteArrayView data, bool isErrorLine) {
+        events.append(ServerSentEvent{data.toByteArray(), isErrorLine});
+    };
+    ServerSentEventParser parser;
+    for (const QByteArray& read : reads)
+        parser.feed(read, collect);
+    parser.finish(collect);
     return events;
 }
 
-void ServerSentEventParser::takeLine(QStringView line, QList<ServerSentEvent>& events)
+void ServerSentEventParser::takeLine(QByteArrayView line, const Sink& sink)
 {
     if (line.isEmpty()) {
-        dispatch(events);
+        dispatch(sink);
         return;
     }
-    if (line.startsWith(QLatin1Char(':')))
+    if (line[0] == ':')
         return;
-    QStringView value;
-    if (fieldValue(line, QLatin1StringView("data"), value)) {
+    QByteArrayView value;
+    if (fieldValue(line, "data", value)) {
         if (m_hasData && isWholeJson(m_data))
-            dispatch(events);
+            dispatch(sink);
         if (m_hasData)
-            m_data += QLatin1Char('\n');
+            m_data += '\n';
         m_data += value;
         m_hasData = true;
         return;
     }
-    if (fieldValue(line, QLatin1StringView("error"), value)) {
-        dispatch(events);
-        events.append(ServerSentEvent{value.toString(), true});
+    if (fieldValue(line, "error", value)) {
+        dispatch(sink);
+        sink(value, true);
     }
 }
 
-void ServerSentEventParser::dispatch(QList<ServerSentEvent>& events)
+void ServerSentEventParser::dispatch(const Sink& sink)
 {
     if (m_hasData)
-        events.append(ServerSentEvent{m_data, false});
-    m_data.clear();
+        sink(m_data, false);
+    // Keeps the buffer's capacity for the next event.
+    m_data.resize(0);
     m_hasData = false;
 }
 

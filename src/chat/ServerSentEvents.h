@@ -2,38 +2,42 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QString>
-#include <QStringDecoder>
+#include <functional>
 
 namespace fenx {
 
-// One event of a server-sent event stream: the joined "data" lines, or the value of a bare "error" line
-// (some servers report a failure that way instead of as data).
+// One event of a server-sent event stream: the joined "data" lines as UTF-8 bytes, or the value of a
+// bare "error" line (some servers report a failure that way instead of as data).
 struct ServerSentEvent {
-    QString data;
+    QByteArray data;
     bool isErrorLine = false;
     bool operator==(const ServerSentEvent&) const = default;
 };
 
-// Turns the bytes of an event stream into events, however the bytes were cut: UTF-8 characters and
-// lines may be split across reads. Lines end at LF, CRLF or CR; "data:" may be followed by a space or
-// not; comment lines and other fields are ignored; an event ends at a blank line, at a new "data:" line
-// when the pending data is already a whole JSON value (servers that omit the blank line), or at the end
-// of the stream.
+// Turns the bytes of an event stream into events, however the bytes were cut. Lines are split on the
+// bytes themselves (LF, CRLF or CR), so a UTF-8 character cut between two reads is whole again in its
+// line. "data:" may be followed by a space or not; comment lines and other fields are ignored; an
+// event ends at a blank line, at a new "data:" line when the pending data is already a whole JSON value
+// (servers that omit the blank line), or at the end of the stream.
 class ServerSentEventParser {
 public:
-    QList<ServerSentEvent> feed(QByteArrayView bytes);
+    // Receives each event: its data (valid during the call only) and whether it came as an error line.
+    using Sink = std::function<void(QByteArrayView data, bool isErrorLine)>;
+
+    void feed(QByteArrayView bytes, const Sink& sink);
     // The event still pending when the stream ends.
-    QList<ServerSentEvent> finish();
+    void finish(const Sink& sink);
+
+    // Convenience for tests: the events of the given reads, the stream ended after them.
+    static QList<ServerSentEvent> parseAll(const QList<QByteArray>& reads);
 
 private:
-    void takeLine(QStringView line, QList<ServerSentEvent>& events);
-    void dispatch(QList<ServerSentEvent>& events);
+    void takeLine(QByteArrayView line, const Sink& sink);
+    void dispatch(const Sink& sink);
 
-    QStringDecoder m_decoder{QStringDecoder::Utf8};
-    QString m_line;
+    QByteArray m_line;
     bool m_lastWasCR = false;
-    QString m_data;
+    QByteArray m_data;
     bool m_hasData = false;
 };
 

@@ -277,7 +277,7 @@ TEST_F(OpenAiRepositoryTest, CancelAndDroppedConnectionsEndAsCancelled)
     server.setScript(
         {{0, ScriptedHttpServer::head(200, "text/event-stream")},
          {0, ScriptedHttpServer::chunk(ScriptedHttpServer::contentEvent(QStringLiteral("part")))},
-         {50, QByteArray(), true}});
+         {50, QByteArray(), false, true}});
     EXPECT_EQ(ask(context({{"user", QStringLiteral("q")}})).showResult, markers::kCancel);
 }
 

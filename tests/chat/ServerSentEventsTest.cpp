@@ -6,19 +6,14 @@ using namespace fenx;
 
 namespace {
 
-QList<ServerSentEvent> parseAll(const QList<QByteArray>& pieces)
+QList<ServerSentEvent> parseAll(const QList<QByteArray>& reads)
 {
-    ServerSentEventParser parser;
-    QList<ServerSentEvent> events;
-    for (const QByteArray& piece : pieces)
-        events += parser.feed(piece);
-    events += parser.finish();
-    return events;
+    return ServerSentEventParser::parseAll(reads);
 }
 
 ServerSentEvent data(const char* text)
 {
-    return ServerSentEvent{QString::fromUtf8(text), false};
+    return ServerSentEvent{QByteArray(text), false};
 }
 
 } // namespace
@@ -37,19 +32,19 @@ TEST(ServerSentEvents, LineEndsFieldsAndComments)
         {{"data:  two spaces\n\n"}, {data(" two spaces")}},
         {{"data: [DONE]"}, {data("[DONE]")}},
         {{"\n\n\n"}, {}},
-        {{"error: {\"message\":\"x\"}\n\n"}, {ServerSentEvent{QStringLiteral("{\"message\":\"x\"}"), true}}},
+        {{"error: {\"message\":\"x\"}\n\n"}, {ServerSentEvent{QByteArray("{\"message\":\"x\"}"), true}}},
         {{"datum: no\n\n"}, {}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(parseAll(c.pieces), c.events) << c.pieces.join("|").toStdString();
 }
 
-TEST(ServerSentEvents, MultiByteCharactersSplitAcrossReadsDecodeOnce)
+TEST(ServerSentEvents, MultiByteCharactersSplitAcrossReadsStayWhole)
 {
     const QByteArray text = QStringLiteral("data: 汉😀\n\n").toUtf8();
     for (qsizetype cut = 1; cut < text.size(); ++cut) {
         const auto events = parseAll({text.left(cut), text.mid(cut)});
         ASSERT_EQ(events.size(), 1) << cut;
-        EXPECT_EQ(events[0].data, QStringLiteral("汉😀")) << cut;
+        EXPECT_EQ(QString::fromUtf8(events[0].data), QStringLiteral("汉😀")) << cut;
     }
 }

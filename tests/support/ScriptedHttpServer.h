@@ -20,6 +20,7 @@ public:
         int delayMs = 0;
         QByteArray bytes;
         bool close = false; // close the connection after this step's bytes (they are still delivered)
+        bool reset = false; // drop the connection abruptly after this step's bytes
     };
     struct Request {
         QByteArray method;
@@ -120,6 +121,11 @@ private:
                 return;
             alive->write(step.bytes);
             alive->flush();
+            if (step.reset) {
+                alive->waitForBytesWritten(1000);
+                alive->abort();
+                return;
+            }
             if (step.close) {
                 alive->disconnectFromHost();
                 return;

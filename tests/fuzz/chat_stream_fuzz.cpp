@@ -1,0 +1,92 @@
+// Feeds event streams to the answer decoder cut at arbitrary places. Any bytes must be survived; a
+// well-formed stream built from the input's text must always yield that text whole.
+#include "chat/ChatEventReader.h"
+#include "chat/ChatStreamDecoder.h"
+
+#include <QString>
+#include <cstdint>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+// Cut points taken from the first bytes of the input.
+std::vector<std::size_t> cutsFrom(const std::uint8_t* data, std::size_t count, std::size_t length)
+{
+    std::vector<std::size_t> cuts;
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < count && length > 0; ++i) {
+        at = std::min(length, at + data[i] % 64);
+        cuts.push_back(at);
+    }
+    return cuts;
+}
+
+QString feedInPieces(fenx::ChatStreamDecoder& decoder, const QByteArray& stream,
+                     const std::vector<std::size_t>& cuts)
+{
+    QString text;
+    std::size_t from = 0;
+    for (std::size_t cut : cuts) {
+        if (cut < from)
+            continue;
+        text += decoder.feed(stream.mid(qsizetype(from), qsizetype(cut - from)));
+        from = cut;
+    }
+    text += decoder.feed(stream.mid(qsizetype(from)));
+    text += decoder.finish();
+    return text;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 8)
+        return 0;
+    const std::size_t cutBytes = data[0] % 8;
+    const QByteArray payload(reinterpret_cast<const char*>(data + 1 + cutBytes),
+                             qsizetype(size - 1 - cutBytes));
+
+    // The event reader agrees with a full JSON parser on everything that parser accepts.
+    const nlohmann::json parsed = nlohmann::json::parse(payload.cbegin(), payload.cend(), nullptr, false);
+    if (!parsed.is_discarded()) {
+        const fenx::ChatEventContent read = fenx::readChatEvent(payload);
+        if (read.kind == fenx::ChatEventContent::Kind::NotJson)
+            std::abort();
+        const bool error = parsed.is_object() && ((parsed.contains("error") && !parsed["error"].is_null()) ||
+                                                  (parsed.contains("object") && parsed["object"] == "error"));
+        if (error != (read.kind == fenx::ChatEventContent::Kind::Error))
+            std::abort();
+        const auto content = parsed.is_object()
+                                 ? parsed.value("/choices/0/delta/content"_json_pointer, nlohmann::json())
+                                 : nlohmann::json();
+        if (!error && content.is_string() && content.get<std::string>() != read.content)
+            std::abort();
+    }
+
+    // Arbitrary bytes as a stream.
+    {
+        fenx::ChatStreamDecoder decoder;
+        feedInPieces(decoder, payload, cutsFrom(data + 1, cutBytes, std::size_t(payload.size())));
+    }
+
+    // The payload's text as the content of a well-formed stream, one event per few characters.
+    const QString text = QString::fromUtf8(payload);
+    QByteArray stream = "data: {\"choices\":[{\"delta\":{\"role\":\"assistant\",\"content\":\"\"}}]}\n\n";
+    const QList<uint> codePoints = text.toUcs4();
+    for (qsizetype i = 0; i < codePoints.size(); i += 3) {
+        const QString piece = QString::fromUcs4(reinterpret_cast<const char32_t*>(codePoints.constData() + i),
+                                                std::min<qsizetype>(3, codePoints.size() - i));
+        nlohmann::json event;
+        event["choices"] = nlohmann::json::array({{{"delta", {{"content", piece.toStdString()}}}}});
+        stream += "data: " + QByteArray::fromStdString(event.dump()) + (data[0] & 1 ? "\r\n\r\n" : "\n\n");
+    }
+    stream += "data: {\"choices\":[{\"delta\":{},\"finish_reason\":\"stop\"}]}\n\ndata: [DONE]\n\n";
+    fenx::ChatStreamDecoder decoder;
+    const QString decoded =
+        feedInPieces(decoder, stream, cutsFrom(data + 1, cutBytes, std::size_t(stream.size())));
+    if (decoded != text || decoder.errorMarker() || !decoder.done())
+        std::abort();
+    return 0;
+}
