@@ -1,20 +1,14 @@
 #include "ChatRequest.h"
 
+#include "JsonText.h"
 #include "LocalResponder.h"
 #include "OpenAiErrors.h"
-
-#include <nlohmann/json.hpp>
 
 namespace localservice {
 
 namespace {
 
 using Json = nlohmann::json;
-
-QString text(const Json& value)
-{
-    return value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString();
-}
 
 // A message's content: a text, or a list of parts whose texts count.
 QString contentOf(const Json& message)
@@ -23,12 +17,10 @@ QString contentOf(const Json& message)
     if (content == message.end())
         return {};
     if (!content->is_array())
-        return text(*content);
+        return textOf(*content);
     QString joined;
-    for (const Json& part : *content) {
-        if (part.is_object() && part.contains("text"))
-            joined += text(part["text"]);
-    }
+    for (const Json& part : *content)
+        joined += textField(part, "text");
     return joined;
 }
 
@@ -59,14 +51,14 @@ std::optional<ChatRequest> ChatRequest::parse(const QByteArray& body, HttpAnswer
         return std::nullopt;
     }
     ChatRequest request;
-    request.model = text((*parsed)["model"]);
+    request.model = textField(*parsed, "model");
     const auto stream = parsed->find("stream");
     request.stream = stream != parsed->end() && stream->is_boolean() && stream->get<bool>();
     bool systemSeen = false;
     for (const Json& message : *messages) {
         if (!message.is_object())
             continue;
-        const QString role = message.contains("role") ? text(message["role"]) : QString();
+        const QString role = textField(message, "role");
         const QString content = contentOf(message);
         request.promptTokens += responder::tokens(content);
         if (role == QLatin1String("user")) {
@@ -85,13 +77,13 @@ std::optional<CompletionRequest> CompletionRequest::parse(const QByteArray& body
     if (!parsed)
         return std::nullopt;
     CompletionRequest request;
-    request.model = text((*parsed)["model"]);
+    request.model = textField(*parsed, "model");
     const auto prompt = parsed->find("prompt");
     if (prompt != parsed->end() && prompt->is_array()) {
         for (const Json& part : *prompt)
-            request.prompt += text(part);
+            request.prompt += textOf(part);
     } else if (prompt != parsed->end()) {
-        request.prompt = text(*prompt);
+        request.prompt = textOf(*prompt);
     }
     return request;
 }

@@ -1,10 +1,11 @@
 #include "ServiceKeys.h"
 
+#include "JsonText.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <nlohmann/json.hpp>
 
 namespace localservice {
 
@@ -28,12 +29,6 @@ const char* const kDefaultKeys = R"({
   }
 }
 )";
-
-QString text(const nlohmann::json& object, const char* name)
-{
-    const auto it = object.find(name);
-    return it != object.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
-}
 
 } // namespace
 
@@ -76,14 +71,14 @@ std::optional<QString> ServiceKeys::modesOf(const QString& key, QString* problem
         const auto entry = keys->find(key.toStdString());
         if (entry != keys->end()) {
             QStringList modes;
-            if (const QString error = text(*entry, "error"); !error.isEmpty())
+            if (const QString error = textField(*entry, "error"); !error.isEmpty())
                 modes.append(QStringLiteral("error=") + error);
-            if (const QString mode = text(*entry, "mode"); !mode.isEmpty())
+            if (const QString mode = textField(*entry, "mode"); !mode.isEmpty())
                 modes.append(mode);
             return modes.join(QLatin1Char(','));
         }
     }
-    const QString prefix = list.contains("acceptPrefix") ? text(list, "acceptPrefix") : kLocalPrefix;
+    const QString prefix = list.contains("acceptPrefix") ? textField(list, "acceptPrefix") : kLocalPrefix;
     if (!prefix.isEmpty() && key.startsWith(prefix))
         return QString();
     return std::nullopt;

@@ -2,13 +2,13 @@
 
 #include "ApiRequest.h"
 #include "HttpConnection.h"
+#include "JsonText.h"
 #include "OpenAiErrors.h"
 
 #include <QDir>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <nlohmann/json.hpp>
 
 namespace localservice {
 
@@ -19,13 +19,7 @@ std::optional<Upstream> Upstream::load(const QString& dataDir, QString* problem)
         return std::nullopt;
     const nlohmann::json values = nlohmann::json::parse(
         file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string(), nullptr, false);
-    const auto text = [&](const char* name) {
-        const auto it = values.is_object() ? values.find(name) : values.end();
-        return values.is_object() && it != values.end() && it->is_string()
-                   ? QString::fromStdString(it->get<std::string>())
-                   : QString();
-    };
-    Upstream upstream{text("baseUrl"), text("apiKey")};
+    Upstream upstream{textField(values, "baseUrl"), textField(values, "apiKey")};
     while (upstream.baseUrl.endsWith(QLatin1Char('/')))
         upstream.baseUrl.chop(1);
     const QUrl url(upstream.baseUrl);

@@ -15,10 +15,10 @@ struct StreamStep {
     bool cutAfter = false;
 };
 
-// Lays the events out as writes: one event a write, or coalesce=N events a write counted back from the
-// end (so the last write ends with [DONE]), or split pieces that cut anywhere, even inside a character.
-// A stall and a cut fall right after the K-th content event (K = 0: after the role event), whatever
-// the writes; event-delay-ms pauses between writes.
+// Lays the events out as writes: one event a write; or coalesce=N events a write, counted back from the
+// end so that the last write ends with [DONE]; or, taking precedence, split pieces that cut anywhere,
+// even inside a character. A stall and a cut fall right after the K-th content event (K = 0: after the
+// role event) whatever the writes; event-delay-ms pauses between writes.
 QList<StreamStep> planWrites(const QList<SseEvent>& events, const RequestModes& modes);
 
 } // namespace localservice

@@ -48,9 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray payload(reinterpret_cast<const char*>(data + 1 + cutBytes),
                              qsizetype(size - 1 - cutBytes));
 
-    // The event reader agrees with a full JSON parser on everything that parser accepts.
+    // The event reader agrees with a full JSON parser on everything that parser accepts (the parser
+    // stops reading at a NUL byte, so such inputs are left out).
     const nlohmann::json parsed = nlohmann::json::parse(payload.cbegin(), payload.cend(), nullptr, false);
-    if (!parsed.is_discarded()) {
+    if (!payload.contains('\0') && !parsed.is_discarded()) {
         const fenx::ChatEventContent read = fenx::readChatEvent(payload);
         if (read.kind == fenx::ChatEventContent::Kind::NotJson)
             std::abort();

@@ -1,5 +1,8 @@
 #include "OpenAiServiceFixture.h"
 
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QUrl>
 
 using namespace fenx::test;
@@ -77,6 +80,48 @@ TEST_F(SearchAndCompletionTest, OtherPathsAndMethodsAreNotServed)
     EXPECT_EQ(post("/v1/models", "{}").status, 404);
     EXPECT_EQ(post("/security", "{}").status, 404);
     EXPECT_EQ(post("/mode/crlf", "{}").status, 404);
+}
+
+TEST_F(SearchAndCompletionTest, AClientReusingItsConnectionGetsEveryAnswer)
+{
+    QNetworkAccessManager network;
+    auto send = [&](const QByteArray& path, const QByteArray& key, const QByteArray& body) {
+        QNetworkRequest request(QUrl(service->origin() + path));
+        QNetworkReply* reply = nullptr;
+        if (body.isEmpty()) {
+            reply = network.get(request);
+        } else {
+            request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+            request.setRawHeader("Authorization", "Bearer " + key);
+            reply = network.post(request, body);
+        }
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+        reply->deleteLater();
+        return std::pair(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                         reply->readAll());
+    };
+    const QByteArray completion = R"({"model": "text-ada-001", "prompt": "\n", "max_tokens": 1})";
+    for (int round = 0; round < 2; ++round) {
+        auto [status, body] = send("/v1/chat/completions", kLocalKey, chatBody("第一问"));
+        EXPECT_EQ(status, 200);
+        EXPECT_TRUE(body.endsWith("data: [DONE]\n\n"));
+        std::tie(status, body) = send("/v1/chat/completions", "sk-wrong", chatBody("第二问"));
+        EXPECT_EQ(status, 401);
+        EXPECT_TRUE(body.contains("invalid_api_key"));
+        std::tie(status, body) = send("/v1/completions", kLocalKey, completion);
+        EXPECT_EQ(status, 200);
+        EXPECT_TRUE(body.contains("text_completion"));
+        std::tie(status, body) = send("/search?q=%E8%8A%AC&max_results=2", {}, {});
+        EXPECT_EQ(QJsonDocument::fromJson(body).array().size(), 2);
+        std::tie(status, body) = send("/mode/status=504/v1/chat/completions", kLocalKey, chatBody("第三问"));
+        EXPECT_EQ(status, 504);
+        std::tie(status, body) = send("/v1/chat/completions", kLocalKey, chatBody("第四问", "gpt-4", false));
+        EXPECT_EQ(QJsonDocument::fromJson(body).object()["object"].toString(), "chat.completion");
+        std::tie(status, body) = send("/health", {}, {});
+        EXPECT_EQ(body, "ok");
+    }
 }
 
 } // namespace

@@ -245,7 +245,7 @@ TEST_F(StreamModesTest, UsageComesInAChunkWithoutChoicesBeforeDone)
 TEST_F(StreamModesTest, DelaysHoldTheAnswerBack)
 {
     RawClient delayed(service->port());
-    delayed.send("POST", "/mode/head-delay-ms=600/v1/chat/completions",
+    delayed.send("POST", "/mode/head-delay-ms=400/v1/chat/completions",
                  {"Authorization: Bearer " + kLocalKey}, chatBody(kQuestion));
     EXPECT_FALSE(delayed.waitForMore(100));
     const RawResponse late = delayed.readToEnd();
@@ -253,7 +253,7 @@ TEST_F(StreamModesTest, DelaysHoldTheAnswerBack)
     EXPECT_TRUE(late.complete);
 
     RawClient stalled(service->port());
-    stalled.send("POST", "/mode/stall-ms=600,stall-after=2/v1/chat/completions",
+    stalled.send("POST", "/mode/stall-ms=1000,stall-after=2/v1/chat/completions",
                  {"Authorization: Bearer " + kLocalKey}, chatBody(kQuestion));
     while (contentsOf(parseResponse(stalled.received())).size() < 2 && stalled.waitForMore(5000)) {
     }
