@@ -3,6 +3,8 @@
 #include "platform/MemoryPreferences.h"
 #include "remote/Gpt4RequestData.h"
 #include "storage/PreferenceKeys.h"
+#include "support/ContextGuard.h"
+#include "util/Salsa20Util.h"
 
 #include <gtest/gtest.h>
 
@@ -45,16 +47,43 @@ TEST(Gpt4DataModelTest, WrongShapesDecodeToNone)
         EXPECT_FALSE(GPT4DataModel::fromJson(Json::parse(text))) << text;
 }
 
-TEST(Gpt4DataModelTest, StoredRecordIsReadBackAndBadTextsGiveNone)
+TEST(Gpt4DataModelTest, StoredRecordIsEncipheredAndReadBack)
 {
+    test::ContextGuard context;
     MemoryPreferences store;
     EXPECT_FALSE(readGpt4RequestData(store));
-    for (const char* text : {"", "not json", R"({"url":)", "[1,2]", R"({"url":false})"}) {
-        store.setString(prefkeys::kGPT4RequestData, QString::fromUtf8(text));
-        EXPECT_FALSE(readGpt4RequestData(store)) << text;
-    }
-    store.setString(prefkeys::kGPT4RequestData, QString::fromStdString(sample().toJson().dump()));
+    ASSERT_TRUE(storeGpt4RequestData(store, sample()));
+    const QString stored = store.getString(prefkeys::kGPT4RequestData).value_or(QString());
+    EXPECT_FALSE(stored.contains(QStringLiteral("sk-4")));
+    EXPECT_EQ(Salsa20Util::decrypt(stored), QString::fromStdString(sample().toJson().dump()));
     EXPECT_EQ(readGpt4RequestData(store), sample());
+}
+
+TEST(Gpt4DataModelTest, BadStoredTextsGiveNone)
+{
+    test::ContextGuard context;
+    MemoryPreferences store;
+    for (const char* text : {"", "not json", R"({"url":)", "[1,2]", R"({"url":false})"}) {
+        // Neither in the clear nor enciphered.
+        for (const QString& stored :
+             {QString::fromUtf8(text), *Salsa20Util::encrypt(QString::fromUtf8(text))}) {
+            store.setString(prefkeys::kGPT4RequestData, stored);
+            EXPECT_FALSE(readGpt4RequestData(store)) << text;
+        }
+    }
+    // A whole record in the clear is not one this client wrote.
+    store.setString(prefkeys::kGPT4RequestData, QString::fromStdString(sample().toJson().dump()));
+    EXPECT_FALSE(readGpt4RequestData(store));
+}
+
+TEST(Gpt4DataModelTest, MalformedCipherSettingsNeverStoreTheKeyInTheClear)
+{
+    test::ContextGuard context;
+    MemoryPreferences store;
+    store.setString(prefkeys::kGPT4RequestData, QStringLiteral("earlier"));
+    AppContext::instance().settings.set(QStringLiteral("salsa20Key"), QStringLiteral("00"));
+    EXPECT_FALSE(storeGpt4RequestData(store, sample()));
+    EXPECT_EQ(store.getString(prefkeys::kGPT4RequestData), QStringLiteral("earlier"));
 }
 
 } // namespace

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace fenx {
+
+// Enciphers the keys and credentials kept in the preference store: the text's UTF-8 bytes go through
+// the Salsa20 stream cipher and are written as standard Base64. Key and nonce are the deployment
+// settings "salsa20Key" (64 hex digits) and "salsa20Nonce" (16 hex digits); they must stay the same for
+// every write and read of one store, so the same text always gives the same stored value.
+class Salsa20Util {
+public:
+    // None when the key or nonce setting is malformed (the text is never stored in the clear then).
+    static std::optional<QString> encrypt(const QString& plain);
+    // None when the text is not Base64, the key or nonce setting is malformed, or the deciphered bytes
+    // are not UTF-8 (a value written under another key).
+    static std::optional<QString> decrypt(const QString& base64);
+
+    // The cipher itself: data XOR the Salsa20/20 keystream of a 32-byte key and an 8-byte nonce, block
+    // counter from 0. None when the key or nonce has the wrong length or the cipher cannot start.
+    static std::optional<QByteArray> apply(const QByteArray& data, const QByteArray& key,
+                                           const QByteArray& nonce);
+};
+
+} // namespace fenx
