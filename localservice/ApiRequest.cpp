@@ -19,6 +19,8 @@ QByteArray methodName(QHttpServerRequest::Method method)
         return "DELETE";
     case QHttpServerRequest::Method::Head:
         return "HEAD";
+    case QHttpServerRequest::Method::Patch:
+        return "PATCH";
     default:
         return "OTHER";
     }

@@ -46,10 +46,15 @@ void HttpConnection::write(const QByteArray& bytes)
 
 void HttpConnection::answer(const HttpAnswer& answer)
 {
-    write("HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + reasonPhrase(answer.status) +
-          "\r\nContent-Type: " + answer.contentType +
-          "\r\nContent-Length: " + QByteArray::number(answer.body.size()) +
-          (m_closeAfter ? "\r\nConnection: close" : "\r\nConnection: keep-alive") + "\r\n\r\n" + answer.body);
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + reasonPhrase(answer.status);
+    // A 204 answer has no body, so neither type nor length.
+    if (answer.status != 204)
+        head += "\r\nContent-Type: " + answer.contentType +
+                "\r\nContent-Length: " + QByteArray::number(answer.body.size());
+    for (const auto& [name, value] : answer.headers)
+        head += "\r\n" + name + ": " + value;
+    head += m_closeAfter ? "\r\nConnection: close" : "\r\nConnection: keep-alive";
+    write(head + "\r\n\r\n" + (answer.status == 204 ? QByteArray() : answer.body));
     complete();
 }
 

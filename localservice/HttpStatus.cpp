@@ -7,6 +7,10 @@ QByteArray reasonPhrase(int status)
     switch (status) {
     case 200:
         return "OK";
+    case 201:
+        return "Created";
+    case 204:
+        return "No Content";
     case 400:
         return "Bad Request";
     case 401:
@@ -19,6 +23,8 @@ QByteArray reasonPhrase(int status)
         return "Not Allowed";
     case 408:
         return "Request Time-out";
+    case 409:
+        return "Conflict";
     case 429:
         return "Too Many Requests";
     case 500:

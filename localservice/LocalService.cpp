@@ -6,9 +6,10 @@ LocalService::LocalService(ServiceOptions options, ServiceConfig config)
     : m_options(std::move(options))
     , m_fenxInit(m_options.dataDir, std::move(config))
     , m_openAi(m_options.dataDir, [this] { return origin(); })
+    , m_backend(m_options.dataDir, [this] { return origin(); })
 {
     m_server.setConnectionHandler([this](const QHttpServerRequest& request, QTcpSocket* socket) {
-        return m_openAi.handle(request, socket);
+        return m_openAi.handle(request, socket) || m_backend.handle(request, socket);
     });
     m_server.get(
         QStringLiteral("/health"), [](const QHttpServerRequest&) { return HttpAnswer::text(200, "ok"); },
@@ -26,7 +27,8 @@ quint16 LocalService::start(QString* problem)
         *problem = QStringLiteral("cannot listen on %1:%2").arg(m_options.host).arg(m_options.port);
         return 0;
     }
-    if (!m_fenxInit.ensureRecord(origin(), problem) || !m_openAi.ensureData(problem))
+    if (!m_fenxInit.ensureRecord(origin(), problem) || !m_openAi.ensureData(problem) ||
+        !m_backend.open(problem))
         return 0;
     return m_port;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BackendRoutes.h"
 #include "FenxInitClass.h"
 #include "LocalHttpServer.h"
 #include "OpenAiRoutes.h"
@@ -22,6 +23,7 @@ private:
     ServiceOptions m_options;
     FenxInitClass m_fenxInit;
     OpenAiRoutes m_openAi;
+    BackendRoutes m_backend;
     LocalHttpServer m_server;
     quint16 m_port = 0;
 };

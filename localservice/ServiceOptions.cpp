@@ -19,7 +19,10 @@ std::optional<ServiceOptions> ServiceOptions::parse(const QStringList& arguments
         "GET /search?q=&max_results= answers local results. Misbehaviour by key (keys.json \"mode\"), path "
         "prefix /mode/<modes>, query item or header fenx-mode: head-delay-ms=N, stall-ms=N, stall-after=K, "
         "drop-after=K, status=N, error=<code>, split=N|random:SEED, coalesce=N|all, crlf, nospace, comments, "
-        "error-midstream[=K], event-delay-ms=N, usage, events=N."));
+        "error-midstream[=K], event-delay-ms=N, usage, events=N.\n"
+        "The backend (REST 1.4 wire format, project \"fenx-local\") answers under /v1/account, "
+        "/v1/databases, /v1/functions and /v1/health, kept in <data>/backend.db; <data>/backend.json may "
+        "override its settings. SMS codes are printed here."));
     parser.addHelpOption();
     const QCommandLineOption port(QStringLiteral("port"),
                                   QStringLiteral("Port to listen on; 0 picks a free one."),
