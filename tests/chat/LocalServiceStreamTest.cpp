@@ -39,8 +39,9 @@ protected:
     void SetUp() override
     {
         GlobalRemoteConfig config = *GlobalRemoteConfig::current();
+        // Generous enough for a loaded machine; the stall and delay modes below last far longer.
         config.networkParam.streamRequestTimeOutMil = 3000;
-        config.networkParam.streamReceiveTimeOutMil = 400;
+        config.networkParam.streamReceiveTimeOutMil = 3000;
         GlobalRemoteConfig::install(config);
     }
 
@@ -93,9 +94,9 @@ TEST_F(LocalServiceStream, FailuresEndAsTheirMarkers)
         {"status=504", "sk-local-test-key-0001", markers::kContentEmpty},
         {"status=500", "sk-local-test-key-0001", markers::kContentEmpty},
         {"status=404", "sk-local-test-key-0001", markers::kContentEmpty},
-        {"stall-ms=5000", "sk-local-test-key-0001", markers::kConnectTimeout},
-        {"stall-ms=5000,stall-after=2", "sk-local-test-key-0001", markers::kCancel},
-        {"head-delay-ms=5000", "sk-local-test-key-0001", markers::kContentEmpty},
+        {"stall-ms=30000", "sk-local-test-key-0001", markers::kConnectTimeout},
+        {"stall-ms=30000,stall-after=2", "sk-local-test-key-0001", markers::kCancel},
+        {"head-delay-ms=30000", "sk-local-test-key-0001", markers::kContentEmpty},
         {"error-midstream", "sk-local-test-key-0001", markers::kInvalidApiKey},
     };
     for (const auto& c : cases) {
