@@ -1,5 +1,6 @@
 #include "chat/ChatStreamSession.h"
 
+#include "chat/ChatEventReader.h"
 #include "chat/StreamMarkers.h"
 #include "platform/Notifier.h"
 
@@ -8,7 +9,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <nlohmann/json.hpp>
 
 namespace fenx {
 
@@ -16,17 +16,6 @@ namespace {
 
 // An error answer is read whole to find out what failed; more than this is not an error body.
 constexpr qsizetype kErrorBodyLimit = 64 * 1024;
-
-bool isErrorJson(const QByteArray& body)
-{
-    const nlohmann::json value = nlohmann::json::parse(body.constBegin(), body.constEnd(), nullptr, false);
-    if (!value.is_object())
-        return false;
-    if (value.contains("error") && !value["error"].is_null())
-        return true;
-    const auto object = value.find("object");
-    return object != value.end() && object->is_string() && object->get_ref<const std::string&>() == "error";
-}
 
 } // namespace
 
@@ -185,7 +174,7 @@ void ChatStreamSession::onFinished()
 
 QString ChatStreamSession::outcomeOfErrorBody() const
 {
-    if (isErrorJson(m_errorBody))
+    if (readChatEvent(m_errorBody).kind == ChatEventContent::Kind::Error)
         return ChatStreamDecoder::markerForError(QString::fromUtf8(m_errorBody));
     // A refused key answered without an OpenAI error body (some proxies).
     if (m_status == 401)
