@@ -1,18 +1,16 @@
 #include "app/AppStartRelation.h"
 
 #include "app/AppBloc.h"
-#include "platform/AppContext.h"
+#include "platform/ApplicationExit.h"
 #include "storage/LocalDb.h"
 #include "ui/kit/Toast.h"
 #include "ui/shell/LogoWidget.h"
 #include "ui/shell/SplashPage.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
 #include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 
 namespace fenx {
 
@@ -56,13 +54,7 @@ void AppStartRelation::repair()
         return;
     }
     ui::Toast::success(QStringLiteral("修复完成, 3秒后将自动退出, 请重新打开APP! "));
-    QTimer::singleShot(kCloseDelayMs, this, [] {
-        const auto& windowManager = AppContext::instance().platform.windowManager;
-        if (windowManager)
-            windowManager->close();
-        else
-            QCoreApplication::quit();
-    });
+    closeApplicationLater(kCloseDelayMs);
 }
 
 } // namespace fenx

@@ -89,6 +89,10 @@ QCoro::Task<BackendOutcome<nlohmann::json>> BackendClient::call(Request spec)
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     request.setRawHeader("X-Appwrite-Project", m_projectId.toUtf8());
     request.setRawHeader("X-Appwrite-Response-Format", "1.4.0");
+    // The credential below is the only session this client speaks for: cookies are neither kept nor
+    // sent, so a forgotten session cannot linger in a cookie jar.
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     if (!m_credential.isEmpty())
         request.setRawHeader("X-Fallback-Cookies", m_credential);
     const QByteArray payload = spec.body ? QByteArray::fromStdString(spec.body->dump()) : QByteArray();

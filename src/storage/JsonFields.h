@@ -34,4 +34,12 @@ inline qint64 integerOr(const nlohmann::ordered_json& json, const char* key, qin
     return found->get<qint64>();
 }
 
+inline bool boolOr(const nlohmann::ordered_json& json, const char* key, bool fallback)
+{
+    const auto found = json.find(key);
+    if (found == json.end() || found->is_null())
+        return fallback;
+    return found->get<bool>();
+}
+
 } // namespace fenx::jsonfields

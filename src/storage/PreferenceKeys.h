@@ -27,6 +27,8 @@ inline const QString k35KeyUpdateTime = QStringLiteral("k35KeyUpdateTime");     
 inline const QString k4KeyUpdateTime = QStringLiteral("k4KeyUpdateTime");                           // time
 inline const QString kLoginResult = QStringLiteral("fenx_login_result");               // text (JSON)
 inline const QString kLoginSession = QStringLiteral("fenx_login_session");             // text
+// The backend session credential (its fallback-cookie text) of the stored sign-in.
+inline const QString kLoginCredential = QStringLiteral("fenx_login_credential"); // text (enciphered)
 inline const QString kFullCoinUpdateTime = QStringLiteral("kFullCoinUpdateTimeSpKey"); // time
 inline const QString kAliOSSData = QStringLiteral("kAliOSSDataSpKey"); // text (JSON, enciphered)
 inline const QString kFetchAliOSSDataTime = QStringLiteral("kFetchAliOSSDataTimeSpKey"); // time

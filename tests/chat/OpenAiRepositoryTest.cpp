@@ -2,6 +2,7 @@
 #include "chat/StreamMarkers.h"
 #include "remote/GlobalRemoteConfig.h"
 #include "support/ContextGuard.h"
+#include "support/RecordingNotifier.h"
 #include "support/ScriptedHttpServer.h"
 #include "texts/BuiltInSystemMessages.h"
 #include "texts/SystemMessageTable.h"
@@ -17,11 +18,6 @@ using Step = ScriptedHttpServer::Step;
 
 namespace {
 
-struct RecordingNotifier final : Notifier {
-    void notify(Kind, const QString& text, double) override { notices << text; }
-    QStringList notices;
-};
-
 nlohmann::ordered_json context(std::initializer_list<std::pair<const char*, QString>> entries)
 {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
@@ -35,7 +31,7 @@ protected:
     test::ContextGuard guard;
     ScriptedHttpServer server;
     OpenAiRepository repository;
-    std::shared_ptr<RecordingNotifier> notifier = std::make_shared<RecordingNotifier>();
+    std::shared_ptr<test::RecordingNotifier> notifier = std::make_shared<test::RecordingNotifier>();
     QList<OpenAiAnswer> updates;
     QList<std::pair<int, bool>> preCosts;
     bool allowCost = true;

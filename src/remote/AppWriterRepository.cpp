@@ -1,0 +1,106 @@
+// The parts of the backend client every operation shares: configuration, function executions, the
+// handling of lost sessions and the texts of failures.
+#include "remote/AppWriterRepository.h"
+#include "remote/AppWriterFailures.h"
+
+#include "platform/AppContext.h"
+#include "platform/ApplicationExit.h"
+#include "remote/FunctionSwitch.h"
+#include "remote/GlobalRemoteConfig.h"
+#include "remote/LoggingUploader.h"
+#include "texts/SystemMessageTable.h"
+
+#include <QDebug>
+
+namespace fenx {
+
+namespace {
+constexpr int kLogoutDelayMs = 3000;
+}
+
+void reportFailure(const QString& tag, const QString& text)
+{
+    qWarning().noquote() << tag << "failed:" << text;
+    LoggingUploader::onError(tag, text);
+}
+
+AppWriterRepository::AppWriterRepository(QObject* parent)
+    : QObject(parent)
+{}
+
+Preferences& AppWriterRepository::store() const
+{
+    return *AppContext::instance().platform.preferences;
+}
+
+QString AppWriterRepository::id(const char* role) const
+{
+    return AppContext::instance().settings.backendId(QString::fromLatin1(role));
+}
+
+QString AppWriterRepository::phoneEmail(const QString& phone)
+{
+    return phone + QStringLiteral("$@") + AppContext::instance().settings.accountMailDomain();
+}
+
+void AppWriterRepository::initAppWriter()
+{
+    const auto remote = GlobalRemoteConfig::current();
+    m_client.configure(remote->projectServer, remote->projectId);
+}
+
+QCoro::Task<BackendOutcome<AppWriterRepository::FunctionAnswer>>
+AppWriterRepository::execute(const char* role, nlohmann::ordered_json data)
+{
+    co_return co_await executeText(role, QString::fromStdString(data.dump()));
+}
+
+QCoro::Task<BackendOutcome<AppWriterRepository::FunctionAnswer>>
+AppWriterRepository::executeText(const char* role, QString dataText)
+{
+    const auto execution = co_await m_client.createExecution(id(role), std::move(dataText));
+    if (!execution.ok())
+        co_return execution.failure();
+    FunctionAnswer answer;
+    answer.failed = execution.value().status == QStringLiteral("failed");
+    const auto body = nlohmann::json::parse(execution.value().responseBody.toStdString(), nullptr, false);
+    if (body.is_object()) {
+        answer.body = body;
+        if (const auto code = body.find("code"); code != body.end() && code->is_number_integer())
+            answer.code = code->get<int>();
+        if (const auto message = body.find("message"); message != body.end() && message->is_string())
+            answer.message = QString::fromStdString(message->get<std::string>());
+    }
+    co_return answer;
+}
+
+bool AppWriterRepository::loginErrorAction(const BackendFailure& error, const QString& tag)
+{
+    reportFailure(tag, error.describe());
+    if (!error.isBackendError() || error.code != 401)
+        return false;
+    const AppContext& context = AppContext::instance();
+    if (!funcEnable(funckeys::kEnableAuthAutoLogout, context.currentUserId, true, true))
+        return false;
+    if (isDesktop(context.platform.os)) {
+        notifyUser(Notifier::Kind::Success, QStringLiteral("登录已过期，3秒后APP将退出，请重新登录!"));
+        closeApplicationLater(kLogoutDelayMs);
+    } else {
+        notifyUser(Notifier::Kind::Success, QStringLiteral("登录已过期, 请重新登录!"));
+    }
+    return true;
+}
+
+QString AppWriterRepository::commonErrorString(const BackendFailure& error)
+{
+    if (error.isBackendError()) {
+        const QString text = randomOneCopywritingMessage(
+            QStringLiteral("kCommonErrorCKey") + QString::number(error.code),
+            error.code == 429 ? QStringLiteral("操作太频繁，请稍后再试!") : QString());
+        if (!text.isEmpty())
+            return text;
+    }
+    return error.message;
+}
+
+} // namespace fenx

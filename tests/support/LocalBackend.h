@@ -1,0 +1,92 @@
+#pragma once
+
+#include "platform/AppContext.h"
+#include "remote/AppWriterRepository.h"
+#include "remote/GlobalRemoteConfig.h"
+#include "support/ContextGuard.h"
+#include "support/LocalServiceProcess.h"
+#include "support/RecordingNotifier.h"
+
+#include <QCoreApplication>
+#include <QCoro/QCoroTask>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace fenx::test {
+
+// One local service for a whole suite, and per test a fresh process context whose backend is that
+// service, with the user's notices recorded. Each test signs up its own phone numbers.
+class LocalBackendTest : public ::testing::Test {
+protected:
+    static inline QTemporaryDir* dataDir = nullptr;
+    static inline LocalServiceProcess* service = nullptr;
+
+    static void SetUpTestSuite()
+    {
+        dataDir = new QTemporaryDir;
+        service = new LocalServiceProcess(dataDir->path());
+        QString problem;
+        ASSERT_TRUE(service->start(&problem)) << problem.toStdString();
+    }
+    static void TearDownTestSuite()
+    {
+        delete service;
+        service = nullptr;
+        delete dataDir;
+        dataDir = nullptr;
+    }
+
+    ContextGuard guard;
+    std::shared_ptr<RecordingNotifier> notifier = std::make_shared<RecordingNotifier>();
+
+    void SetUp() override
+    {
+        ASSERT_NE(service, nullptr);
+        AppContext::instance().notifier = notifier;
+        pointAt(service->origin());
+    }
+
+    // Makes origin the backend of the configuration in force.
+    static void pointAt(const QString& origin)
+    {
+        AppContext::instance().settings.set(QStringLiteral("backendEndpoint"),
+                                            origin + QStringLiteral("/v1"));
+        GlobalRemoteConfig::resetToDefaults();
+    }
+
+    // Installs a configuration with the function switch key on for everyone, or off.
+    static void setSwitch(const QString& key, bool on)
+    {
+        GlobalRemoteConfig config = *GlobalRemoteConfig::current();
+        config.newFunctionList.removeIf([&](const NewFunction& function) { return function.key == key; });
+        config.newFunctionList.append(
+            NewFunction{key, on ? 1.0 : 0.0, QStringLiteral("all"), QStringLiteral("1.0.0")});
+        GlobalRemoteConfig::install(config);
+    }
+
+    // A phone number no other test of this run uses.
+    static QString freshPhone()
+    {
+        static int next = 0;
+        return QStringLiteral("139%1%2")
+            .arg(QCoreApplication::applicationPid() % 10000, 4, 10, QLatin1Char('0'))
+            .arg(++next, 4, 10, QLatin1Char('0'));
+    }
+
+    // Registers and signs in a fresh phone number; its signed-in account record.
+    AuthResult registerFresh(AppWriterRepository& repository,
+                             const QString& password = QStringLiteral("secret-123"),
+                             const QString& inviteCode = {})
+    {
+        const QString phone = freshPhone();
+        const AuthState state = QCoro::waitFor(repository.registerByPhone(inviteCode, phone, password));
+        const auto* success = std::get_if<AuthSuccess>(&state);
+        EXPECT_NE(success, nullptr) << (std::holds_alternative<AuthFailure>(state)
+                                            ? std::get<AuthFailure>(state).message.toStdString()
+                                            : std::string("not signed in"));
+        return success ? success->result : AuthResult{};
+    }
+};
+
+} // namespace fenx::test
