@@ -8,6 +8,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <functional>
 
 namespace fenx::test {
 
@@ -41,6 +42,11 @@ public:
     QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
     quint16 port() const { return m_server.serverPort(); }
     void setScript(QList<Step> steps) { m_script = std::move(steps); }
+    // Chooses the script per request instead (a fake backend with routes).
+    void setResponder(std::function<QList<Step>(const Request&)> responder)
+    {
+        m_responder = std::move(responder);
+    }
     const QList<Request>& requests() const { return m_requests; }
 
     // A complete chunked event-stream answer: the head, each event as its own chunk, then the end.
@@ -106,17 +112,17 @@ private:
             request.body = buffer->mid(end + 4, length);
             buffer->clear();
             m_requests.append(request);
-            play(socket, 0);
+            play(socket, m_responder ? m_responder(request) : m_script, 0);
         });
     }
 
-    void play(QTcpSocket* socket, int index)
+    void play(QTcpSocket* socket, QList<Step> script, int index)
     {
         QPointer<QTcpSocket> alive(socket);
-        if (index >= m_script.size())
+        if (index >= script.size())
             return;
-        const Step step = m_script[index];
-        QTimer::singleShot(step.delayMs, this, [this, alive, step, index] {
+        const Step step = script[index];
+        QTimer::singleShot(step.delayMs, this, [this, alive, script, step, index] {
             if (!alive || alive->state() != QAbstractSocket::ConnectedState)
                 return;
             alive->write(step.bytes);
@@ -130,12 +136,13 @@ private:
                 alive->disconnectFromHost();
                 return;
             }
-            play(alive, index + 1);
+            play(alive, script, index + 1);
         });
     }
 
     QTcpServer m_server;
     QList<Step> m_script;
+    std::function<QList<Step>(const Request&)> m_responder;
     QList<Request> m_requests;
 };
 

@@ -1,0 +1,295 @@
+#include "remote/AppWriterRepository.h"
+#include "remote/FunctionSwitch.h"
+#include "remote/Gpt4RequestData.h"
+#include "storage/PreferenceKeys.h"
+#include "support/LocalBackend.h"
+#include "support/ScriptedHttpServer.h"
+#include "texts/SystemMessageTable.h"
+#include "util/Salsa20Util.h"
+
+#include <QCoro/QCoroTask>
+#include <QTest>
+#include <QUrl>
+
+using namespace fenx;
+using test::ScriptedHttpServer;
+
+namespace {
+
+// A backend whose functions and collections answer what each test says, recording what it was asked.
+class FakeBackend {
+public:
+    FakeBackend()
+    {
+        server.setResponder([this](const ScriptedHttpServer::Request& request) {
+            const QByteArray path = request.path.split('?').first();
+            if (path.startsWith("/v1/functions/")) {
+                const QString function = QString::fromUtf8(path.mid(14, path.indexOf("/executions") - 14));
+                const auto body = nlohmann::json::parse(request.body.toStdString(), nullptr, false);
+                calls.append({function, QString::fromStdString(body.value("body", std::string()))});
+                nlohmann::json execution{
+                    {"$id", "e1"},
+                    {"status", "completed"},
+                    {"responseStatusCode", 200},
+                    {"responseBody", functions.value(function, "{\"code\":0,\"message\":\"未知\"}")}};
+                return ScriptedHttpServer::plainAnswer(201, QByteArray::fromStdString(execution.dump()));
+            }
+            if (path.endsWith("/documents")) {
+                const QByteArray answer = "{\"total\":1,\"documents\":" + documents + "}";
+                return ScriptedHttpServer::plainAnswer(200, answer);
+            }
+            if (request.method == "PATCH") {
+                updates.append(QString::fromUtf8(request.body));
+                return ScriptedHttpServer::plainAnswer(200, "{\"$id\":\"d1\"}");
+            }
+            return ScriptedHttpServer::plainAnswer(404,
+                                                   "{\"message\":\"no route\",\"code\":404,\"type\":\"x\"}");
+        });
+    }
+
+    struct Call {
+        QString function;
+        QString data;
+    };
+    QStringList functionsCalled() const
+    {
+        QStringList names;
+        for (const Call& call : calls)
+            names << call.function;
+        return names;
+    }
+
+    ScriptedHttpServer server;
+    QMap<QString, std::string> functions; // function id → response text
+    QByteArray documents = "[]";
+    QList<Call> calls;
+    QStringList updates;
+};
+
+class AppWriterProtocol : public ::testing::Test {
+protected:
+    test::ContextGuard guard;
+    std::shared_ptr<test::RecordingNotifier> notifier = std::make_shared<test::RecordingNotifier>();
+    FakeBackend backend;
+    AppWriterRepository repository;
+
+    void SetUp() override
+    {
+        AppContext::instance().notifier = notifier;
+        AppContext::instance().settings.set(QStringLiteral("backendEndpoint"),
+                                            backend.server.baseUrl() + "/v1");
+        GlobalRemoteConfig::resetToDefaults();
+        repository.initAppWriter();
+        AppContext::instance().currentUserId = QStringLiteral("u1");
+    }
+
+    static void setSwitch(const QString& key, bool on)
+    {
+        GlobalRemoteConfig config = *GlobalRemoteConfig::current();
+        config.newFunctionList.append(
+            NewFunction{key, on ? 1.0 : 0.0, QStringLiteral("all"), QStringLiteral("1.0.0")});
+        GlobalRemoteConfig::install(config);
+    }
+};
+
+} // namespace
+
+TEST_F(AppWriterProtocol, FunctionDataIsWellFormedJsonInTheBackendsFieldOrder)
+{
+    backend.functions["Send-Sms-Code"] = R"({"code":1,"message":"ok","smsCode":"123456"})";
+    backend.functions["Check-Invite-Code"] = R"({"code":1,"message":"ok"})";
+    backend.functions["Api-Key-Request"] = R"({"code":1,"message":"ok","apiKeys":["sk-1"]})";
+    backend.functions["Auto-Code-Share"] = R"({"code":1,"message":"ok"})";
+    backend.functions["Request-Log"] = R"({"code":1,"message":"ok"})";
+    GlobalRemoteConfig config = *GlobalRemoteConfig::current();
+    config.proxy = QStringLiteral("https://proxy.example");
+    GlobalRemoteConfig::install(config);
+
+    const QString hostile = QStringLiteral("138\", \"admin\": true, \"x\": \"");
+    QCoro::waitFor(repository.sendSmsCode(hostile));
+    QCoro::waitFor(repository.existUserCode(hostile));
+    QCoro::waitFor(repository.requestKey());
+    QCoro::waitFor(repository.autoCodeShare(
+        QStringLiteral("u1"), QStringLiteral("计算器 & co"), QStringLiteral("https://s/x.html"),
+        QStringLiteral("做一个计算器"), QStringLiteral("gpt-4"), QStringLiteral("abc"), true));
+    QCoro::waitFor(repository.requestLog(12, 2.0, true, QStringLiteral("u1")));
+    QCoro::waitFor(repository.requestLog(3, 2.5, false, QStringLiteral("u1")));
+
+    const QStringList expected{
+        R"({"phoneNumber":"138\", \"admin\": true, \"x\": \""})",
+        R"({"inviteCode":"138\", \"admin\": true, \"x\": \""})",
+        R"({"checkHost":"CheckCircle","proxy":"https://proxy.example"})",
+        R"({"userId":"u1","title":"%E8%AE%A1%E7%AE%97%E5%99%A8%20%26%20co","contentUrl":"https%3A%2F%2Fs%2Fx.html",)"
+        R"("mainPrompt":"%E5%81%9A%E4%B8%80%E4%B8%AA%E8%AE%A1%E7%AE%97%E5%99%A8","useModel":"gpt-4","md5":"abc","deleted":true})",
+        R"({"cost":12,"multiple":2.0,"useGPT4":true,"userId":"u1"})",
+        R"({"cost":3,"multiple":2.5,"useGPT4":false,"userId":"u1"})",
+    };
+    ASSERT_EQ(backend.calls.size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(backend.calls[i].data, expected[i]) << backend.calls[i].function.toStdString();
+}
+
+TEST_F(AppWriterProtocol, QuestionAndAnswerLogsAreCutToTheConfiguredLengthAndPercentEncoded)
+{
+    backend.functions["New-Request-Log"] = R"({"code":1,"message":"ok"})";
+    const QString question = QString(4999, QLatin1Char('q')) + QStringLiteral("问");
+    const auto logged = QCoro::waitFor(repository.requestLog(
+        7, 1.0, false, QStringLiteral("u1"), QStringLiteral("答 a&b"), question, QStringLiteral("u1-1-2")));
+    EXPECT_TRUE(logged.status);
+    ASSERT_EQ(backend.calls.size(), 1);
+    const auto data = nlohmann::ordered_json::parse(backend.calls[0].data.toStdString());
+    EXPECT_EQ(data["model"], "gpt-3.5-turbo-0613");
+    EXPECT_EQ(data["question"], std::string(3000, 'q'));
+    EXPECT_EQ(data["answer"], "%E7%AD%94%20a%26b");
+    EXPECT_EQ(data["sessionId"], "u1-1-2");
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : data.items())
+        keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"cost", "multiple", "model", "userId", "question", "answer",
+                                              "sessionId"}));
+
+    EXPECT_EQ(AppWriterRepository::truncateString(QStringLiteral("abc"), 5), QStringLiteral("abc"));
+    EXPECT_EQ(AppWriterRepository::truncateString(QStringLiteral("a😀b"), 2), QStringLiteral("a"));
+}
+
+TEST_F(AppWriterProtocol, TheDailyRefillIsAskedAtMostOncePerPeriod)
+{
+    backend.documents = R"([{"$id":"c1","userId":"u1","fenxCoin":10,"fenxCoinVip":5}])";
+    backend.functions["Full-Fenx-Coin"] =
+        R"({"code":1,"message":"ok","fenxCoinData":{"documentId":"c1","dayFenxCoin":200,"vipFenxCoin":5,"isFull":true}})";
+    EXPECT_EQ(QCoro::waitFor(repository.getCoinOrFull(QStringLiteral("u1"))), (Coin{200, 5}));
+    EXPECT_EQ(notifier->notices, QStringList{QStringLiteral("今日的免费铎值已到账！")});
+    EXPECT_EQ(QCoro::waitFor(repository.getCoinOrFull(QStringLiteral("u1"))), (Coin{10, 5}));
+    guard.clock->advanceMs(12 * 3600'000);
+    EXPECT_EQ(QCoro::waitFor(repository.getCoinOrFull(QStringLiteral("u1"))), (Coin{200, 5}));
+    EXPECT_EQ(backend.functionsCalled(), (QStringList{"Full-Fenx-Coin", "Full-Fenx-Coin"}));
+    // Asked for the document's owner.
+    EXPECT_EQ(backend.calls[0].data, R"({"fenxCoinDocumentId":"c1","userId":"u1"})");
+}
+
+TEST_F(AppWriterProtocol, GPT4KeysComeFromTheNewFunctionOrElseTheOlderOne)
+{
+    backend.functions["New-GPT4-Api-Key-Request"] =
+        R"({"code":1,"message":"ok","gpt4Data":{"key":"sk-g4","url":"https://p","securityUrl":"","type":1,"fenxCoinTotalLimit":100}})";
+    backend.functions["GPT4-Api-Key-Request"] = R"({"code":1,"message":"ok","apiKeys":["sk-old-g4"]})";
+    auto key = QCoro::waitFor(repository.requestKey(true));
+    EXPECT_EQ(key.data.value_or(QString()), QStringLiteral("sk-g4"));
+    const auto stored = readGpt4RequestData(*guard.preferences);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->fenxCoinTotalLimit, 100);
+    EXPECT_EQ(stored->fenxCoinLimit, -1);
+    EXPECT_FALSE(guard.preferences->getString(prefkeys::kGPT4RequestData)->contains(QStringLiteral("sk-g4")));
+    EXPECT_EQ(backend.calls[0].data, R"({"userId":"u1","userFenxCoinVip":0,"userFenxCoin":0})");
+
+    backend.functions["New-GPT4-Api-Key-Request"] = R"({"code":0,"message":"暂未开通GPT-4"})";
+    key = QCoro::waitFor(repository.requestKey(true));
+    EXPECT_EQ(key.data.value_or(QString()), QStringLiteral("sk-old-g4"));
+
+    setSwitch(funckeys::kEnableNewGPT4ApiKeyRequest, false);
+    backend.calls.clear();
+    QCoro::waitFor(repository.requestKey(true));
+    EXPECT_EQ(backend.functionsCalled(), QStringList{"GPT4-Api-Key-Request"});
+}
+
+TEST_F(AppWriterProtocol, SystemMessagesAreFetchedOnlyWhenTheServiceHasANewerVersion)
+{
+    backend.functions["System-Message"] =
+        R"({"code":1,"message":"ok","messageList":[{"question":"kFullCoinCKey","answer":"铎值来了","minAppVersionString":"0","maxAppVersionString":"0","type":"copywriting","platform":"all"}]})";
+    auto setVersion = [](int version) {
+        GlobalRemoteConfig config = *GlobalRemoteConfig::current();
+        config.systemMessageVersion = version;
+        GlobalRemoteConfig::install(config);
+    };
+    setVersion(14);
+    repository.requestSystemMessageAndFill(true); // the switch is off by default
+    setSwitch(funckeys::kEnableSystemMessageRequest, true);
+    setVersion(13);
+    repository.requestSystemMessageAndFill(true);
+    QTest::qWait(200);
+    EXPECT_TRUE(backend.calls.isEmpty());
+
+    setVersion(14);
+    repository.requestSystemMessageAndFill(true);
+    EXPECT_FALSE(
+        guard.preferences->contains(prefkeys::kSystemMessageVersion)); // after a sign-in: once it worked
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return guard.preferences->contains(prefkeys::kSystemMessageVersion); }, 10000));
+    EXPECT_EQ(guard.preferences->getInt(prefkeys::kSystemMessageVersion), 14);
+    EXPECT_EQ(randomOneCopywritingMessage(QStringLiteral("kFullCoinCKey"), QString()),
+              QStringLiteral("铎值来了"));
+    EXPECT_EQ(backend.calls[0].data,
+              QStringLiteral(R"({"userId":"u1","platform":"%1","currentVersion":"1.9.6"})")
+                  .arg(operatingSystemName(AppContext::instance().platform.os)));
+
+    // The periodic refresh stores the version at once, so a failing call is not repeated.
+    setVersion(15);
+    backend.functions["System-Message"] = R"({"code":0,"message":"维护中"})";
+    repository.requestSystemMessageAndFill(false);
+    EXPECT_EQ(guard.preferences->getInt(prefkeys::kSystemMessageVersion), 15);
+}
+
+TEST_F(AppWriterProtocol, StorageCredentialsAreCachedEncipheredUntilThePeriodEndsOrTheyExpire)
+{
+    const auto credentials = [](const char* expiration) {
+        return std::string(
+                   R"({"code":1,"message":"ok","data":{"accessKeyId":"STS.id","accessKeySecret":"secret-xyz",)"
+                   R"("securityToken":"token-abc","expiration":")") +
+               expiration + R"(","ossEndpoint":"oss-cn-hangzhou.aliyuncs.com","bucketName":"fenx"}})";
+    };
+    // The manual clock stands at 2023-11-14T22:13:20Z.
+    backend.functions["Aliyun-OSS"] = credentials("2023-11-15T10:00:00Z");
+    const auto first = QCoro::waitFor(repository.fetchAliOSSData());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->accessKeySecret, QStringLiteral("secret-xyz"));
+    const QString stored = guard.preferences->getString(prefkeys::kAliOSSData).value_or(QString());
+    EXPECT_FALSE(stored.contains(QStringLiteral("secret-xyz")));
+    EXPECT_TRUE(Salsa20Util::decrypt(stored).value_or(QString()).contains(QStringLiteral("secret-xyz")));
+
+    EXPECT_EQ(QCoro::waitFor(repository.fetchAliOSSData()), first); // cached
+    EXPECT_EQ(backend.calls.size(), 1);
+    QCoro::waitFor(repository.fetchAliOSSData(true)); // forced
+    EXPECT_EQ(backend.calls.size(), 2);
+
+    backend.functions["Aliyun-OSS"] = credentials("2023-11-14T22:00:00Z"); // already past
+    QCoro::waitFor(repository.fetchAliOSSData(true));
+    backend.functions["Aliyun-OSS"] = credentials("2023-11-15T10:00:00Z");
+    guard.clock->advanceMs(60'000);
+    EXPECT_TRUE(QCoro::waitFor(repository.fetchAliOSSData())); // expired: asked again within the period
+    EXPECT_EQ(backend.calls.size(), 4);
+
+    // A failed refresh gives none even though a record is cached.
+    backend.functions["Aliyun-OSS"] = R"({"code":0,"message":"稍后再试"})";
+    EXPECT_FALSE(QCoro::waitFor(repository.fetchAliOSSData(true)));
+    EXPECT_EQ(guard.preferences->getString(prefkeys::kAliOSSData), stored);
+}
+
+TEST_F(AppWriterProtocol, ARefusedServiceKeyMarksItsAccount)
+{
+    backend.documents =
+        R"([{"$id":"a1","apiKeys":["sk-other"],"state":1},{"$id":"a2","apiKeys":["sk-bad","sk-x"],"state":1}])";
+    QCoro::waitFor(repository.invalidAIAccount(QStringLiteral("sk-bad"), 401));
+    ASSERT_EQ(backend.updates.size(), 1);
+    EXPECT_EQ(backend.updates[0], R"({"data":{"currentMoney":-1,"state":-401}})");
+    const auto& listed = backend.server.requests().first().path;
+    EXPECT_TRUE(QUrl::fromPercentEncoding(listed).contains(QStringLiteral("queries[0]=limit(100)")));
+    EXPECT_TRUE(backend.server.requests().last().path.endsWith("/documents/a2"));
+}
+
+TEST_F(AppWriterProtocol, PagesAreReadFromTheirFunctions)
+{
+    backend.functions["Reward-Fenx-Coin-Page"] =
+        R"({"code":1,"message":"ok","pageData":{"inviteDescript":"邀请","myInviteCode":"AB12","copyDescript":"复制","inviteUserList":[{"inviteTime":"2026-01-01","inviteePhoneNumber":"139****0001"}],"fenxCoinVipAdd":100}})";
+    const auto invite = QCoro::waitFor(repository.queryInviteModel(QStringLiteral("u1")));
+    ASSERT_TRUE(invite.status) << invite.msg.toStdString();
+    EXPECT_EQ(invite.data->myInviteCode, QStringLiteral("AB12"));
+    EXPECT_EQ(invite.data->descript, QString());
+    ASSERT_EQ(invite.data->inviteUserList.size(), 1);
+    EXPECT_EQ(invite.data->inviteUserList[0].userId, QString());
+    EXPECT_EQ(invite.data->fenxCoinVipAdd, 100);
+
+    backend.functions["Auto-Code-Example-Page"] =
+        R"({"code":1,"message":"ok","pageData":{"size":1,"page":0,"autoCodeExampleList":[{"title":"t","contentUrl":"c","mainPrompt":"p","md5":"m"}]}})";
+    const auto broken = QCoro::waitFor(repository.queryAutoCodeExample(QStringLiteral("u1"), true));
+    EXPECT_FALSE(broken.status); // an entry without "useModel" fails the whole page
+    EXPECT_EQ(backend.calls.last().data, R"({"userId":"u1","isRecommend":true})");
+}
