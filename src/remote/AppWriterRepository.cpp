@@ -26,7 +26,10 @@ void reportFailure(const QString& tag, const QString& text)
 
 AppWriterRepository::AppWriterRepository(QObject* parent)
     : QObject(parent)
-{}
+{
+    // The configuration in force now; initAppAuth configures again once the remote record is loaded.
+    initAppWriter();
+}
 
 Preferences& AppWriterRepository::store() const
 {

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "remote/AuthState.h"
+#include "util/StateHolder.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <variant>
+
+namespace fenx {
+
+class AppWriterRepository;
+
+struct InitAppAuth {};
+struct AuthByUsername {
+    QString username; // the account e-mail
+    QString rawPassword;
+};
+struct AuthRegisterByPhone {
+    QString username; // the phone number
+    QString rawPassword;
+    QString smsCode;
+    QString inviteCode; // upper-cased by the form
+};
+struct Logout {};
+using AuthEvent = std::variant<InitAppAuth, AuthByUsername, AuthRegisterByPhone, Logout>;
+
+// Owns whether the application is signed in: restores a stored sign-in, signs in, registers and signs
+// out through the backend client, and publishes the outcome. It never fails: the client turns every
+// failure into AuthFailure, or into AuthInitial for a restore.
+class AuthBloc final : public QObject, public StateHolder<AuthState> {
+    Q_OBJECT
+public:
+    explicit AuthBloc(AppWriterRepository& repository, QObject* parent = nullptr);
+
+    // Handles the event; the task ends when its last state is published. Events run concurrently, and
+    // the last to finish publishes last.
+    QCoro::Task<> add(AuthEvent event) { return handle(std::move(event)); }
+
+private:
+    QCoro::Task<> handle(AuthEvent event);
+    QCoro::Task<> logout();
+
+    AppWriterRepository& m_repository;
+};
+
+} // namespace fenx

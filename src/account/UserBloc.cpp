@@ -1,0 +1,275 @@
+#include "account/UserBloc.h"
+
+#include "chat/OpenAiRepository.h"
+#include "platform/AppContext.h"
+#include "remote/AnalyticsNames.h"
+#include "remote/AppWriterRepository.h"
+#include "remote/AuthResult.h"
+#include "remote/FunctionSwitch.h"
+#include "remote/LoggingUploader.h"
+#include "remote/PeriodChecks.h"
+#include "storage/PreferenceKeys.h"
+#include "util/Salsa20Util.h"
+
+#include <QDebug>
+
+namespace fenx {
+
+namespace {
+
+const QString kDefaultAvatar = QStringLiteral("assets/images/default_avatar.png");
+const QString kInvalidKeyText = QStringLiteral(
+    "密钥无效, 由于官方政策(与芬铎无关)，密钥的使用需要付费，请检查您的密钥有足够的额度，并且额度没有过期！");
+
+Preferences& store()
+{
+    return *AppContext::instance().platform.preferences;
+}
+
+// A stored key: none when absent, the key when it deciphers; unreadable keys are reported.
+struct StoredKey {
+    std::optional<QString> key;
+    bool readable = true;
+};
+
+StoredKey readKey(const QString& preferenceKey)
+{
+    const auto stored = store().getString(preferenceKey);
+    if (!stored)
+        return {};
+    const auto key = Salsa20Util::decrypt(*stored);
+    return {key, key.has_value()};
+}
+
+void storeKey(const QString& preferenceKey, const QString& key)
+{
+    if (const auto enciphered = Salsa20Util::encrypt(key))
+        store().setString(preferenceKey, *enciphered);
+}
+
+AiKeyState keyState(const std::optional<QString>& key, KeyStatus status = KeyStatus::exist)
+{
+    return key ? AiKeyState{status, *key} : AiKeyState{};
+}
+
+bool flag(const nlohmann::ordered_json& record, const char* key, bool fallback)
+{
+    const auto found = record.find(key);
+    return found != record.end() && found->is_boolean() ? found->get<bool>() : fallback;
+}
+
+} // namespace
+
+UserBloc::UserBloc(AppWriterRepository& repository, QObject* parent)
+    : QObject(parent)
+    , StateHolder<UserState>(UserState::visitor())
+    , m_repository(repository)
+{}
+
+QCoro::Task<bool> UserBloc::init(UserState given)
+{
+    const StoredKey serverKey = readKey(prefkeys::kServerOpenAiKey);
+    const StoredKey privateKey = readKey(prefkeys::kPrivateOpenAiKey);
+    if (!serverKey.readable || !privateKey.readable) {
+        qWarning().noquote() << "a stored key cannot be deciphered; the user state is left as it is";
+        co_return false;
+    }
+    nlohmann::ordered_json record = nlohmann::ordered_json::object();
+    if (const auto text = store().getString(prefkeys::kUserConfig)) {
+        record = nlohmann::ordered_json::parse(text->toStdString(), nullptr, false);
+        if (!record.is_object()) {
+            qWarning().noquote() << "the stored chat switches cannot be read; the defaults apply";
+            record = nlohmann::ordered_json::object();
+        }
+    }
+    const bool storedUsePrivateKey = flag(record, "usePrivateKey", false);
+    const bool storedUseContext = flag(record, "useContext", true);
+    // Web search and context exclude each other.
+    const bool storedUseNet = flag(record, "useNet", false) && !storedUseContext;
+    const bool storedUseGPT4 = flag(record, "useGPT4", false);
+    const bool storedUseApp = flag(record, "useApp", false);
+
+    AppContext& context = AppContext::instance();
+    UserState next = given;
+    next.aiKeyState = keyState(privateKey.key);
+    next.useContext = storedUseContext;
+    next.useNet = storedUseNet;
+    if (given.isVisitor()) {
+        next.serverKeyState = {};
+        next.useGPT4 = false;
+        next.useApp = false;
+        next.usePrivateKey = true;
+        context.usePrivateKey = true;
+        publish(next);
+        co_return true;
+    }
+
+    next.usePrivateKey = storedUsePrivateKey && privateKey.key.has_value();
+    context.usePrivateKey = next.usePrivateKey;
+    if (next.usePrivateKey) {
+        next.serverKeyState = {};
+    } else {
+        const bool dayPassed = checkKeyTime(prefkeys::kServerOpenAiKeyUpdateTime, 1);
+        if (!serverKey.key || dayPassed) {
+            if (dayPassed)
+                store().setInt(prefkeys::kServerOpenAiKeyUpdateTime, context.platform.clock->nowMs());
+            const auto fetched = co_await m_repository.requestKey();
+            if (fetched.status && fetched.data && !fetched.data->isEmpty()) {
+                storeKey(prefkeys::kServerOpenAiKey, *fetched.data);
+                next.serverKeyState = {KeyStatus::success, *fetched.data};
+            } else {
+                next.serverKeyState = {};
+            }
+        } else {
+            next.serverKeyState = keyState(serverKey.key);
+        }
+    }
+    const bool gpt4Allowed = sEnableGPT4(next.performance->enableGPT4);
+    if (gpt4Allowed) {
+        const auto gpt4 = co_await m_repository.requestKey(true);
+        if (gpt4.status && gpt4.data && !gpt4.data->isEmpty())
+            context.gpt4Key = *gpt4.data;
+    }
+    const QString userId = context.currentUserId;
+    next.useNet = storedUseNet && funcEnable(funckeys::kEnableNet, userId);
+    next.useGPT4 = storedUseGPT4 && gpt4Allowed && !context.gpt4Key.isEmpty();
+    next.useApp = storedUseApp && funcEnable(funckeys::kEnableAutoCode, userId, true, true);
+    context.useAutoCode = next.useApp;
+    saveSwitches(next);
+    publish(next);
+    co_return true;
+}
+
+QCoro::Task<> UserBloc::setKey(QString key, OpenAiRepository& client)
+{
+    UserState checking = state();
+    checking.aiKeyState = {KeyStatus::checking, QString()};
+    publish(checking);
+    const bool works = co_await client.setToken(key);
+    UserState next = state();
+    if (!works) {
+        notifyUser(Notifier::Kind::Error, kInvalidKeyText);
+        next.aiKeyState = {KeyStatus::error, kInvalidKeyText};
+        publish(next);
+        co_return;
+    }
+    next.aiKeyState = {KeyStatus::success, key};
+    next.usePrivateKey = true;
+    AppContext::instance().usePrivateKey = true;
+    saveSwitches(next);
+    publish(next);
+    storeKey(prefkeys::kPrivateOpenAiKey, key);
+}
+
+void UserBloc::updateKey(const QString& key)
+{
+    storeKey(prefkeys::kServerOpenAiKey, key);
+    UserState next = state();
+    next.serverKeyState = {KeyStatus::success, key};
+    publish(next);
+}
+
+void UserBloc::saveSwitches(const UserState& state)
+{
+    store().setString(prefkeys::kUserConfig, QString::fromStdString(state.switchRecord().dump()));
+}
+
+void UserBloc::publishSwitches(UserState next)
+{
+    saveSwitches(next);
+    publish(std::move(next));
+}
+
+void UserBloc::toggleUseKey()
+{
+    UserState next = state();
+    next.usePrivateKey = !next.usePrivateKey;
+    publishSwitches(next);
+}
+
+void UserBloc::updateHasKey(bool hasKey)
+{
+    UserState next = state();
+    next.usePrivateKey = hasKey;
+    publish(next);
+}
+
+void UserBloc::toggleUseGPT4()
+{
+    UserState next = state();
+    next.useGPT4 = !next.useGPT4;
+    if (next.useGPT4)
+        next.useContext = false;
+    LoggingUploader::onEventTwo(umeng::kSwitchModel, umeng::kChatPageOnline, 0,
+                                umeng::flagExtra(QStringLiteral("useGPT4"), next.useGPT4));
+    publishSwitches(next);
+}
+
+void UserBloc::toggleUseNet()
+{
+    UserState next = state();
+    next.useNet = !next.useNet;
+    if (next.useNet)
+        next.useContext = false;
+    LoggingUploader::onEventTwo(umeng::kSwitchNet, umeng::kChatPageOnline, 0,
+                                umeng::flagExtra(QStringLiteral("useNet"), next.useNet));
+    publishSwitches(next);
+}
+
+void UserBloc::toggleUseContext()
+{
+    UserState next = state();
+    next.useContext = !next.useContext;
+    if (next.useContext)
+        next.useNet = false;
+    LoggingUploader::onEventTwo(umeng::kSwitchContext, umeng::kChatPageOnline, 0,
+                                umeng::flagExtra(QStringLiteral("useContext"), next.useContext));
+    publishSwitches(next);
+}
+
+void UserBloc::toggleUseApp()
+{
+    UserState next = state();
+    next.useApp = !next.useApp;
+    AppContext::instance().useAutoCode = next.useApp;
+    publishSwitches(next);
+}
+
+void UserBloc::updateUser(const UserChanges& changes)
+{
+    if (state().isVisitor())
+        return;
+    if (const auto text = store().getString(prefkeys::kLoginResult)) {
+        if (const auto stored = AuthResult::fromJsonText(*text)) {
+            AuthResult::Changes recordChanges;
+            recordChanges.roleId = changes.coin;
+            recordChanges.coinVip = changes.coinVip;
+            recordChanges.avatar = changes.avatar;
+            recordChanges.username = changes.username;
+            store().setString(prefkeys::kLoginResult, stored->copyWith(recordChanges).toJsonText());
+        }
+    }
+    UserState next = state();
+    UserPerformance& performance = *next.performance;
+    performance.avatar = changes.avatar.value_or(performance.avatar);
+    performance.coin = changes.coin.value_or(performance.coin);
+    performance.coinVip = changes.coinVip.value_or(performance.coinVip);
+    performance.username = changes.username.value_or(performance.username);
+    publish(next);
+}
+
+QCoro::Task<> UserBloc::updateUserVipCoin(QString userId)
+{
+    const Coin coin = co_await m_repository.getCoinOrFull(userId);
+    UserChanges changes;
+    changes.coin = coin.daily;
+    changes.coinVip = coin.permanent;
+    updateUser(changes);
+}
+
+QString UserBloc::avatar() const
+{
+    return state().performance ? state().performance->avatar : kDefaultAvatar;
+}
+
+} // namespace fenx

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "account/UserState.h"
+#include "util/StateHolder.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <optional>
+
+namespace fenx {
+
+class AppWriterRepository;
+class OpenAiRepository;
+
+// Publishes what the application knows about the current user (visitor or signed in, keys, chat
+// switches, balances), keeps the switches and the enciphered keys in the preference store, fetches the
+// service keys, and keeps the process-wide private-key, GPT-4 key and AutoCode values in step.
+class UserBloc final : public QObject, public StateHolder<UserState> {
+    Q_OBJECT
+public:
+    explicit UserBloc(AppWriterRepository& repository, QObject* parent = nullptr);
+
+    // Builds the state from given and the stores and publishes it. False, with nothing published, when
+    // a stored key cannot be deciphered.
+    QCoro::Task<bool> init(UserState given);
+    // Tries a private key with the OpenAI client and keeps it when it works.
+    QCoro::Task<> setKey(QString key, OpenAiRepository& client);
+    // Installs a new service key.
+    void updateKey(const QString& key);
+    void toggleUseKey();
+    // Sets usePrivateKey without saving.
+    void updateHasKey(bool hasKey);
+    void toggleUseGPT4();
+    void toggleUseNet();
+    void toggleUseContext();
+    void toggleUseApp();
+
+    struct UserChanges {
+        std::optional<QString> avatar;
+        std::optional<qint64> coin;
+        std::optional<qint64> coinVip;
+        std::optional<QString> username;
+    };
+    // Changes the signed-in user's record; nothing for a visitor.
+    void updateUser(const UserChanges& changes);
+    // Re-reads the balances from the backend.
+    QCoro::Task<> updateUserVipCoin(QString userId);
+    // The signed-in user's avatar, else the default one.
+    QString avatar() const;
+
+private:
+    void saveSwitches(const UserState& state);
+    void publishSwitches(UserState next);
+
+    AppWriterRepository& m_repository;
+};
+
+} // namespace fenx

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+namespace fenx {
+
+enum class KeyStatus {
+    empty,    // no key
+    checking, // a private key is being tried
+    success,  // just tried or fetched, working
+    error,    // the private key was refused; the value holds the message
+    exist,    // read back from the preference store, untried
+};
+
+struct AiKeyState {
+    KeyStatus status = KeyStatus::empty;
+    QString value; // the key, or the error text
+    bool operator==(const AiKeyState&) const = default;
+};
+
+// The signed-in user as the screens show it.
+struct UserPerformance {
+    QString username;
+    QString userId;
+    QString phone;
+    QString avatar;
+    qint64 coin = 0;    // daily free balance
+    qint64 coinVip = 0; // permanent balance
+    bool enableGPT4 = false;
+
+    nlohmann::ordered_json toJson() const;
+    bool operator==(const UserPerformance&) const = default;
+};
+
+// What the application knows about the current user: visitor (no performance) or signed in, the
+// private and the service key, and the chat switches. Keys never enter the stored switch record.
+struct UserState {
+    AiKeyState aiKeyState;
+    AiKeyState serverKeyState; // always empty for a visitor
+    bool useContext = false;
+    bool useNet = false;
+    bool useGPT4 = false;
+    bool useApp = false;
+    bool usePrivateKey = false;
+    std::optional<UserPerformance> performance; // set exactly for a signed-in user
+
+    bool isVisitor() const { return !performance.has_value(); }
+    // The empty visitor state: no keys, every switch off.
+    static UserState visitor() { return {}; }
+    static UserState signedIn(UserPerformance performance);
+
+    // The switch record stored under "save-user-config-key".
+    nlohmann::ordered_json switchRecord() const;
+
+    bool operator==(const UserState&) const = default;
+};
+
+} // namespace fenx

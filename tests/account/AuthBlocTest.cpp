@@ -1,0 +1,100 @@
+#include "account/AuthBloc.h"
+#include "account/CountDownBloc.h"
+#include "remote/AppWriterRepository.h"
+#include "storage/PreferenceKeys.h"
+#include "support/LocalBackend.h"
+
+#include <QCoro/QCoroTask>
+
+using namespace fenx;
+
+namespace {
+
+class AuthBlocTest : public test::LocalBackendTest {
+protected:
+    AppWriterRepository repository;
+    AuthBloc bloc{repository};
+    QList<AuthState> states;
+    decltype(bloc.listen({})) subscription = bloc.listen([this](const AuthState& state) { states << state; });
+
+    void SetUp() override
+    {
+        LocalBackendTest::SetUp();
+        repository.initAppWriter();
+    }
+
+    void run(AuthEvent event) { QCoro::waitFor(bloc.add(std::move(event))); }
+};
+
+} // namespace
+
+TEST_F(AuthBlocTest, RegistrationSignOutAndTheNextSignInOnThisDevice)
+{
+    const QString phone = freshPhone();
+    run(AuthRegisterByPhone{phone, QStringLiteral("secret-123"), QStringLiteral("123456"), QString()});
+    ASSERT_EQ(states.size(), 2);
+    EXPECT_EQ(states[0], AuthState(AuthLoading{AuthTag::Register}));
+    ASSERT_TRUE(std::holds_alternative<AuthSuccess>(states[1]));
+    AuthResult signedIn = std::get<AuthSuccess>(states[1]).result;
+
+    // A new avatar chosen meanwhile is kept in the stored record.
+    signedIn.avatar = QStringLiteral("/home/u/me.png");
+    guard.preferences->setString(prefkeys::kLoginResult, signedIn.toJsonText());
+    guard.preferences->setString(prefkeys::kPrivateOpenAiKey, QStringLiteral("x"));
+    guard.preferences->setString(prefkeys::kServerOpenAiKey, QStringLiteral("y"));
+
+    states.clear();
+    run(Logout{});
+    EXPECT_EQ(states, QList<AuthState>{AuthInitial{}});
+    for (const QString& key : {prefkeys::kPrivateOpenAiKey, prefkeys::kServerOpenAiKey,
+                               prefkeys::kLoginSession, prefkeys::kLoginCredential})
+        EXPECT_FALSE(guard.preferences->contains(key)) << key.toStdString();
+    EXPECT_TRUE(guard.preferences->contains(prefkeys::kLoginResult));
+    EXPECT_TRUE(repository.client().sessionCredential().isEmpty());
+
+    // A restart finds no session.
+    AppWriterRepository restarted;
+    AuthBloc afterRestart(restarted);
+    QCoro::waitFor(afterRestart.add(InitAppAuth{}));
+    EXPECT_EQ(afterRestart.state(), AuthState(AuthInitial{}));
+
+    states.clear();
+    run(AuthByUsername{signedIn.email, QStringLiteral("secret-123")});
+    ASSERT_EQ(states.size(), 2);
+    EXPECT_EQ(states[0], AuthState(AuthLoading{AuthTag::Login}));
+    ASSERT_TRUE(std::holds_alternative<AuthSuccess>(states[1]));
+    EXPECT_EQ(std::get<AuthSuccess>(states[1]).result.avatar, QStringLiteral("/home/u/me.png"));
+}
+
+TEST_F(AuthBlocTest, AFailedAttemptPublishesOneFailureWithItsMessage)
+{
+    const QString phone = freshPhone();
+    run(AuthRegisterByPhone{phone, QStringLiteral("secret-123"), QString(), QString()});
+    states.clear();
+    run(AuthRegisterByPhone{phone, QStringLiteral("secret-123"), QString(), QString()});
+    EXPECT_EQ(states,
+              (QList<AuthState>{AuthLoading{AuthTag::Register},
+                                AuthFailure{QStringLiteral("手机号已被注册，可以在忘记密码处找回密码!")}}));
+}
+
+TEST(CountDownBlocTest, ARequestCountsDownFrom59AndAResetStartsOver)
+{
+    CountDownBloc bloc;
+    QList<CountDownState> states;
+    auto subscription = bloc.listen([&](const CountDownState& state) { states << state; });
+    // Each call stands for one tick of the one-second timer.
+    for (int tick = 0; tick < 60; ++tick)
+        bloc.doCountDown();
+    ASSERT_EQ(states.size(), 60);
+    EXPECT_EQ(states.first(), CountDownState(CountingDown{59}));
+    EXPECT_EQ(states[58], CountDownState(CountingDown{1}));
+    EXPECT_EQ(states.last(), CountDownState(CountDownInitial{}));
+    EXPECT_EQ(bloc.counter(), 60);
+
+    bloc.doCountDown();
+    bloc.doCountDown();
+    bloc.resetCountDown();
+    EXPECT_EQ(bloc.state(), CountDownState(CountDownInitial{}));
+    bloc.doCountDown(); // a tick still waiting counts on from 59
+    EXPECT_EQ(bloc.state(), CountDownState(CountingDown{59}));
+}
