@@ -1,0 +1,236 @@
+#include "account/UserBloc.h"
+#include "chat/OpenAiRepository.h"
+#include "remote/AppWriterRepository.h"
+#include "remote/AuthResult.h"
+#include "remote/FunctionSwitch.h"
+#include "storage/PreferenceKeys.h"
+#include "support/FakeBackend.h"
+#include "support/LocalBackend.h"
+#include "util/Salsa20Util.h"
+
+#include <QCoro/QCoroTask>
+
+using namespace fenx;
+
+namespace {
+
+// The user state over a fake backend that refuses every function unless a test says otherwise.
+class UserBlocTest : public ::testing::Test {
+protected:
+    test::ContextGuard guard;
+    std::shared_ptr<test::RecordingNotifier> notifier = std::make_shared<test::RecordingNotifier>();
+    test::FakeBackend backend;
+    std::unique_ptr<AppWriterRepository> repository;
+    std::unique_ptr<UserBloc> bloc;
+
+    void SetUp() override
+    {
+        AppContext::instance().notifier = notifier;
+        AppContext::instance().settings.set(QStringLiteral("backendEndpoint"),
+                                            backend.server.baseUrl() + "/v1");
+        GlobalRemoteConfig::resetToDefaults();
+        AppContext::instance().currentUserId = QStringLiteral("u1");
+        repository = std::make_unique<AppWriterRepository>();
+        bloc = std::make_unique<UserBloc>(*repository);
+    }
+
+    static UserState signedIn(bool enableGPT4 = false)
+    {
+        return UserState::signedIn(
+            UserPerformance{QStringLiteral("13900000000"), QStringLiteral("u1"), QString(),
+                            QStringLiteral("assets/images/default_avatar.png"), 100, 50, enableGPT4});
+    }
+
+    void storeSwitches(const char* json)
+    {
+        guard.preferences->setString(prefkeys::kUserConfig, QString::fromUtf8(json));
+    }
+    void storeKey(const QString& preference, const QString& key)
+    {
+        guard.preferences->setString(preference, Salsa20Util::encrypt(key).value());
+    }
+    nlohmann::ordered_json storedSwitches() const
+    {
+        return nlohmann::ordered_json::parse(
+            guard.preferences->getString(prefkeys::kUserConfig)->toStdString());
+    }
+    static void setSwitch(const QString& key, bool on)
+    {
+        GlobalRemoteConfig config = *GlobalRemoteConfig::current();
+        config.newFunctionList.append(
+            NewFunction{key, on ? 1.0 : 0.0, QStringLiteral("all"), QStringLiteral("1.0.0")});
+        GlobalRemoteConfig::install(config);
+    }
+};
+
+} // namespace
+
+TEST_F(UserBlocTest, AVisitorStartsWithTheStoredPrivateKeyAndWithoutGPT4OrAutoCode)
+{
+    const char* record =
+        R"({"usePrivateKey":true,"useContext":true,"type":"Visitor","useNet":true,"useGPT4":true,"useApp":true})";
+    storeSwitches(record);
+    storeKey(prefkeys::kPrivateOpenAiKey, QStringLiteral("sk-mine"));
+    ASSERT_TRUE(QCoro::waitFor(bloc->init(UserState::visitor())));
+    const UserState& state = bloc->state();
+    EXPECT_TRUE(state.isVisitor());
+    EXPECT_EQ(state.aiKeyState, (AiKeyState{KeyStatus::exist, QStringLiteral("sk-mine")}));
+    EXPECT_EQ(state.serverKeyState, AiKeyState{});
+    EXPECT_TRUE(state.useContext);
+    EXPECT_FALSE(state.useNet); // context and web search exclude each other
+    EXPECT_FALSE(state.useGPT4);
+    EXPECT_FALSE(state.useApp);
+    EXPECT_TRUE(state.usePrivateKey);
+    EXPECT_EQ(guard.preferences->getString(prefkeys::kUserConfig),
+              QString::fromUtf8(record)); // nothing saved
+    EXPECT_TRUE(backend.calls.isEmpty());
+}
+
+TEST_F(UserBlocTest, AServiceKeyFetchedWithinADayIsReusedWithoutAsking)
+{
+    setSwitch(funckeys::kEnableGPT4, false);
+    storeKey(prefkeys::kServerOpenAiKey, QStringLiteral("sk-service"));
+    guard.preferences->setInt(prefkeys::kServerOpenAiKeyUpdateTime, guard.clock->nowMs() - 3600'000);
+    ASSERT_TRUE(QCoro::waitFor(bloc->init(signedIn())));
+    EXPECT_EQ(bloc->state().serverKeyState, (AiKeyState{KeyStatus::exist, QStringLiteral("sk-service")}));
+    EXPECT_TRUE(backend.calls.isEmpty());
+    EXPECT_EQ(storedSwitches()["type"], "User");
+
+    // A day later it is fetched again, and the fetch time noted.
+    guard.clock->advanceMs(24 * 3600'000);
+    backend.functions["Api-Key-Request"] = R"({"code":1,"message":"ok","apiKeys":["sk-fresh"]})";
+    ASSERT_TRUE(QCoro::waitFor(bloc->init(signedIn())));
+    EXPECT_EQ(bloc->state().serverKeyState, (AiKeyState{KeyStatus::success, QStringLiteral("sk-fresh")}));
+    EXPECT_EQ(Salsa20Util::decrypt(*guard.preferences->getString(prefkeys::kServerOpenAiKey)),
+              QStringLiteral("sk-fresh"));
+    EXPECT_EQ(guard.preferences->getInt(prefkeys::kServerOpenAiKeyUpdateTime), guard.clock->nowMs());
+
+    // A refused request leaves the service key empty.
+    guard.clock->advanceMs(24 * 3600'000);
+    backend.functions.remove("Api-Key-Request");
+    ASSERT_TRUE(QCoro::waitFor(bloc->init(signedIn())));
+    EXPECT_EQ(bloc->state().serverKeyState, AiKeyState{});
+}
+
+TEST_F(UserBlocTest, GPT4StaysOffWithoutAGPT4KeyAndWebSearchFollowsItsSwitch)
+{
+    storeSwitches(R"({"usePrivateKey":false,"useContext":false,"useNet":true,"useGPT4":true,"useApp":true})");
+    ASSERT_TRUE(QCoro::waitFor(bloc->init(signedIn(true))));
+    EXPECT_FALSE(bloc->state().useGPT4);
+    EXPECT_TRUE(bloc->state().useNet);
+    EXPECT_TRUE(bloc->state().useApp);
+    EXPECT_TRUE(AppContext::instance().useAutoCode);
+
+    backend.functions["New-GPT4-Api-Key-Request"] =
+        R"({"code":1,"message":"ok","gpt4Data":{"key":"sk-g4","url":"","securityUrl":"","type":1}})";
+    storeSwitches(R"({"usePrivateKey":false,"useContext":false,"useNet":true,"useGPT4":true,"useApp":true})");
+    setSwitch(funckeys::kEnableNet, false);
+    setSwitch(funckeys::kEnableAutoCode, false);
+    ASSERT_TRUE(QCoro::waitFor(bloc->init(signedIn(true))));
+    EXPECT_TRUE(bloc->state().useGPT4);
+    EXPECT_EQ(AppContext::instance().gpt4Key, QStringLiteral("sk-g4"));
+    EXPECT_FALSE(bloc->state().useNet);
+    EXPECT_FALSE(bloc->state().useApp);
+    EXPECT_FALSE(AppContext::instance().useAutoCode);
+    EXPECT_EQ(storedSwitches()["useGPT4"], true);
+    EXPECT_EQ(storedSwitches()["performance"]["coinVip"], 50);
+}
+
+TEST_F(UserBlocTest, ThePrivateKeyIsUsedOnlyWhenStoredAndChosen)
+{
+    storeSwitches(R"({"usePrivateKey":true})");
+    ASSERT_TRUE(QCoro::waitFor(bloc->init(signedIn())));
+    EXPECT_FALSE(bloc->state().usePrivateKey); // chosen but no key stored
+    EXPECT_FALSE(AppContext::instance().usePrivateKey);
+
+    storeKey(prefkeys::kPrivateOpenAiKey, QStringLiteral("sk-mine"));
+    storeSwitches(R"({"usePrivateKey":true})");
+    backend.calls.clear();
+    ASSERT_TRUE(QCoro::waitFor(bloc->init(signedIn())));
+    EXPECT_TRUE(bloc->state().usePrivateKey);
+    EXPECT_TRUE(AppContext::instance().usePrivateKey);
+    EXPECT_EQ(bloc->state().serverKeyState, AiKeyState{});
+    EXPECT_FALSE(backend.functionsCalled().contains(QStringLiteral("Api-Key-Request")));
+}
+
+TEST_F(UserBlocTest, AKeyThatCannotBeDecipheredPublishesNothing)
+{
+    guard.preferences->setString(prefkeys::kPrivateOpenAiKey, QStringLiteral("not base64 at all!"));
+    int published = 0;
+    auto subscription = bloc->listen([&](const UserState&) { ++published; });
+    EXPECT_FALSE(QCoro::waitFor(bloc->init(signedIn())));
+    EXPECT_EQ(published, 0);
+}
+
+TEST_F(UserBlocTest, SwitchesExcludeEachOtherAndAreSaved)
+{
+    ASSERT_TRUE(QCoro::waitFor(bloc->init(signedIn())));
+    ASSERT_TRUE(bloc->state().useContext);
+    bloc->toggleUseNet();
+    EXPECT_TRUE(bloc->state().useNet);
+    EXPECT_FALSE(bloc->state().useContext);
+    bloc->toggleUseContext();
+    EXPECT_TRUE(bloc->state().useContext);
+    EXPECT_FALSE(bloc->state().useNet);
+    bloc->toggleUseGPT4();
+    EXPECT_TRUE(bloc->state().useGPT4);
+    EXPECT_FALSE(bloc->state().useContext);
+    bloc->toggleUseApp();
+    EXPECT_TRUE(AppContext::instance().useAutoCode);
+    bloc->toggleUseKey();
+    EXPECT_EQ(storedSwitches(), nlohmann::ordered_json::parse(R"({"usePrivateKey":true,"useContext":false,
+        "performance":{"username":"13900000000","userId":"u1","phone":"","avatar":"assets/images/default_avatar.png",
+        "coin":100,"coinVip":50,"enableGPT4":false},"type":"User","useNet":false,"useGPT4":true,"useApp":true})"));
+    EXPECT_FALSE(storedSwitches().dump().find("sk-") != std::string::npos);
+}
+
+TEST_F(UserBlocTest, UserChangesReachTheStateAndTheStoredAccountRecord)
+{
+    bloc->updateUser({QStringLiteral("a.png"), 1, 2, QStringLiteral("n")});
+    EXPECT_EQ(bloc->state(), UserState::visitor()); // nothing for a visitor
+
+    AuthResult record;
+    record.userId = QStringLiteral("u1");
+    guard.preferences->setString(prefkeys::kLoginResult, record.toJsonText());
+    ASSERT_TRUE(QCoro::waitFor(bloc->init(signedIn())));
+    bloc->updateUser({{}, 7, 8, {}});
+    EXPECT_EQ(bloc->state().performance->coin, 7);
+    EXPECT_EQ(bloc->state().performance->coinVip, 8);
+    EXPECT_EQ(bloc->avatar(), QStringLiteral("assets/images/default_avatar.png"));
+    const auto stored = AuthResult::fromJsonText(*guard.preferences->getString(prefkeys::kLoginResult));
+    EXPECT_EQ(stored->roleId, 7);
+    EXPECT_EQ(stored->coinVip, 8);
+}
+
+TEST_F(UserBlocTest, APrivateKeyIsTriedBeforeItIsKept)
+{
+    // The local service knows one key; the others are refused as OpenAI refuses them.
+    QTemporaryDir dir;
+    test::LocalServiceProcess service(dir.path());
+    QString problem;
+    ASSERT_TRUE(service.start(&problem)) << problem.toStdString();
+    GlobalRemoteConfig config = *GlobalRemoteConfig::current();
+    config.proxyUrlList = QStringList{service.origin()};
+    GlobalRemoteConfig::install(config);
+    OpenAiRepository client;
+    ASSERT_TRUE(QCoro::waitFor(bloc->init(signedIn())));
+
+    QList<KeyStatus> statuses;
+    auto subscription = bloc->listen([&](const UserState& state) { statuses << state.aiKeyState.status; });
+    QCoro::waitFor(bloc->setKey(QStringLiteral("sk-wrong"), client));
+    EXPECT_EQ(statuses, (QList<KeyStatus>{KeyStatus::checking, KeyStatus::error}));
+    EXPECT_FALSE(bloc->state().usePrivateKey);
+    const QString refusal = QStringLiteral(
+        "密钥无效, "
+        "由于官方政策(与芬铎无关)，密钥的使用需要付费，请检查您的密钥有足够的额度，并且额度没有过期！");
+    EXPECT_EQ(bloc->state().aiKeyState.value, refusal);
+    EXPECT_EQ(notifier->notices.last(), refusal);
+    EXPECT_FALSE(guard.preferences->contains(prefkeys::kPrivateOpenAiKey));
+
+    QCoro::waitFor(bloc->setKey(QStringLiteral("sk-local-test-key-0001"), client));
+    EXPECT_EQ(bloc->state().aiKeyState,
+              (AiKeyState{KeyStatus::success, QStringLiteral("sk-local-test-key-0001")}));
+    EXPECT_TRUE(bloc->state().usePrivateKey);
+    EXPECT_EQ(Salsa20Util::decrypt(*guard.preferences->getString(prefkeys::kPrivateOpenAiKey)),
+              QStringLiteral("sk-local-test-key-0001"));
+}
