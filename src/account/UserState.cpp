@@ -1,5 +1,7 @@
 #include "account/UserState.h"
 
+#include "remote/AuthResult.h"
+
 namespace fenx {
 
 nlohmann::ordered_json UserPerformance::toJson() const
@@ -20,6 +22,12 @@ UserState UserState::signedIn(UserPerformance performance)
     UserState state;
     state.performance = std::move(performance);
     return state;
+}
+
+UserState UserState::fromAuthResult(const AuthResult& result)
+{
+    return signedIn(UserPerformance{result.username, result.userId, result.phoneNo, result.avatar,
+                                    result.roleId, result.coinVip, result.enableGPT4});
 }
 
 nlohmann::ordered_json UserState::switchRecord() const

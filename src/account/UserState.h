@@ -6,6 +6,8 @@
 
 namespace fenx {
 
+struct AuthResult;
+
 enum class KeyStatus {
     empty,    // no key
     checking, // a private key is being tried
@@ -50,6 +52,9 @@ struct UserState {
     // The empty visitor state: no keys, every switch off.
     static UserState visitor() { return {}; }
     static UserState signedIn(UserPerformance performance);
+    // The signed-in state a fresh sign-in starts from: the account's name, id, phone, avatar and
+    // balances, no keys, every switch off.
+    static UserState fromAuthResult(const AuthResult& result);
 
     // The switch record stored under "save-user-config-key".
     nlohmann::ordered_json switchRecord() const;

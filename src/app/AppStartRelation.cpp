@@ -1,5 +1,7 @@
 #include "app/AppStartRelation.h"
 
+#include "account/AuthBloc.h"
+#include "account/UserBloc.h"
 #include "app/AppBloc.h"
 #include "platform/ApplicationExit.h"
 #include "storage/LocalDb.h"
@@ -18,24 +20,43 @@ namespace {
 constexpr int kCloseDelayMs = 3000;
 }
 
-AppStartRelation::AppStartRelation(AppBloc& appBloc, ui::SplashPage& splash, QObject* parent)
+AppStartRelation::AppStartRelation(AppBloc& appBloc, AuthBloc& authBloc, std::function<UserBloc&()> userBloc,
+                                   ui::SplashPage& splash, QObject* parent)
     : QObject(parent)
     , m_appBloc(appBloc)
+    , m_authBloc(authBloc)
+    , m_userBloc(std::move(userBloc))
     , m_splash(splash)
 {
     // Fires once, on the change from "starting" to a result.
     appBloc.listen(
         this,
         [this](const AppState& state) {
-            if (*state.initSuccess) {
-                emit started();
+            if (!*state.initSuccess) {
+                m_splash.logo()->setStartFailed(true, state.initError);
                 return;
             }
-            m_splash.logo()->setStartFailed(true, state.initError);
+            emit started();
+            m_authBloc.add(InitAppAuth{});
+            const UserState visitor = UserState::visitor();
+            m_userBloc().init(visitor);
         },
         [](const AppState& previous, const AppState& next) {
             return !previous.initSuccess.has_value() && next.initSuccess.has_value();
         });
+    // The splash decides once; afterwards the sign-in screens react to the states.
+    authBloc.listen(this, [this](const AuthState& state) {
+        if (m_decided || std::holds_alternative<AuthLoading>(state))
+            return;
+        m_decided = true;
+        if (const auto* success = std::get_if<AuthSuccess>(&state)) {
+            const UserState signedIn = UserState::fromAuthResult(success->result);
+            m_userBloc().init(signedIn);
+            emit homeRequested(success->result);
+            return;
+        }
+        emit signInRequested();
+    });
     connect(splash.logo(), &ui::LogoWidget::repairRequested, this, &AppStartRelation::repair);
 }
 

@@ -1,31 +1,44 @@
 #pragma once
 
+#include "remote/AuthResult.h"
+
 #include <QObject>
+#include <functional>
 
 namespace fenx {
 
 class AppBloc;
+class AuthBloc;
+class UserBloc;
 namespace ui {
 class SplashPage;
 }
 
-// Turns the outcome of start-up into what happens next: on success the next step of start-up, on
-// failure the splash's repair offer. The repair closes and deletes the chat database, tells the user,
-// and ends the program three seconds later.
+// Turns the outcome of start-up into what happens next. On success it restores the stored sign-in
+// and starts the user state as a visitor; the restore's outcome then fills the user state and asks for
+// the home shell, or asks for the sign-in page. On failure the splash offers the repair, which closes
+// and deletes the chat database, tells the user, and ends the program three seconds later.
 class AppStartRelation final : public QObject {
     Q_OBJECT
 public:
-    AppStartRelation(AppBloc& appBloc, ui::SplashPage& splash, QObject* parent = nullptr);
+    AppStartRelation(AppBloc& appBloc, AuthBloc& authBloc, std::function<UserBloc&()> userBloc,
+                     ui::SplashPage& splash, QObject* parent = nullptr);
 
     void repair();
 
 signals:
     // Start-up has finished successfully.
     void started();
+    // The splash gives way to the home shell (signed in) or to the sign-in page.
+    void homeRequested(const fenx::AuthResult& result);
+    void signInRequested();
 
 private:
     AppBloc& m_appBloc;
+    AuthBloc& m_authBloc;
+    std::function<UserBloc&()> m_userBloc;
     ui::SplashPage& m_splash;
+    bool m_decided = false;
 };
 
 } // namespace fenx

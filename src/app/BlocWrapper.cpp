@@ -1,9 +1,14 @@
 #include "app/BlocWrapper.h"
 
+#include "account/AuthBloc.h"
+#include "account/CountDownBloc.h"
+#include "account/UserBloc.h"
 #include "app/AppBloc.h"
 #include "app/AppRepositoryImpl.h"
 #include "app/AppStartRelation.h"
+#include "app/KeySetRelation.h"
 #include "app/MyApp.h"
+#include "remote/AppWriterRepository.h"
 
 #include <QVBoxLayout>
 
@@ -12,9 +17,13 @@ namespace fenx {
 BlocWrapper::BlocWrapper(QWidget* host, QObject* parent)
     : QObject(parent)
     , m_appRepository(std::make_unique<AppRepositoryImpl>(m_network))
+    , m_appWriter(new AppWriterRepository(this))
     , m_appBloc(new AppBloc(*m_appRepository, this))
+    , m_authBloc(new AuthBloc(*m_appWriter, this))
     , m_view(new MyApp(host))
-    , m_appStartRelation(new AppStartRelation(*m_appBloc, *m_view->splash(), this))
+    , m_keySetRelation(new KeySetRelation(userBloc(), this))
+    , m_appStartRelation(new AppStartRelation(
+          *m_appBloc, *m_authBloc, [this]() -> UserBloc& { return userBloc(); }, *m_view->splash(), this))
 {
     if (host && !host->layout()) {
         auto* layout = new QVBoxLayout(host);
@@ -26,5 +35,19 @@ BlocWrapper::BlocWrapper(QWidget* host, QObject* parent)
 }
 
 BlocWrapper::~BlocWrapper() = default;
+
+CountDownBloc& BlocWrapper::countDownBloc()
+{
+    if (!m_countDownBloc)
+        m_countDownBloc = new CountDownBloc(this);
+    return *m_countDownBloc;
+}
+
+UserBloc& BlocWrapper::userBloc()
+{
+    if (!m_userBloc)
+        m_userBloc = new UserBloc(*m_appWriter, this);
+    return *m_userBloc;
+}
 
 } // namespace fenx

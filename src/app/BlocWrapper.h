@@ -9,10 +9,16 @@ namespace fenx {
 class AppBloc;
 class AppRepositoryImpl;
 class AppStartRelation;
+class AppWriterRepository;
+class AuthBloc;
+class CountDownBloc;
+class KeySetRelation;
 class MyApp;
+class UserBloc;
 
-// The root of the application: owns the process-wide state holders, created in their fixed order, and
-// the application view below them.
+// The root of the application: owns the one backend client and the process-wide state holders,
+// created in their fixed order (the count-down and the user state at their first use), and the
+// application view below them.
 class BlocWrapper final : public QObject {
     Q_OBJECT
 public:
@@ -20,15 +26,24 @@ public:
     explicit BlocWrapper(QWidget* host, QObject* parent = nullptr);
     ~BlocWrapper() override;
 
+    AppWriterRepository& appWriter() const { return *m_appWriter; }
     AppBloc& appBloc() const { return *m_appBloc; }
+    AuthBloc& authBloc() const { return *m_authBloc; }
+    CountDownBloc& countDownBloc();
+    UserBloc& userBloc();
     MyApp& view() const { return *m_view; }
     AppStartRelation& appStartRelation() const { return *m_appStartRelation; }
 
 private:
     QNetworkAccessManager m_network;
     std::unique_ptr<AppRepositoryImpl> m_appRepository;
+    AppWriterRepository* m_appWriter;
     AppBloc* m_appBloc;
+    AuthBloc* m_authBloc;
+    CountDownBloc* m_countDownBloc = nullptr;
+    UserBloc* m_userBloc = nullptr;
     MyApp* m_view;
+    KeySetRelation* m_keySetRelation;
     AppStartRelation* m_appStartRelation;
 };
 

@@ -1,0 +1,123 @@
+#include "account/AuthBloc.h"
+#include "account/CountDownBloc.h"
+#include "account/UserBloc.h"
+#include "app/AppBloc.h"
+#include "app/AppStartRelation.h"
+#include "app/AuthRelation.h"
+#include "app/BlocWrapper.h"
+#include "app/KeySetRelation.h"
+#include "chat/OpenAiRepository.h"
+#include "storage/LocalDb.h"
+#include "support/FakeHost.h"
+#include "support/LocalBackend.h"
+#include "ui/kit/Toast.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QWidget>
+
+using namespace fenx;
+
+namespace {
+
+// The application's start and sign-in wiring over the local service.
+class SignInWiring : public test::LocalBackendTest {
+protected:
+    QTemporaryDir dir;
+    QWidget window;
+
+    void SetUp() override
+    {
+        LocalBackendTest::SetUp();
+        // The notices go to the screens' toasts here.
+        AppContext::instance().notifier.reset();
+        Platform& platform = AppContext::instance().platform;
+        platform.os = OperatingSystem::Linux;
+        platform.paths = std::make_shared<test::FakePaths>(dir.path());
+        platform.packageInfo = std::make_shared<test::FakePackageInfo>();
+        platform.windowManager = std::make_shared<test::FakeWindowManager>(&window);
+        AppContext::instance().settings.set(QStringLiteral("remoteConfigHost"),
+                                            QStringLiteral("http://127.0.0.1:9"));
+        GlobalRemoteConfig config = *GlobalRemoteConfig::current();
+        config.proxyUrlList = QStringList{service->origin()};
+        GlobalRemoteConfig::install(config);
+    }
+    void TearDown() override { LocalDb::instance().closeDb(); }
+};
+
+} // namespace
+
+TEST_F(SignInWiring, AStoredSignInLeadsFromTheSplashToTheHomeShellWithTheUserFilled)
+{
+    AuthResult signedIn;
+    {
+        AppWriterRepository earlierRun;
+        signedIn = registerFresh(earlierRun);
+    }
+    AppContext::instance().currentUserId.clear();
+
+    BlocWrapper root(&window);
+    QSignalSpy home(&root.appStartRelation(), &AppStartRelation::homeRequested);
+    QSignalSpy signIn(&root.appStartRelation(), &AppStartRelation::signInRequested);
+    ASSERT_TRUE(home.wait(20000));
+    EXPECT_EQ(signIn.count(), 0);
+    EXPECT_EQ(home.first().first().value<AuthResult>().userId, signedIn.userId);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !root.userBloc().state().isVisitor(); }, 10000));
+    const UserPerformance& user = *root.userBloc().state().performance;
+    EXPECT_EQ(user.userId, signedIn.userId);
+    EXPECT_EQ(user.username, signedIn.username);
+    EXPECT_EQ(user.coin, signedIn.roleId);
+    // The signed-in start fetched a service key.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return root.userBloc().state().serverKeyState.status == KeyStatus::success; }, 10000));
+}
+
+TEST_F(SignInWiring, WithoutAStoredSignInTheSplashAsksForTheSignInPageAndTheUserIsAVisitor)
+{
+    BlocWrapper root(&window);
+    QSignalSpy signIn(&root.appStartRelation(), &AppStartRelation::signInRequested);
+    ASSERT_TRUE(signIn.wait(20000));
+    EXPECT_TRUE(root.userBloc().state().isVisitor());
+    EXPECT_EQ(root.authBloc().state(), AuthState(AuthInitial{}));
+}
+
+TEST_F(SignInWiring, TheSignInScreensShowFailuresAndGoHomeOnSuccess)
+{
+    AppWriterRepository repository;
+    AuthBloc auth(repository);
+    CountDownBloc countDown;
+    UserBloc user(repository);
+    AuthRelation relation(auth, countDown, user);
+    QSignalSpy home(&relation, &AuthRelation::homeRequested);
+    ui::Toast::setHost(&window);
+
+    const QString phone = freshPhone();
+    QCoro::waitFor(auth.add(AuthRegisterByPhone{phone, QStringLiteral("secret-123"), QString(), QString()}));
+    ASSERT_EQ(home.count(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !user.state().isVisitor(); }, 10000));
+
+    countDown.doCountDown();
+    QCoro::waitFor(
+        auth.add(AuthByUsername{AppWriterRepository::phoneEmail(phone), QStringLiteral("wrong-pass")}));
+    ASSERT_NE(ui::Toast::current(), nullptr);
+    EXPECT_EQ(ui::Toast::current()->text(), QStringLiteral("用户名或密码错误!"));
+    EXPECT_EQ(home.count(), 1);
+
+    QCoro::waitFor(
+        auth.add(AuthByUsername{AppWriterRepository::phoneEmail(phone), QStringLiteral("secret-123")}));
+    EXPECT_EQ(home.count(), 2);
+    EXPECT_EQ(countDown.state(), CountDownState(CountDownInitial{}));
+}
+
+TEST_F(SignInWiring, AVisitorWhosePrivateKeyWorksChatsWithIt)
+{
+    AppWriterRepository repository;
+    UserBloc user(repository);
+    KeySetRelation relation(user);
+    OpenAiRepository client;
+    user.updateHasKey(false);
+    ASSERT_FALSE(user.state().usePrivateKey);
+    QCoro::waitFor(user.setKey(QStringLiteral("sk-local-test-key-0002"), client));
+    EXPECT_EQ(user.state().aiKeyState.status, KeyStatus::success);
+    EXPECT_TRUE(user.state().usePrivateKey);
+}
