@@ -19,6 +19,8 @@ AiChatState AiChatState::copyWith(const AiChatStateChanges& changes) const
         state.openAiConfig = *changes.openAiConfig;
     if (changes.sessionMessageCost)
         state.sessionMessageCost = *changes.sessionMessageCost;
+    if (changes.aliyunOSSModel)
+        state.aliyunOSSModel = *changes.aliyunOSSModel;
     return state;
 }
 

@@ -2,6 +2,7 @@
 
 #include "chat/ChatSession.h"
 #include "chat/OpenAiConfig.h"
+#include "remote/AliyunOSSModel.h"
 #include "storage/SessionPo.h"
 
 #include <QList>
@@ -17,6 +18,7 @@ struct AiChatStateChanges {
     std::optional<bool> selectMode;
     std::optional<OpenAiConfig> openAiConfig;
     std::optional<int> sessionMessageCost;
+    std::optional<std::optional<AliyunOSSModel>> aliyunOSSModel;
 };
 
 // The published state of the chat controller.
@@ -28,6 +30,8 @@ struct AiChatState {
     OpenAiConfig openAiConfig;
     // Tokens reported by the latest answer, or the running total while it arrives.
     int sessionMessageCost = 0;
+    // Object-storage credentials for AutoCode uploads; none until fetched.
+    std::optional<AliyunOSSModel> aliyunOSSModel;
 
     AiChatState copyWith(const AiChatStateChanges& changes) const;
 

@@ -7,6 +7,7 @@
 #include "storage/PreferenceKeys.h"
 #include "texts/SystemMessageTable.h"
 
+#include <QCoro/QCoroSignal>
 #include <algorithm>
 
 namespace fenx {
@@ -95,6 +96,19 @@ QCoro::Task<Result<FenxCoinModel>> AppWriterRepository::fullFenxCoinReal(QString
 }
 
 QCoro::Task<std::optional<Coin>> AppWriterRepository::cutDownCoin(QString userId, qint64 amount)
+{
+    // Charges of this device run one after the other: each reads, then writes the balances, and two
+    // at once (the pre-charge and the rest of one answer) would let the later write undo the earlier.
+    while (m_charging)
+        co_await qCoro(this, &AppWriterRepository::chargeEnded);
+    m_charging = true;
+    const auto balances = co_await charge(userId, amount);
+    m_charging = false;
+    emit chargeEnded();
+    co_return balances;
+}
+
+QCoro::Task<std::optional<Coin>> AppWriterRepository::charge(QString userId, qint64 amount)
 {
     const auto documents = co_await userCoinDocuments(userId);
     if (!documents.ok()) {

@@ -83,7 +83,10 @@ bool AppWriterRepository::loginErrorAction(const BackendFailure& error, const QS
     if (!error.isBackendError() || error.code != 401)
         return false;
     const AppContext& context = AppContext::instance();
-    if (!funcEnable(funckeys::kEnableAuthAutoLogout, context.currentUserId, true, true))
+    // Without a signed-in user there is no session to lose: a visitor's refused call must not end
+    // the program, whatever the switch says when the record has no entry for it.
+    if (context.currentUserId.isEmpty() ||
+        !funcEnable(funckeys::kEnableAuthAutoLogout, context.currentUserId, true, true))
         return false;
     if (isDesktop(context.platform.os)) {
         notifyUser(Notifier::Kind::Success, QStringLiteral("登录已过期，3秒后APP将退出，请重新登录!"));

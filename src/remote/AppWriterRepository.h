@@ -88,6 +88,8 @@ public:
 signals:
     // A request that finished in the background (system messages) has landed.
     void systemMessagesFilled();
+    // A charge has ended; the next one may start.
+    void chargeEnded();
 
 private:
     Preferences& store() const;
@@ -108,8 +110,10 @@ private:
         return Result<T>::error(commonErrorString(failure));
     }
     void storeCredential();
+    QCoro::Task<std::optional<Coin>> charge(QString userId, qint64 amount);
 
     BackendClient m_client;
+    bool m_charging = false;
 };
 
 } // namespace fenx

@@ -39,6 +39,17 @@ void bindLegacyMatch(Query& q, qint64 id, qint64 createAt, int type)
         q.bind(createAt).bind(type);
 }
 
+std::string inSession(const std::optional<qint64>& sessionId)
+{
+    return sessionId ? " AND session_id = ?" : "";
+}
+
+void bindSession(Query& q, const std::optional<qint64>& sessionId)
+{
+    if (sessionId)
+        q.bind(*sessionId);
+}
+
 QList<MessagePo> readRows(Query& q)
 {
     QList<MessagePo> rows;
@@ -74,37 +85,40 @@ void MessageDao::insert(const MessagePo& row)
     q.run();
 }
 
-void MessageDao::update(const MessagePo& row)
+void MessageDao::update(const MessagePo& row, std::optional<qint64> sessionId)
 {
     const std::string set = "UPDATE chat_message SET content = ?, create_at = ?, cost = ?, session_id = ?, "
                             "type = ?, multiple = ?, sub_type = ?, real_context = ?, extra_json = ?, "
                             "generate_id = ?";
     if (!row.generateId.isEmpty()) {
-        Query q = m_db.query(set + " WHERE generate_id = ?");
+        Query q = m_db.query(set + " WHERE generate_id = ?" + inSession(sessionId));
         bindNoId(q, row);
-        q.bind(row.generateId).run();
+        q.bind(row.generateId);
+        bindSession(q, sessionId);
+        q.run();
         return;
     }
-    Query q = m_db.query(set + legacyMatch(row.id));
+    Query q = m_db.query(set + legacyMatch(row.id) + inSession(sessionId));
     bindNoId(q, row);
     bindLegacyMatch(q, row.id, row.createAt, row.type);
+    bindSession(q, sessionId);
     q.run();
 }
 
-void MessageDao::updateContent(const Message& message)
+void MessageDao::updateContent(const Message& message, std::optional<qint64> sessionId)
 {
     const std::string set = "UPDATE chat_message SET content = ?, extra_json = ?";
     if (!message.generateId.isEmpty()) {
-        m_db.query(set + " WHERE generate_id = ?")
-            .bind(message.content)
-            .bind(message.extraJson)
-            .bind(message.generateId)
-            .run();
+        Query q = m_db.query(set + " WHERE generate_id = ?" + inSession(sessionId));
+        q.bind(message.content).bind(message.extraJson).bind(message.generateId);
+        bindSession(q, sessionId);
+        q.run();
         return;
     }
-    Query q = m_db.query(set + legacyMatch(message.id));
+    Query q = m_db.query(set + legacyMatch(message.id) + inSession(sessionId));
     q.bind(message.content).bind(message.extraJson);
     bindLegacyMatch(q, message.id, message.createAt, message.type);
+    bindSession(q, sessionId);
     q.run();
 }
 
@@ -113,24 +127,31 @@ void MessageDao::updateSessionId(qint64 oldId, qint64 newId)
     m_db.query("UPDATE chat_message SET session_id = ? WHERE session_id = ?").bind(newId).bind(oldId).run();
 }
 
-void MessageDao::deleteMessage(const Message& message)
+void MessageDao::deleteMessage(const Message& message, std::optional<qint64> sessionId)
 {
+    std::string where;
     if (message.id >= 1)
-        m_db.query("DELETE FROM chat_message WHERE id = ?").bind(message.id).run();
+        where = " WHERE id = ?";
     else if (!message.generateId.isEmpty())
-        m_db.query("DELETE FROM chat_message WHERE generate_id = ?").bind(message.generateId).run();
+        where = " WHERE generate_id = ?";
     else
-        m_db.query("DELETE FROM chat_message WHERE create_at = ? AND type = ?")
-            .bind(message.createAt)
-            .bind(message.type)
-            .run();
+        where = " WHERE create_at = ? AND type = ?";
+    Query q = m_db.query("DELETE FROM chat_message" + where + inSession(sessionId));
+    if (message.id >= 1)
+        q.bind(message.id);
+    else if (!message.generateId.isEmpty())
+        q.bind(message.generateId);
+    else
+        q.bind(message.createAt).bind(message.type);
+    bindSession(q, sessionId);
+    q.run();
 }
 
-void MessageDao::deleteAll(const QList<Message>& messages)
+void MessageDao::deleteAll(const QList<Message>& messages, std::optional<qint64> sessionId)
 {
     Database::Transaction transaction(m_db);
     for (const Message& message : messages)
-        deleteMessage(message);
+        deleteMessage(message, sessionId);
     transaction.commit();
 }
 

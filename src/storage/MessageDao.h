@@ -4,6 +4,7 @@
 #include "storage/MessagePo.h"
 
 #include <QList>
+#include <optional>
 
 namespace fenx {
 
@@ -29,15 +30,17 @@ public:
 
     // Replaces a row with the same id.
     void insert(const MessagePo& row);
+    // Each of the next four finds rows the same way; given a session id, only rows of that session
+    // match, so a copy of a message in a saved session is never touched.
     // Sets every column but id in the rows of row.generateId.
-    void update(const MessagePo& row);
+    void update(const MessagePo& row, std::optional<qint64> sessionId = {});
     // Sets content and extra_json in the rows of message.generateId.
-    void updateContent(const Message& message);
-    void updateSessionId(qint64 oldId, qint64 newId);
+    void updateContent(const Message& message, std::optional<qint64> sessionId = {});
     // By id when id >= 1, else by generateId when not empty, else by createAt and type.
-    void deleteMessage(const Message& message);
+    void deleteMessage(const Message& message, std::optional<qint64> sessionId = {});
     // The same rule for each message, all in one transaction.
-    void deleteAll(const QList<Message>& messages);
+    void deleteAll(const QList<Message>& messages, std::optional<qint64> sessionId = {});
+    void updateSessionId(qint64 oldId, qint64 newId);
     void deleteBySessionId(qint64 sessionId);
     // The rows of one session, oldest first.
     QList<MessagePo> search(qint64 sessionId);

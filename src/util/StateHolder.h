@@ -58,7 +58,8 @@ public:
     };
 
     explicit StateHolder(State initial)
-        : m_state(std::move(initial))
+        : m_state(initial)
+        , m_published(std::move(initial))
     {}
     virtual ~StateHolder() = default;
 
@@ -80,10 +81,15 @@ public:
     }
 
 protected:
+    // Makes next the current state without telling anyone; the next publish tells the listeners, whose
+    // filters then compare against the last state they were told.
+    void update(State next) { m_state = std::move(next); }
+
     // Makes next the current state and tells every listener whose filter lets it through.
     void publish(State next)
     {
-        State previous = std::exchange(m_state, std::move(next));
+        m_state = std::move(next);
+        State previous = std::exchange(m_published, m_state);
         // A listener may subscribe or unsubscribe while being told: walk a snapshot of the ids.
         std::vector<int> ids;
         ids.reserve(m_listeners->size());
@@ -107,6 +113,7 @@ protected:
 
 private:
     State m_state;
+    State m_published;
     std::shared_ptr<std::map<int, Entry>> m_listeners = std::make_shared<std::map<int, Entry>>();
     int m_nextId = 0;
 };

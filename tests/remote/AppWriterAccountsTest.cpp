@@ -226,6 +226,10 @@ TEST_F(AppWriterAccounts, ALostSessionEndsTheDesktopApplicationThreeSecondsAfter
     EXPECT_EQ(notifier->notices.last(), QStringLiteral("登录已过期, 请重新登录!"));
     QTest::qWait(3500);
     EXPECT_FALSE(window->closed);
+
+    // A visitor has no session to lose.
+    AppContext::instance().currentUserId.clear();
+    EXPECT_FALSE(repository.loginErrorAction(lost, QStringLiteral("test")));
 }
 
 TEST(AppWriterErrors, CommonErrorStrings)

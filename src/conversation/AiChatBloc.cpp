@@ -1,0 +1,82 @@
+// The controller's construction and the program's own texts in the conversation.
+#include "conversation/AiChatBloc.h"
+
+#include "platform/AppContext.h"
+#include "texts/SystemMessageTable.h"
+
+namespace fenx {
+
+const QString AiChatBloc::kGreeting = QStringLiteral(
+    "欢迎来到芬铎，我是一个全平台的 AI 社区，这是我的智能对话系统。zu很柔弱，还请多多爱护，文明发言哦～");
+
+AiChatBloc::AiChatBloc(AppWriterRepository& appWriter, QObject* parent)
+    : QObject(parent)
+    , StateHolder<AiChatState>(AiChatState{})
+    , m_appWriter(appWriter)
+{}
+
+Preferences& AiChatBloc::store() const
+{
+    return *AppContext::instance().platform.preferences;
+}
+
+void AiChatBloc::cancelSend()
+{
+    m_openAi.cancelRequest();
+}
+
+void AiChatBloc::typeDone()
+{
+    if (state().messages.isEmpty())
+        return;
+    replaceLast(state().messages.messages().last().copyWith({.status = MsgStatus::success}));
+    publish(state());
+}
+
+void AiChatBloc::sayHello()
+{
+    if (!state().messages.isEmpty())
+        return;
+    if (AppContext::instance().useAutoCode) {
+        system(randomOneCopywritingMessage(
+                   QStringLiteral("kAutoCodeInitCKey"),
+                   QStringLiteral("试试发送：\"写一个计算器\" 吧！\n如果觉得有意思，可以分享给朋友哦！")),
+               kMSTACInit);
+        return;
+    }
+    const auto hint = randomOneHint();
+    QString text = hint && !hint->answer.isEmpty() ? hint->answer : kGreeting;
+    if (hint && !hint->answer.isEmpty()) {
+        if (const auto end = randomOneHintEnd(); end && !end->answer.isEmpty())
+            text += QStringLiteral("\n\n") + end->answer;
+    }
+    system(text);
+}
+
+void AiChatBloc::system(const QString& text, int subType)
+{
+    lastMessageSave(Message::system(text, MsgStatus::success, subType));
+}
+
+void AiChatBloc::askSystem(const QString& text)
+{
+    lastMessageSave(Message::ask(text));
+}
+
+void AiChatBloc::sayNoKey()
+{
+    system(QStringLiteral("当前你处于私有模式，需要密钥才能对话，点击 这里 配置。"));
+}
+
+void AiChatBloc::onsetKeySuccess()
+{
+    system(QStringLiteral("您的密钥已生效，欢迎体验~"));
+}
+
+QString AiChatBloc::requestSessionId() const
+{
+    return AppContext::instance().currentUserId + QLatin1Char('-') + QString::number(m_sessionTime) +
+           QLatin1Char('-') + QString::number(m_sessionId);
+}
+
+} // namespace fenx

@@ -1,0 +1,195 @@
+// What the user sees when a question does not end in an answer: the partial answer kept, one automatic
+// resend (with a fresh key where the key was at fault), or an error text in place of the answer.
+#include "conversation/AiChatBloc.h"
+
+#include "chat/HttpRequestError.h"
+#include "chat/StreamMarkers.h"
+#include "platform/AppContext.h"
+#include "remote/AppWriterRepository.h"
+#include "remote/LoggingUploader.h"
+#include "remote/ProxySelection.h"
+#include "storage/PreferenceKeys.h"
+#include "texts/SystemMessageTable.h"
+
+#include <QDebug>
+
+namespace fenx {
+
+namespace {
+
+const QString kResendToast = QStringLiteral("问题有点复杂, zu正在努力思考, 再等会儿吧!");
+
+QString withoutServiceSuffix(QString text)
+{
+    const QString suffix = AppContext::instance().settings.serviceDomainSuffix();
+    if (!suffix.isEmpty())
+        text.remove(suffix);
+    return text;
+}
+
+void storeRandomProxy(Preferences& prefs)
+{
+    prefs.setString(prefkeys::kDynamicProxyUrl, randomOneProxyUrl());
+}
+
+// The status code, text and flags of a request that failed with an exception.
+struct RequestFailure {
+    int code = 1;
+    QString text;
+    bool retry = false;
+    bool keyError = false;
+    bool cancelled = false;
+};
+
+RequestFailure classify(std::exception_ptr error)
+{
+    RequestFailure failure;
+    try {
+        std::rethrow_exception(error);
+    } catch (const HttpRequestError& http) {
+        if (http.cancelled() ||
+            http.message() == QStringLiteral("Connection closed before full header was received")) {
+            failure.cancelled = true;
+            return failure;
+        }
+        if (const auto& response = http.response()) {
+            failure.code = response->status;
+            failure.text = http.connectionTimeout()
+                               ? QStringLiteral("当前请求连接超时，请稍后重试，或在 [我的] 界面设置代理。")
+                               : QStringLiteral("服务器请求异常，请联系开发人员，错误编码: ") +
+                                     QString::number(response->status) + QStringLiteral(", 错误信息: ") +
+                                     response->data;
+            failure.keyError =
+                response->status == 404 && response->errorType == QStringLiteral("invalid_request_error");
+        } else {
+            failure.text = QStringLiteral("请将错误信息反馈给开发者: ") + http.message();
+            failure.retry = true;
+        }
+    } catch (const std::exception& other) {
+        const QString text = QString::fromUtf8(other.what());
+        failure.text = text.contains(QStringLiteral("Connection timed out"))
+                           ? QStringLiteral("请求超时, 请更换网络或者稍后重试。")
+                           : QStringLiteral("服务器请求异常，请联系开发人员。错误信息: ") + text;
+    } catch (...) {
+        failure.text = QStringLiteral("服务器请求异常，请联系开发人员。错误信息: unknown error");
+    }
+    if (failure.code == 400)
+        failure.text = QStringLiteral(
+            "上下文容量已满，请 <右上角, 清空对话记录> 或者 <左上角, 关闭上下文对话> 或者 <降低问题复杂度>");
+    return failure;
+}
+
+} // namespace
+
+QCoro::Task<> AiChatBloc::handleStreamRequestError(QString marker, UserState userState, OnResend onResend,
+                                                   QString question, bool useGPT4, OnErrorFinal onErrorFinal)
+{
+    LoggingUploader::onError(QStringLiteral("_handleStreamRequestError"), marker);
+    if (marker == markers::kCancel) {
+        handleCancel(onErrorFinal);
+        co_return;
+    }
+    if (marker == markers::kInvalidApiKey && !userState.isVisitor() && onResend) {
+        const auto fresh = co_await m_appWriter.requestKey(useGPT4);
+        if (fresh.status && fresh.data && !fresh.data->isEmpty()) {
+            co_await onResend(*fresh.data, question, true);
+            co_return;
+        }
+    } else if (marker == markers::kContentEmpty && onResend) {
+        notifyUser(Notifier::Kind::Success,
+                   randomOneCopywritingMessage(QStringLiteral("kStreamResendCKey"), kResendToast));
+        co_await onResend(QString(), question, true);
+        co_return;
+    }
+
+    Preferences& prefs = store();
+    QString text = (useGPT4 ? QStringLiteral("GPT4暂不可用! ") : QString()) +
+                   QStringLiteral("服务器请求异常，请联系开发人员。错误: ") + marker;
+    if (const auto table = randomOneErrorMessageNoDefault(marker))
+        text = table->answer;
+    if (marker == markers::kContentEmpty) {
+        QString proxyName = getProxyUrl(prefs, false);
+        proxyName.remove(AppContext::instance().settings.serviceDomainSuffix())
+            .remove(QStringLiteral("https://"));
+        if (usedSecurityMode(prefs)) {
+            text = randomOneCopywritingMessage(
+                marker,
+                proxyName + QStringLiteral(", 无法访问芬铎服务器，可以尝试到 <我的页面> 关闭 <安全模式> 或者 "
+                                           "<切换网络，重启APP>"));
+            prefs.setBool(prefkeys::kAutoEnableSecurity, false);
+            prefs.setInt(prefkeys::kAutoEnableSecurityTime, AppContext::instance().platform.clock->nowMs());
+        } else {
+            touchSecurityMode(prefs);
+            text = randomOneCopywritingMessage(
+                marker, proxyName + QStringLiteral(
+                                        ", 无法访问芬铎服务器，可以尝试到 <我的页面> 切换到 <安全模式> 或者 "
+                                        "<切换网络，重启APP>"));
+        }
+    } else if (marker == markers::kContextFull) {
+        text = randomOneErrorMessage(marker,
+                                     QStringLiteral("上下文容量已满，请 <右上角, 清空对话记录> 或者 <左上角, "
+                                                    "关闭上下文对话> 或者 <降低问题复杂度> ~"));
+    } else if (marker == markers::kConnectTimeout) {
+        text = randomOneErrorMessage(marker, QStringLiteral("请求超时, 请更换网络或者稍后重试 ~"));
+    } else if (marker == markers::kPreCostError) {
+        text = randomOneErrorMessage(
+            marker, QStringLiteral("当前铎值不足以支撑当前问题，请 <清空上下文> 或 <关闭GPT4> "
+                                   "或 <充值永久铎值> 或 <明天再来体验>，Android/Windows/Mac "
+                                   "已支持充值 ~"));
+    }
+    // A full context or a refused pre-charge is not the proxy's fault.
+    if (marker != markers::kContextFull && marker != markers::kPreCostError)
+        storeRandomProxy(prefs);
+    lastMessageSave(Message::system(text, MsgStatus::error), false);
+}
+
+QCoro::Task<> AiChatBloc::handleRequestError(UserState userState, std::exception_ptr error, OnResend onResend,
+                                             QString question, bool usePrivateKey, QString key, bool useGPT4)
+{
+    storeRandomProxy(store());
+    RequestFailure failure = classify(error);
+    qWarning().noquote() << "send failed:" << failure.code << failure.text;
+    if (failure.cancelled) {
+        handleCancel({});
+        co_return;
+    }
+    if (failure.code == 401 || failure.code == 429) {
+        failure.keyError = true;
+        if (usePrivateKey)
+            failure.text = QStringLiteral("Key出错请检查账号状态和账号余额！！");
+    }
+    if (failure.code == 504)
+        failure.retry = true;
+    if (!userState.isVisitor() && onResend && (failure.retry || failure.keyError)) {
+        if (failure.retry) {
+            notifyUser(Notifier::Kind::Success, kResendToast);
+            const QString current =
+                userState.usePrivateKey ? userState.aiKeyState.value : userState.serverKeyState.value;
+            co_await onResend(current, question, true);
+            co_return;
+        }
+        co_await m_appWriter.invalidAIAccount(key, failure.code);
+        const auto fresh = co_await m_appWriter.requestKey(useGPT4);
+        if (fresh.status && fresh.data && !fresh.data->isEmpty()) {
+            co_await onResend(*fresh.data, question, false);
+            co_return;
+        }
+        failure.text = QStringLiteral("网络不稳定，请重试!");
+    }
+    const bool keyRefused = failure.code == 401 || failure.code == 429;
+    lastMessageSave(Message::system((useGPT4 && keyRefused ? QStringLiteral("GPT4暂不可用! ") : QString()) +
+                                        withoutServiceSuffix(failure.text),
+                                    MsgStatus::error),
+                    false);
+}
+
+void AiChatBloc::handleCancel(const OnErrorFinal& onErrorFinal)
+{
+    if (onErrorFinal)
+        onErrorFinal(true);
+    if (state().messages.isEmpty())
+        return;
+    lastMessageSave(state().messages.messages().last().copyWith({.status = MsgStatus::typing}), false);
+}
+
+} // namespace fenx
