@@ -109,7 +109,12 @@ std::unique_ptr<Database> Database::open(const QString& path)
         throw DbError("the database " + path.toStdString() + " is read-only");
     }
     sqlite3_extended_result_codes(handle, 1);
-    return std::unique_ptr<Database>(new Database(handle));
+    std::unique_ptr<Database> db(new Database(handle));
+    // Messages are stored one by one while answers stream on the UI thread: with a write-ahead log and
+    // commits that do not wait for the disk, a store takes microseconds instead of a disk flush. A
+    // power cut may lose the last stores but never damages the file.
+    db->exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;");
+    return db;
 }
 
 Database::~Database()
