@@ -3,6 +3,7 @@
 #include "account/AuthBloc.h"
 #include "account/UserBloc.h"
 #include "app/AppBloc.h"
+#include "conversation/AiChatBloc.h"
 #include "platform/ApplicationExit.h"
 #include "storage/LocalDb.h"
 #include "ui/kit/Toast.h"
@@ -21,11 +22,12 @@ constexpr int kCloseDelayMs = 3000;
 }
 
 AppStartRelation::AppStartRelation(AppBloc& appBloc, AuthBloc& authBloc, std::function<UserBloc&()> userBloc,
-                                   ui::SplashPage& splash, QObject* parent)
+                                   AiChatBloc& aiChatBloc, ui::SplashPage& splash, QObject* parent)
     : QObject(parent)
     , m_appBloc(appBloc)
     , m_authBloc(authBloc)
     , m_userBloc(std::move(userBloc))
+    , m_aiChatBloc(aiChatBloc)
     , m_splash(splash)
 {
     // Fires once, on the change from "starting" to a result.
@@ -40,6 +42,7 @@ AppStartRelation::AppStartRelation(AppBloc& appBloc, AuthBloc& authBloc, std::fu
             m_authBloc.add(InitAppAuth{});
             const UserState visitor = UserState::visitor();
             m_userBloc().init(visitor);
+            m_aiChatBloc.init();
         },
         [](const AppState& previous, const AppState& next) {
             return !previous.initSuccess.has_value() && next.initSuccess.has_value();
@@ -52,6 +55,7 @@ AppStartRelation::AppStartRelation(AppBloc& appBloc, AuthBloc& authBloc, std::fu
         if (const auto* success = std::get_if<AuthSuccess>(&state)) {
             const UserState signedIn = UserState::fromAuthResult(success->result);
             m_userBloc().init(signedIn);
+            m_aiChatBloc.sayHello();
             emit homeRequested(success->result);
             return;
         }

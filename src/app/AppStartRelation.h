@@ -7,6 +7,7 @@
 
 namespace fenx {
 
+class AiChatBloc;
 class AppBloc;
 class AuthBloc;
 class UserBloc;
@@ -14,15 +15,16 @@ namespace ui {
 class SplashPage;
 }
 
-// Turns the outcome of start-up into what happens next. On success it restores the stored sign-in
-// and starts the user state as a visitor; the restore's outcome then fills the user state and asks for
-// the home shell, or asks for the sign-in page. On failure the splash offers the repair, which closes
-// and deletes the chat database, tells the user, and ends the program three seconds later.
+// Turns the outcome of start-up into what happens next. On success it restores the stored sign-in,
+// starts the user state as a visitor and loads the conversation; the restore's outcome then fills the
+// user state, greets and asks for the home shell, or asks for the sign-in page. On failure the splash offers
+// the repair, which closes and deletes the chat database, tells the user, and ends the program three seconds
+// later.
 class AppStartRelation final : public QObject {
     Q_OBJECT
 public:
     AppStartRelation(AppBloc& appBloc, AuthBloc& authBloc, std::function<UserBloc&()> userBloc,
-                     ui::SplashPage& splash, QObject* parent = nullptr);
+                     AiChatBloc& aiChatBloc, ui::SplashPage& splash, QObject* parent = nullptr);
 
     void repair();
 
@@ -37,6 +39,7 @@ private:
     AppBloc& m_appBloc;
     AuthBloc& m_authBloc;
     std::function<UserBloc&()> m_userBloc;
+    AiChatBloc& m_aiChatBloc;
     ui::SplashPage& m_splash;
     bool m_decided = false;
 };

@@ -8,7 +8,10 @@
 #include "app/AppStartRelation.h"
 #include "app/KeySetRelation.h"
 #include "app/MyApp.h"
+#include "conversation/AiChatBloc.h"
+#include "conversation/ChatLogic.h"
 #include "remote/AppWriterRepository.h"
+#include "remote/RemoteConfigRepository.h"
 
 #include <QVBoxLayout>
 
@@ -20,10 +23,12 @@ BlocWrapper::BlocWrapper(QWidget* host, QObject* parent)
     , m_appWriter(new AppWriterRepository(this))
     , m_appBloc(new AppBloc(*m_appRepository, this))
     , m_authBloc(new AuthBloc(*m_appWriter, this))
+    , m_aiChatBloc(new AiChatBloc(*m_appWriter, this))
     , m_view(new MyApp(host))
     , m_keySetRelation(new KeySetRelation(userBloc(), this))
     , m_appStartRelation(new AppStartRelation(
-          *m_appBloc, *m_authBloc, [this]() -> UserBloc& { return userBloc(); }, *m_view->splash(), this))
+          *m_appBloc, *m_authBloc, [this]() -> UserBloc& { return userBloc(); }, *m_aiChatBloc,
+          *m_view->splash(), this))
 {
     if (host && !host->layout()) {
         auto* layout = new QVBoxLayout(host);
@@ -41,6 +46,15 @@ CountDownBloc& BlocWrapper::countDownBloc()
     if (!m_countDownBloc)
         m_countDownBloc = new CountDownBloc(this);
     return *m_countDownBloc;
+}
+
+ChatLogic& BlocWrapper::chatLogic()
+{
+    if (!m_chatLogic) {
+        m_remoteConfig = std::make_unique<RemoteConfigRepository>(m_network);
+        m_chatLogic = std::make_unique<ChatLogic>(*m_aiChatBloc, userBloc(), *m_appWriter, *m_remoteConfig);
+    }
+    return *m_chatLogic;
 }
 
 UserBloc& BlocWrapper::userBloc()

@@ -6,14 +6,17 @@
 
 namespace fenx {
 
+class AiChatBloc;
 class AppBloc;
 class AppRepositoryImpl;
 class AppStartRelation;
 class AppWriterRepository;
 class AuthBloc;
+class ChatLogic;
 class CountDownBloc;
 class KeySetRelation;
 class MyApp;
+class RemoteConfigRepository;
 class UserBloc;
 
 // The root of the application: owns the one backend client and the process-wide state holders,
@@ -31,6 +34,9 @@ public:
     AuthBloc& authBloc() const { return *m_authBloc; }
     CountDownBloc& countDownBloc();
     UserBloc& userBloc();
+    AiChatBloc& aiChatBloc() const { return *m_aiChatBloc; }
+    // What the chat screens call to ask questions.
+    ChatLogic& chatLogic();
     MyApp& view() const { return *m_view; }
     AppStartRelation& appStartRelation() const { return *m_appStartRelation; }
 
@@ -42,6 +48,9 @@ private:
     AuthBloc* m_authBloc;
     CountDownBloc* m_countDownBloc = nullptr;
     UserBloc* m_userBloc = nullptr;
+    AiChatBloc* m_aiChatBloc;
+    std::unique_ptr<RemoteConfigRepository> m_remoteConfig;
+    std::unique_ptr<ChatLogic> m_chatLogic;
     MyApp* m_view;
     KeySetRelation* m_keySetRelation;
     AppStartRelation* m_appStartRelation;

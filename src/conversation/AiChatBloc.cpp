@@ -35,6 +35,10 @@ void AiChatBloc::typeDone()
 
 void AiChatBloc::sayHello()
 {
+    if (!m_initialized) {
+        m_helloPending = true;
+        return;
+    }
     if (!state().messages.isEmpty())
         return;
     if (AppContext::instance().useAutoCode) {

@@ -101,6 +101,9 @@ private:
     OpenAiRepository m_openAi;
     qint64 m_sessionId = 0;
     qint64 m_sessionTime = 0;
+    // A greeting asked for before the conversation is loaded waits for it.
+    bool m_initialized = false;
+    bool m_helloPending = false;
 };
 
 } // namespace fenx

@@ -91,6 +91,9 @@ QCoro::Task<> AiChatBloc::init()
     fresh.sessions = sessions;
     fresh.aliyunOSSModel = credentials;
     publish(fresh);
+    m_initialized = true;
+    if (std::exchange(m_helloPending, false))
+        sayHello();
 }
 
 void AiChatBloc::lastMessageSave(Message message, bool needAdd, bool needEmit)

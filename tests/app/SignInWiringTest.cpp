@@ -7,6 +7,7 @@
 #include "app/BlocWrapper.h"
 #include "app/KeySetRelation.h"
 #include "chat/OpenAiRepository.h"
+#include "conversation/AiChatBloc.h"
 #include "storage/LocalDb.h"
 #include "support/FakeHost.h"
 #include "support/LocalBackend.h"
@@ -67,6 +68,10 @@ TEST_F(SignInWiring, AStoredSignInLeadsFromTheSplashToTheHomeShellWithTheUserFil
     EXPECT_EQ(user.userId, signedIn.userId);
     EXPECT_EQ(user.username, signedIn.username);
     EXPECT_EQ(user.coin, signedIn.roleId);
+    // The conversation is loaded and greeted.
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return root.aiChatBloc().state().messages.messages().size() == 1; }, 10000));
+    EXPECT_EQ(root.aiChatBloc().state().messages.messages().first().type, kMessageTypeSystem);
     // The signed-in start fetched a service key.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return root.userBloc().state().serverKeyState.status == KeyStatus::success; }, 10000));
@@ -87,7 +92,8 @@ TEST_F(SignInWiring, TheSignInScreensShowFailuresAndGoHomeOnSuccess)
     AuthBloc auth(repository);
     CountDownBloc countDown;
     UserBloc user(repository);
-    AuthRelation relation(auth, countDown, user);
+    AiChatBloc chat(repository);
+    AuthRelation relation(auth, countDown, user, chat);
     QSignalSpy home(&relation, &AuthRelation::homeRequested);
     ui::Toast::setHost(&window);
 

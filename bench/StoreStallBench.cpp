@@ -1,0 +1,123 @@
+// Whether storing messages blocks the UI: 10,000 messages are stored one by one, each from its own
+// event-loop turn, while an answer streams in; the longest gap between two turns of the loop is the
+// stall a user would feel.
+#include "BenchFigures.h"
+#include "conversation/AiChatBloc.h"
+#include "platform/AppContext.h"
+#include "platform/Clock.h"
+#include "platform/MemoryPreferences.h"
+#include "remote/AppWriterRepository.h"
+#include "remote/GlobalRemoteConfig.h"
+#include "storage/LocalDb.h"
+
+#include <QCoreApplication>
+#include <QCoro/QCoroTask>
+#include <QElapsedTimer>
+#include <QLoggingCategory>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+
+using namespace fenx;
+
+namespace {
+
+constexpr int kMessages = 10000;
+
+QByteArray chunk(const QByteArray& data)
+{
+    return QByteArray::number(data.size(), 16) + "\r\n" + data + "\r\n";
+}
+
+// Serves one endless-looking answer: an event every 5 ms until told to stop.
+class SlowAnswer : public QObject {
+public:
+    SlowAnswer()
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        QObject::connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            QTcpSocket* socket = m_server.nextPendingConnection();
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                if (!socket->readAll().contains("\r\n\r\n") || m_socket)
+                    return;
+                m_socket = socket;
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nTransfer-Encoding: "
+                              "chunked\r\n\r\n");
+                m_timer.start(5);
+            });
+        });
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (m_socket)
+                m_socket->write(
+                    chunk("data: {\"choices\":[{\"index\":0,\"delta\":{\"content\":\"字\"}}]}\n\n"));
+        });
+    }
+    QString origin() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+    void finish()
+    {
+        m_timer.stop();
+        if (m_socket) {
+            m_socket->write(chunk("data: [DONE]\n\n") + chunk(QByteArray()));
+            m_socket->disconnectFromHost();
+        }
+    }
+
+private:
+    QTcpServer m_server;
+    QTimer m_timer;
+    QTcpSocket* m_socket = nullptr;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false\n*.warning=false"));
+    AppContext& context = AppContext::instance();
+    context.platform.clock = std::make_shared<SystemClock>();
+    context.platform.preferences = std::make_shared<MemoryPreferences>();
+    // No backend: the credentials request at start fails at once.
+    context.settings.set(QStringLiteral("backendEndpoint"), QStringLiteral("http://127.0.0.1:9/v1"));
+    GlobalRemoteConfig::resetToDefaults();
+
+    QTemporaryDir dir;
+    LocalDb::instance().openDb(dir.filePath(QStringLiteral("fenx.db")));
+    AppWriterRepository appWriter;
+    AiChatBloc chat(appWriter);
+    QCoro::waitFor(chat.init());
+
+    SlowAnswer answer;
+    OpenAiRepository::OnUpdate onUpdate = [](const OpenAiAnswer&) {};
+    const nlohmann::ordered_json contextList =
+        nlohmann::ordered_json::parse(R"([{"role":"user","content":"讲一个很长的故事"}])");
+    auto streaming = chat.openAi().chatStream(OpenAiConfig{}, {}, onUpdate, contextList, answer.origin(),
+                                              QStringLiteral("sk-bench"), false, false, false);
+
+    // The stall meter: a turn of the event loop every millisecond at most.
+    QElapsedTimer sinceLastTurn;
+    qint64 longestGapNs = 0;
+    QTimer meter;
+    QObject::connect(&meter, &QTimer::timeout, [&] {
+        longestGapNs = std::max(longestGapNs, sinceLastTurn.nsecsElapsed());
+        sinceLastTurn.restart();
+    });
+    int stored = 0;
+    QTimer storing;
+    QObject::connect(&storing, &QTimer::timeout, [&] {
+        chat.lastMessageSave(Message::ask(QStringLiteral("第 %1 条消息").arg(stored)));
+        if (++stored == kMessages) {
+            storing.stop();
+            answer.finish();
+        }
+    });
+    sinceLastTurn.start();
+    meter.start(1);
+    storing.start(0);
+    QCoro::waitFor(streaming);
+    meter.stop();
+    bench::printFigure("store.max_stall_ms", double(longestGapNs) / 1e6, "<", 16);
+    LocalDb::instance().closeDb();
+    return 0;
+}
