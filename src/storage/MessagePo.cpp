@@ -21,29 +21,37 @@ MessagePo MessagePo::newRow(const Message& message, qint64 sessionId)
     return row;
 }
 
+namespace {
+
+// The columns after "id", in column order, added to json in place (a backup holds many rows).
+void putColumnsAfterId(const MessagePo& row, nlohmann::ordered_json& json)
+{
+    json["content"] = row.content.toStdString();
+    json["create_at"] = row.createAt;
+    json["cost"] = row.cost;
+    json["session_id"] = row.sessionId;
+    json["type"] = row.type;
+    json["multiple"] = row.multiple;
+    json["sub_type"] = row.subType;
+    json["real_context"] = row.realContent.toStdString();
+    json["extra_json"] = row.extraJson.toStdString();
+    json["generate_id"] = row.generateId.toStdString();
+}
+
+} // namespace
+
 nlohmann::ordered_json MessagePo::toJson() const
 {
     nlohmann::ordered_json json;
     json["id"] = id == -1 ? nlohmann::ordered_json() : nlohmann::ordered_json(id);
-    const nlohmann::ordered_json rest = toJsonNoId();
-    for (const auto& [key, value] : rest.items())
-        json[key] = value;
+    putColumnsAfterId(*this, json);
     return json;
 }
 
 nlohmann::ordered_json MessagePo::toJsonNoId() const
 {
     nlohmann::ordered_json json;
-    json["content"] = content.toStdString();
-    json["create_at"] = createAt;
-    json["cost"] = cost;
-    json["session_id"] = sessionId;
-    json["type"] = type;
-    json["multiple"] = multiple;
-    json["sub_type"] = subType;
-    json["real_context"] = realContent.toStdString();
-    json["extra_json"] = extraJson.toStdString();
-    json["generate_id"] = generateId.toStdString();
+    putColumnsAfterId(*this, json);
     return json;
 }
 

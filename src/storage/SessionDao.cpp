@@ -23,6 +23,14 @@ std::optional<qint64> SessionDao::queryLastId()
     return q.integer(0);
 }
 
+std::optional<qint64> SessionDao::queryMaxId()
+{
+    Query q = m_db.query("SELECT MAX(id) FROM chat_session");
+    if (!q.next() || q.isNull(0))
+        return std::nullopt;
+    return q.integer(0);
+}
+
 void SessionDao::insert(const SessionPo& session)
 {
     Query q = m_db.query(

@@ -27,6 +27,8 @@ public:
     QList<SessionPo> queryAll();
     // The id of the newest session; none when there is no session.
     std::optional<qint64> queryLastId();
+    // The greatest id in use; none when there is no session.
+    std::optional<qint64> queryMaxId();
     // Replaces a row with the same id.
     void insert(const SessionPo& session);
     // Changes only the columns given.

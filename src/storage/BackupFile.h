@@ -1,0 +1,51 @@
+#pragma once
+
+#include "storage/BackupReader.h"
+#include "storage/MessagePo.h"
+#include "storage/SessionPo.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace fenx {
+
+class Database;
+
+// The backup file of the saved conversations: its content, writing it and reading it back.
+// The current conversation (the newest session) is never part of a backup.
+
+inline const QString kBackupFolderName = QStringLiteral("芬铎备份");
+inline const QString kBackupFilePrefix = QStringLiteral("芬铎备份");
+inline const QString kBackupFileSuffix = QStringLiteral(".fdbk");
+
+// The exact file content: compact UTF-8 JSON {"sessions": [...], "messages": [...]}. The sessions are all
+// but the first (current) one, oldest first; the messages are those of every other session, in the
+// order given.
+QByteArray buildBackupJson(const QList<SessionPo>& sessionsNewestFirst,
+                           const QList<MessagePo>& allMessagesOldestFirst);
+
+struct BackupResult {
+    enum class Status {
+        nothingToBackUp, // only the current conversation exists; no file was written
+        written,         // path holds the complete file
+        failed,          // reason says why; no file was left behind
+    };
+    Status status = Status::failed;
+    QString path;
+    QString reason;
+};
+
+// Writes every saved session with its messages to
+// <directory>/芬铎备份/芬铎备份<now ms>.fdbk, creating the folder when missing. Success is reported only
+// once the file is completely on disk; a database or file failure comes back as `failed`.
+BackupResult writeBackup(Database& db, const QString& directory);
+
+// Imports the saved sessions of a backup above the existing ones and moves the current conversation
+// above them; returns the current conversation's new id. All or nothing: the whole text is checked
+// first and the rows are written in one transaction. Throws BackupFileError for an unreadable file or
+// a text that is not a backup, DbError when the database fails; the database is then as before.
+qint64 importBackupJson(Database& db, const QByteArray& json);
+qint64 importBackupFile(Database& db, const QString& filePath);
+
+} // namespace fenx
