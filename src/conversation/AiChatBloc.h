@@ -72,6 +72,9 @@ public:
                       std::optional<int> maxTokens, double temperature);
     QCoro::Task<> fetchAliOSSData(bool force = false);
     qint64 currentSessionId() const { return m_sessionId; }
+    // Imports the saved sessions of a backup file below the current conversation, which stays current.
+    // The reason, with nothing changed, when the file cannot be imported; "" on success.
+    QString importData(const QString& file);
 
     // --- storing
     // Inserts a row for message under the current session (created now), then appends it or puts it in

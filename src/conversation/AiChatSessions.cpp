@@ -5,6 +5,7 @@
 #include "platform/AppContext.h"
 #include "remote/AppWriterRepository.h"
 #include "remote/GlobalRemoteConfig.h"
+#include "storage/BackupFile.h"
 #include "storage/LocalDb.h"
 #include "storage/MessagePo.h"
 #include "storage/PreferenceKeys.h"
@@ -300,6 +301,20 @@ void AiChatBloc::updateConfig(std::optional<int> contextSize, std::optional<int>
     AiChatStateChanges changes;
     changes.openAiConfig = config;
     publish(state().copyWith(changes));
+}
+
+QString AiChatBloc::importData(const QString& file)
+{
+    try {
+        m_sessionId = importBackupFile(LocalDb::instance().database(), file);
+    } catch (const std::exception& error) {
+        qWarning().noquote() << "importData:" << error.what();
+        return QString::fromUtf8(error.what());
+    }
+    AiChatStateChanges changes;
+    changes.sessions = LocalDb::instance().sessionDao().queryAll();
+    publish(state().copyWith(changes));
+    return QString();
 }
 
 QCoro::Task<> AiChatBloc::fetchAliOSSData(bool force)

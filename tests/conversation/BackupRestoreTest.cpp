@@ -1,0 +1,74 @@
+#include "ChatFixture.h"
+
+#include "storage/BackupFile.h"
+
+#include <QFile>
+
+using namespace fenx;
+
+namespace {
+
+class BackupRestore : public test::ChatFixture {
+protected:
+    void exchange(const QString& question, const QString& answer)
+    {
+        chat.lastMessageSave(Message::ask(question));
+        chat.lastMessageSave(Message::answer(MsgStatus::success, answer));
+    }
+};
+
+} // namespace
+
+TEST_F(BackupRestore, ABackupRestoredOnAFreshInstallShowsTheSavedSessionsBelowTheCurrentConversation)
+{
+    for (const QString& title : {QStringLiteral("一"), QStringLiteral("二")}) {
+        exchange(title + QStringLiteral("的问题"), title + QStringLiteral("的回答"));
+        chat.saveSessionAndNewSession(title);
+    }
+    QTemporaryDir target;
+    const BackupResult written = writeBackup(LocalDb::instance().database(), target.path());
+    ASSERT_EQ(written.status, BackupResult::Status::written) << written.reason.toStdString();
+
+    // A fresh install with a conversation of its own.
+    LocalDb::instance().closeDb();
+    QTemporaryDir freshDir;
+    LocalDb::instance().openDb(freshDir.filePath(QStringLiteral("fenx.db")));
+    AiChatBloc fresh(appWriter);
+    QCoro::waitFor(fresh.init());
+    fresh.lastMessageSave(Message::ask(QStringLiteral("新装后的问题")));
+
+    EXPECT_EQ(fresh.importData(written.path), QString());
+    const QList<SessionPo>& sessions = fresh.state().sessions;
+    ASSERT_EQ(sessions.size(), 3);
+    EXPECT_EQ(sessions[0].id, fresh.currentSessionId()); // the current conversation stays first
+    EXPECT_EQ(sessions[1].title, QStringLiteral("二"));
+    EXPECT_EQ(sessions[2].title, QStringLiteral("一"));
+    EXPECT_EQ(sessions[2].description, QStringLiteral("一的问题"));
+    const auto current = LocalDb::instance().messageDao().search(fresh.currentSessionId());
+    ASSERT_EQ(current.size(), 1);
+    EXPECT_EQ(current[0].content, QStringLiteral("新装后的问题"));
+    EXPECT_EQ(LocalDb::instance().messageDao().search(sessions[2].id).size(), 2);
+
+    // Stores after the import go to the moved conversation.
+    fresh.lastMessageSave(Message::ask(QStringLiteral("再问")));
+    EXPECT_EQ(LocalDb::instance().messageDao().search(fresh.currentSessionId()).size(), 2);
+}
+
+TEST_F(BackupRestore, AFileThatCannotBeImportedChangesNothing)
+{
+    exchange(QStringLiteral("问"), QStringLiteral("答"));
+    const qint64 current = chat.currentSessionId();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("broken.fdbk"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(
+        R"({"sessions":[{"id":5,"title":"t","description":"d","create_at":1}],"messages":[{"id":null}]})");
+    file.close();
+
+    EXPECT_FALSE(chat.importData(path).isEmpty());
+    EXPECT_EQ(chat.currentSessionId(), current);
+    EXPECT_EQ(LocalDb::instance().sessionDao().queryAll().size(), 1);
+    EXPECT_EQ(LocalDb::instance().messageDao().queryAll().size(), 2);
+    EXPECT_FALSE(chat.importData(dir.filePath(QStringLiteral("missing.fdbk"))).isEmpty());
+}
