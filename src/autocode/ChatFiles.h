@@ -1,0 +1,17 @@
+#pragma once
+
+#include "chat/Tuple2.h"
+
+#include <QList>
+
+namespace fenx::AutoCodeSteps {
+
+// The files cut out of one answer, and whether they are its Python program.
+struct ChatFiles {
+    QList<Tuple2> files;
+    bool isPython = false;
+};
+
+ChatFiles cutChatIntoFiles(const QString& answer);
+
+} // namespace fenx::AutoCodeSteps

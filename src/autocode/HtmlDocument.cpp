@@ -1,0 +1,72 @@
+#include "autocode/HtmlDocument.h"
+
+#include <QStack>
+
+namespace fenx {
+
+namespace {
+
+GumboOptions parseOptions()
+{
+    GumboOptions options = kGumboDefaultOptions;
+    // Parse errors are of no use here; recording them only costs memory on broken input.
+    options.max_errors = 0;
+    return options;
+}
+
+} // namespace
+
+HtmlDocument::HtmlDocument(const QString& html)
+    : m_bytes(html.toUtf8())
+{
+    const GumboOptions options = parseOptions();
+    m_output = gumbo_parse_with_options(&options, m_bytes.constData(), size_t(m_bytes.size()));
+}
+
+HtmlDocument::~HtmlDocument()
+{
+    const GumboOptions options = parseOptions();
+    gumbo_destroy_output(&options, m_output);
+}
+
+const GumboNode* HtmlDocument::head() const
+{
+    const QList<const GumboNode*> heads = elements(GUMBO_TAG_HEAD);
+    return heads.isEmpty() ? nullptr : heads.first();
+}
+
+QList<const GumboNode*> HtmlDocument::elements(GumboTag tag) const
+{
+    QList<const GumboNode*> found;
+    // Depth-first without recursion: generated pages may nest deeply.
+    QStack<const GumboNode*> pending;
+    pending.push(m_output->document);
+    while (!pending.isEmpty()) {
+        const GumboNode* node = pending.pop();
+        const GumboVector* children = nullptr;
+        if (node->type == GUMBO_NODE_DOCUMENT) {
+            children = &node->v.document.children;
+        } else if (node->type == GUMBO_NODE_ELEMENT) {
+            if (node->v.element.tag == tag)
+                found.append(node);
+            children = &node->v.element.children;
+        }
+        if (!children)
+            continue;
+        for (unsigned int i = children->length; i > 0; --i)
+            pending.push(static_cast<const GumboNode*>(children->data[i - 1]));
+    }
+    return found;
+}
+
+std::optional<QString> HtmlDocument::attribute(const GumboNode* element, const char* name)
+{
+    if (element->type != GUMBO_NODE_ELEMENT && element->type != GUMBO_NODE_TEMPLATE)
+        return std::nullopt;
+    const GumboAttribute* attribute = gumbo_get_attribute(&element->v.element.attributes, name);
+    if (!attribute)
+        return std::nullopt;
+    return QString::fromUtf8(attribute->value);
+}
+
+} // namespace fenx
