@@ -72,16 +72,16 @@ QString BackendClient::limitQuery(int limit)
     return QStringLiteral("limit(%1)").arg(limit);
 }
 
-QCoro::Task<BackendOutcome<nlohmann::json>> BackendClient::call(Request spec)
+QCoro::Task<BackendOutcome<nlohmann::json>> BackendClient::call(Request outgoing)
 {
-    QUrl url(m_endpoint + spec.path);
-    if (!spec.queries.isEmpty()) {
+    QUrl url(m_endpoint + outgoing.path);
+    if (!outgoing.queries.isEmpty()) {
         // Every query is percent-encoded whole, so its quotes, commas and brackets reach the backend as
         // written.
         QStringList items;
-        for (qsizetype i = 0; i < spec.queries.size(); ++i)
+        for (qsizetype i = 0; i < outgoing.queries.size(); ++i)
             items.append(QStringLiteral("queries%5B%1%5D=").arg(i) +
-                         QString::fromUtf8(QUrl::toPercentEncoding(spec.queries[i])));
+                         QString::fromUtf8(QUrl::toPercentEncoding(outgoing.queries[i])));
         url.setQuery(items.join(QLatin1Char('&')), QUrl::StrictMode);
     }
     QNetworkRequest request(url);
@@ -95,8 +95,9 @@ QCoro::Task<BackendOutcome<nlohmann::json>> BackendClient::call(Request spec)
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     if (!m_credential.isEmpty())
         request.setRawHeader("X-Fallback-Cookies", m_credential);
-    const QByteArray payload = spec.body ? QByteArray::fromStdString(spec.body->dump()) : QByteArray();
-    std::unique_ptr<QNetworkReply> reply(m_network.sendCustomRequest(request, spec.verb, payload));
+    const QByteArray payload =
+        outgoing.body ? QByteArray::fromStdString(outgoing.body->dump()) : QByteArray();
+    std::unique_ptr<QNetworkReply> reply(m_network.sendCustomRequest(request, outgoing.verb, payload));
     co_await reply.get();
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -114,7 +115,7 @@ QCoro::Task<BackendOutcome<nlohmann::json>> BackendClient::call(Request spec)
     }
     if (!parsed.is_object())
         co_return BackendFailure{0, QString(), QStringLiteral("the backend's answer is not a JSON object")};
-    if (spec.keepCredential) {
+    if (outgoing.keepCredential) {
         const QByteArray credential = reply->rawHeader("X-Fallback-Cookies");
         if (!credential.isEmpty())
             m_credential = credential;

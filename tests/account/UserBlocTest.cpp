@@ -6,6 +6,7 @@
 #include "storage/PreferenceKeys.h"
 #include "support/FakeBackend.h"
 #include "support/LocalBackend.h"
+#include "support/RemoteSwitch.h"
 #include "util/Salsa20Util.h"
 
 #include <QCoro/QCoroTask>
@@ -54,13 +55,6 @@ protected:
         return nlohmann::ordered_json::parse(
             guard.preferences->getString(prefkeys::kUserConfig)->toStdString());
     }
-    static void setSwitch(const QString& key, bool on)
-    {
-        GlobalRemoteConfig config = *GlobalRemoteConfig::current();
-        config.newFunctionList.append(
-            NewFunction{key, on ? 1.0 : 0.0, QStringLiteral("all"), QStringLiteral("1.0.0")});
-        GlobalRemoteConfig::install(config);
-    }
 };
 
 } // namespace
@@ -88,7 +82,7 @@ TEST_F(UserBlocTest, AVisitorStartsWithTheStoredPrivateKeyAndWithoutGPT4OrAutoCo
 
 TEST_F(UserBlocTest, AServiceKeyFetchedWithinADayIsReusedWithoutAsking)
 {
-    setSwitch(funckeys::kEnableGPT4, false);
+    test::setSwitch(funckeys::kEnableGPT4, false);
     storeKey(prefkeys::kServerOpenAiKey, QStringLiteral("sk-service"));
     guard.preferences->setInt(prefkeys::kServerOpenAiKeyUpdateTime, guard.clock->nowMs() - 3600'000);
     ASSERT_TRUE(QCoro::waitFor(bloc->init(signedIn())));
@@ -124,8 +118,8 @@ TEST_F(UserBlocTest, GPT4StaysOffWithoutAGPT4KeyAndWebSearchFollowsItsSwitch)
     backend.functions["New-GPT4-Api-Key-Request"] =
         R"({"code":1,"message":"ok","gpt4Data":{"key":"sk-g4","url":"","securityUrl":"","type":1}})";
     storeSwitches(R"({"usePrivateKey":false,"useContext":false,"useNet":true,"useGPT4":true,"useApp":true})");
-    setSwitch(funckeys::kEnableNet, false);
-    setSwitch(funckeys::kEnableAutoCode, false);
+    test::setSwitch(funckeys::kEnableNet, false);
+    test::setSwitch(funckeys::kEnableAutoCode, false);
     ASSERT_TRUE(QCoro::waitFor(bloc->init(signedIn(true))));
     EXPECT_TRUE(bloc->state().useGPT4);
     EXPECT_EQ(AppContext::instance().gpt4Key, QStringLiteral("sk-g4"));

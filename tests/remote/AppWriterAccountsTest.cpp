@@ -78,7 +78,7 @@ TEST_F(AppWriterAccounts, InvitationCodesAtRegistration)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        setSwitch(funckeys::kInviteBlockRegister, c.blockRegister);
+        test::setSwitch(funckeys::kInviteBlockRegister, c.blockRegister);
         notifier->notices.clear();
         const AuthState state =
             QCoro::waitFor(repository.registerByPhone(c.code, freshPhone(), QStringLiteral("secret-123")));
@@ -215,11 +215,11 @@ TEST_F(AppWriterAccounts, ALostSessionEndsTheDesktopApplicationThreeSecondsAfter
     EXPECT_TRUE(QTest::qWaitFor([&] { return window->closed; }, 5000));
 
     // With the switch off the failure is an ordinary one.
-    setSwitch(funckeys::kEnableAuthAutoLogout, false);
+    test::setSwitch(funckeys::kEnableAuthAutoLogout, false);
     BackendFailure lost{401, QStringLiteral("user_unauthorized"), QStringLiteral("no session")};
     EXPECT_FALSE(repository.loginErrorAction(lost, QStringLiteral("test")));
     // On a phone there is a notice and nothing closes.
-    setSwitch(funckeys::kEnableAuthAutoLogout, true);
+    test::setSwitch(funckeys::kEnableAuthAutoLogout, true);
     AppContext::instance().platform.os = OperatingSystem::Android;
     window->closed = false;
     EXPECT_TRUE(repository.loginErrorAction(lost, QStringLiteral("test")));

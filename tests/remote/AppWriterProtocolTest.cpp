@@ -4,6 +4,7 @@
 #include "storage/PreferenceKeys.h"
 #include "support/FakeBackend.h"
 #include "support/LocalBackend.h"
+#include "support/RemoteSwitch.h"
 #include "support/ScriptedHttpServer.h"
 #include "texts/SystemMessageTable.h"
 #include "util/Salsa20Util.h"
@@ -32,14 +33,6 @@ protected:
         GlobalRemoteConfig::resetToDefaults();
         repository.initAppWriter();
         AppContext::instance().currentUserId = QStringLiteral("u1");
-    }
-
-    static void setSwitch(const QString& key, bool on)
-    {
-        GlobalRemoteConfig config = *GlobalRemoteConfig::current();
-        config.newFunctionList.append(
-            NewFunction{key, on ? 1.0 : 0.0, QStringLiteral("all"), QStringLiteral("1.0.0")});
-        GlobalRemoteConfig::install(config);
     }
 };
 
@@ -136,7 +129,7 @@ TEST_F(AppWriterProtocol, GPT4KeysComeFromTheNewFunctionOrElseTheOlderOne)
     key = QCoro::waitFor(repository.requestKey(true));
     EXPECT_EQ(key.data.value_or(QString()), QStringLiteral("sk-old-g4"));
 
-    setSwitch(funckeys::kEnableNewGPT4ApiKeyRequest, false);
+    test::setSwitch(funckeys::kEnableNewGPT4ApiKeyRequest, false);
     backend.calls.clear();
     QCoro::waitFor(repository.requestKey(true));
     EXPECT_EQ(backend.functionsCalled(), QStringList{"GPT4-Api-Key-Request"});
@@ -153,7 +146,7 @@ TEST_F(AppWriterProtocol, SystemMessagesAreFetchedOnlyWhenTheServiceHasANewerVer
     };
     setVersion(14);
     repository.requestSystemMessageAndFill(true); // the switch is off by default
-    setSwitch(funckeys::kEnableSystemMessageRequest, true);
+    test::setSwitch(funckeys::kEnableSystemMessageRequest, true);
     setVersion(13);
     repository.requestSystemMessageAndFill(true);
     QTest::qWait(200);

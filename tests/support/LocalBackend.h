@@ -6,6 +6,7 @@
 #include "support/ContextGuard.h"
 #include "support/LocalServiceProcess.h"
 #include "support/RecordingNotifier.h"
+#include "support/RemoteSwitch.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
@@ -53,16 +54,6 @@ protected:
         AppContext::instance().settings.set(QStringLiteral("backendEndpoint"),
                                             origin + QStringLiteral("/v1"));
         GlobalRemoteConfig::resetToDefaults();
-    }
-
-    // Installs a configuration with the function switch key on for everyone, or off.
-    static void setSwitch(const QString& key, bool on)
-    {
-        GlobalRemoteConfig config = *GlobalRemoteConfig::current();
-        config.newFunctionList.removeIf([&](const NewFunction& function) { return function.key == key; });
-        config.newFunctionList.append(
-            NewFunction{key, on ? 1.0 : 0.0, QStringLiteral("all"), QStringLiteral("1.0.0")});
-        GlobalRemoteConfig::install(config);
     }
 
     // A phone number no other test of this run uses.
