@@ -10,6 +10,8 @@
 #include <QHash>
 #include <QSaveFile>
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace fenx {
 
@@ -37,6 +39,89 @@ std::string backupText(const QList<SessionPo>& sessionsNewestFirst,
     root["messages"] = std::move(messages);
     return root.dump();
 }
+
+// The columns of MessagePo in file order; the statement is prepared once and reused for every row.
+const std::string kInsertMessage =
+    "INSERT OR REPLACE INTO chat_message (id, content, create_at, cost, session_id, type, multiple, "
+    "sub_type, real_context, extra_json, generate_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+
+// Writes the rows of a backup as they are read: the sessions numbered above base in file order, each
+// message once for every session of the file that bears its session id, stamped now. Messages that
+// come before the sessions wait for them; those of no session of the file are left out.
+class Importer final : public BackupReader::Rows {
+public:
+    Importer(Database& db, const BackupReader& reader, qint64 base)
+        : m_db(db)
+        , m_reader(reader)
+        , m_clock(*appContext().platform.clock)
+        , m_base(base)
+    {}
+
+    void session(const BackupReader::Session& row) override
+    {
+        const qint64 id = m_base + ++m_sessionCount;
+        m_idsOf[row.id].append(id);
+        SessionDao(m_db).insert(
+            SessionPo{id, m_reader.text(row.title), m_reader.text(row.description), m_clock.nowMs()});
+    }
+
+    void sessionsEnd() override { m_sessionsRead = true; }
+
+    void message(const BackupReader::Message& row) override
+    {
+        if (m_sessionsRead)
+            insert(row);
+        else
+            m_waiting.push_back(row);
+    }
+
+    // Once the whole text is read.
+    qint64 finish()
+    {
+        for (const BackupReader::Message& row : m_waiting)
+            insert(row);
+        return m_sessionCount;
+    }
+
+private:
+    void insert(const BackupReader::Message& row)
+    {
+        const auto ids = m_idsOf.constFind(row.sessionId);
+        if (ids == m_idsOf.cend())
+            return;
+        for (const qint64 sessionId : *ids) {
+            Query q = m_db.query(kInsertMessage);
+            q.bindNull(); // a new row id
+            bindText(q, row.content);
+            q.bind(m_clock.nowMs())
+                .bind(row.cost)
+                .bind(sessionId)
+                .bind(row.type)
+                .bind(row.multiple)
+                .bind(row.subType);
+            bindText(q, row.realContext);
+            bindText(q, row.extraJson);
+            bindText(q, row.generateId);
+            q.run();
+        }
+    }
+
+    void bindText(Query& q, const BackupReader::Text& text)
+    {
+        m_reader.readText(text, m_text);
+        q.bind(m_text);
+    }
+
+    Database& m_db;
+    const BackupReader& m_reader;
+    const Clock& m_clock;
+    const qint64 m_base;
+    qint64 m_sessionCount = 0;
+    bool m_sessionsRead = false;
+    QHash<qint64, QList<qint64>> m_idsOf; // the new ids of the sessions that bore an old id
+    std::vector<BackupReader::Message> m_waiting;
+    QString m_text; // every text passes through this one string on its way to the database
+};
 
 } // namespace
 
@@ -82,42 +167,25 @@ BackupResult writeBackup(Database& db, const QString& directory)
 
 qint64 importBackupJson(Database& db, const QByteArray& json)
 {
-    const BackupContent content = parseBackupJson(json);
-    const Clock& clock = *appContext().platform.clock;
+    const BackupReader reader(json);
     SessionDao sessions(db);
-    MessageDao messages(db);
-
-    // The messages of each session of the file, in file order; those of no session are left out.
-    QHash<qint64, QList<qsizetype>> messagesOf;
-    for (qsizetype i = 0; i < content.messages.size(); ++i)
-        messagesOf[content.messages[i].sessionId].append(i);
-
     Database::Transaction transaction(db);
     const std::optional<qint64> current = sessions.queryLastId();
     // The current conversation normally holds the greatest id. Should an older session hold a greater
     // one (a clock set back), numbering from there keeps an imported row from replacing it.
     const qint64 base = std::max(current.value_or(0), sessions.queryMaxId().value_or(0));
 
-    for (qsizetype i = 0; i < content.sessions.size(); ++i) {
-        SessionPo session = content.sessions[i];
-        const qint64 oldId = session.id;
-        session.id = base + i + 1;
-        session.createAt = clock.nowMs();
-        for (const qsizetype index : messagesOf.value(oldId)) {
-            MessagePo row = content.messages[index];
-            row.id = -1;
-            row.sessionId = session.id;
-            row.createAt = clock.nowMs();
-            messages.insert(row);
-        }
-        sessions.insert(session);
-    }
+    // The rows are written while the text is read; a fault found later rolls them all back.
+    Importer importer(db, reader, base);
+    reader.read(importer);
+    const qint64 imported = importer.finish();
 
     // The current conversation moves above the imported sessions, so it stays the newest.
-    const qint64 currentId = base + content.sessions.size() + 1;
+    const Clock& clock = *appContext().platform.clock;
+    const qint64 currentId = base + imported + 1;
     if (current) {
         sessions.updateSession(*current, std::nullopt, std::nullopt, currentId, clock.nowMs());
-        messages.updateSessionId(*current, currentId);
+        MessageDao(db).updateSessionId(*current, currentId);
     } else {
         // No session at all: there is no conversation to move, so an empty current one is started
         // above the imported sessions, which keeps every one of them a saved conversation.
@@ -132,6 +200,12 @@ qint64 importBackupFile(Database& db, const QString& filePath)
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly))
         throw BackupFileError("cannot read the backup: " + file.errorString().toStdString());
+    // Read in place where the file can be mapped: a large history then needs no copy of its bytes. The
+    // mapping lasts as long as the file is open, past the import.
+    if (const qint64 size = file.size(); size > 0) {
+        if (const uchar* mapped = file.map(0, size))
+            return importBackupJson(db, QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), size));
+    }
     const QByteArray json = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw BackupFileError("cannot read the backup: " + file.errorString().toStdString());

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QString>
 #include <stdexcept>
 
 namespace fenx {
@@ -15,15 +16,77 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Reads the text of a backup: one JSON object holding exactly "sessions" and "messages", both lists of
+// objects with exactly the row keys, each key once, with values of the row's types ("id" of a message
+// and the columns that have a default may be null).
+//
+// The rows are read in place, in one pass that checks the text as it goes: their texts stay in the
+// file's bytes (shared, not copied) and become a QString only when asked for, so a large history costs
+// little more than reading its bytes once.
+class BackupReader {
+public:
+    // A text value: the bytes between its quotes, escapes undecoded. A null value reads as "".
+    struct Text {
+        qsizetype begin = 0;
+        qsizetype size = 0;
+    };
+    // The row values as they stand in the file; nulls already read as the row defaults.
+    struct Session {
+        qint64 id = -1;
+        Text title;
+        Text description;
+        qint64 createAt = 0;
+    };
+    struct Message {
+        qint64 id = -1;
+        qint64 sessionId = 0;
+        qint64 createAt = 0;
+        Text content;
+        int type = 0;
+        int cost = 0;
+        int multiple = 1;
+        int subType = 0;
+        Text realContext;
+        Text extraJson;
+        Text generateId;
+    };
+
+    // Receives each row as soon as it is checked, in file order.
+    class Rows {
+    public:
+        virtual void session(const Session& row) = 0;
+        // The list of sessions has ended.
+        virtual void sessionsEnd() {}
+        virtual void message(const Message& row) = 0;
+
+    protected:
+        ~Rows() = default;
+    };
+
+    explicit BackupReader(const QByteArray& json);
+
+    // Reads the whole text. Throws BackupFileError at the first fault, which the text names; the rows
+    // before it have then been handed on.
+    void read(Rows& rows) const;
+
+    // Decodes a text into out, reusing out's storage: one string serves a whole import.
+    void readText(const Text& text, QString& out) const;
+    QString text(const Text& text) const;
+
+    SessionPo sessionRow(const Session& session) const;
+    MessagePo messageRow(const Message& message) const;
+
+private:
+    QByteArray m_json;
+};
+
 // A checked backup: the rows as they stand in the file, in file order.
 struct BackupContent {
     QList<SessionPo> sessions;
     QList<MessagePo> messages;
 };
 
-// Checks the whole text: one JSON object holding exactly "sessions" and "messages", both lists of
-// objects with exactly the row keys, each key once, with values of the row's types ("id" of a message
-// and the columns that have a default may be null). Throws BackupFileError otherwise.
+// Reads the whole text. Throws BackupFileError when it is not a backup.
 BackupContent parseBackupJson(const QByteArray& json);
 
 } // namespace fenx

@@ -7,6 +7,7 @@
 #include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace fenx;
 using namespace fenx::test;
@@ -290,6 +291,34 @@ TEST_F(BackupFileTest, ImportedSessionsGoAboveEveryExistingOne)
     }
 }
 
+TEST_F(BackupFileTest, MessagesGoToEverySessionOfTheirId)
+{
+    // Two sessions of the file bear id 5; the message of session 6 has none. Rows are written as
+    // they are read, so the messages are tried both after and before the sessions.
+    const QByteArray sessionsList = R"("sessions":[{"id":5,"title":"a","description":"","create_at":1},)"
+                                    R"({"id":5,"title":"b","description":"","create_at":2}])";
+    const QByteArray messagesList =
+        R"("messages":[{"id":1,"content":"m1","create_at":3,"cost":0,"session_id":5,"type":0,)"
+        R"("multiple":1,"sub_type":0,"real_context":"","extra_json":"","generate_id":"g1"},)"
+        R"({"id":2,"content":"orphan","create_at":4,"cost":0,"session_id":6,"type":0,"multiple":1,)"
+        R"("sub_type":0,"real_context":"","extra_json":"","generate_id":"g2"},)"
+        R"({"id":3,"content":"m3","create_at":5,"cost":0,"session_id":5,"type":1,"multiple":1,)"
+        R"("sub_type":0,"real_context":"","extra_json":"","generate_id":"g3"}])";
+    const QByteArray files[] = {"{" + sessionsList + "," + messagesList + "}",
+                                "{" + messagesList + "," + sessionsList + "}"};
+    for (const QByteArray& file : files) {
+        SCOPED_TRACE(file.left(12).toStdString());
+        std::unique_ptr<Database> target = openOther(QStringLiteral("dup%1.db").arg(int(file[2] == 's')));
+        EXPECT_EQ(importBackupJson(*target, file), 3);
+        MessageDao targetMessages(*target);
+        EXPECT_EQ(idsAndTitles(SessionDao(*target).queryAll()),
+                  (QList<std::pair<qint64, QString>>{{3, "临时会话"}, {2, "b"}, {1, "a"}}));
+        EXPECT_EQ(contents(targetMessages.search(1)), QStringList({"m1", "m3"}));
+        EXPECT_EQ(contents(targetMessages.search(2)), QStringList({"m1", "m3"}));
+        EXPECT_EQ(targetMessages.queryAll().size(), 4);
+    }
+}
+
 TEST_F(BackupFileTest, RefusedFileChangesNothing)
 {
     fillHistory();
@@ -366,6 +395,139 @@ TEST_F(BackupFileTest, RefusedFileChangesNothing)
     }
     EXPECT_THROW(importBackupFile(*target, dir.filePath("missing.fdbk")), BackupFileError);
     EXPECT_EQ(snapshot(*target), before);
+    // An empty file cannot be mapped; it is read and refused all the same.
+    QFile empty(dir.filePath("empty.fdbk"));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    EXPECT_THROW(importBackupFile(*target, empty.fileName()), BackupFileError);
+    EXPECT_EQ(snapshot(*target), before);
+}
+
+// A backup of one session and one message whose "content" is the given JSON value.
+QByteArray withContent(const QByteArray& value)
+{
+    return R"({"sessions":[{"id":1,"title":"t","description":"d","create_at":1}],"messages":[{"id":1,)"
+           R"("content":)" +
+           value +
+           R"(,"create_at":2,"cost":0,"session_id":1,"type":0,"multiple":1,"sub_type":0,)"
+           R"("real_context":"","extra_json":"","generate_id":"g"}]})";
+}
+
+TEST(BackupReaderTest, TextsReadBackAsWritten)
+{
+    // Each awkward text behind prefixes of every length up to two blocks of sixteen bytes, so that
+    // every escape and multi-byte sequence meets every position in a block.
+    const QString texts[] = {
+        QString(),
+        QStringLiteral("plain ascii text that runs on for a while"),
+        QStringLiteral("\"quoted\" \\ back\\slash / \b\f\n\r\t"),
+        QString(QChar(0x01)) + QChar(0x1F) + QChar(0x7F) + QChar(0) + QStringLiteral("end"),
+        QStringLiteral("中文：请解释一下这个函数为什么会返回空值？"),
+        QStringLiteral("é ß ∑ € 😀 𝄞 end"),
+        QString(QChar(0xFEFF)) + QStringLiteral("starts with a byte order mark"),
+    };
+    for (const QString& text : texts) {
+        for (int prefix = 0; prefix <= 32; ++prefix) {
+            const QString content = QString(prefix, QLatin1Char('a')) + text;
+            SCOPED_TRACE(content.toStdString());
+            MessagePo row = message(5, 1, content, 10);
+            row.realContent = text;
+            row.extraJson = content + text;
+            const QByteArray file =
+                buildBackupJson({SessionPo{9, "", "", 3}, SessionPo{1, text, content, 2}}, {row});
+
+            const BackupContent read = parseBackupJson(file);
+            ASSERT_EQ(read.sessions.size(), 1);
+            EXPECT_EQ(read.sessions[0], (SessionPo{1, text, content, 2}));
+            ASSERT_EQ(read.messages.size(), 1);
+            EXPECT_EQ(read.messages[0], row);
+        }
+    }
+}
+
+TEST(BackupReaderTest, ReadsEverySpellingOfAText)
+{
+    struct Case {
+        const char* name;
+        QByteArray value;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"short escapes", R"("\"\\\/\b\f\n\r\t")", QStringLiteral("\"\\/\b\f\n\r\t")},
+        {"unicode escapes in either case", R"("\u4e2D\u00E9\u0041")", QStringLiteral("中éA")},
+        {"an escaped NUL", R"("a\u0000b")", QString(QStringLiteral("a")) + QChar(0) + QStringLiteral("b")},
+        {"a surrogate pair", R"("\ud83d\ude00!")", QStringLiteral("😀!")},
+        {"raw two, three and four byte sequences", "\"\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80\"",
+         QStringLiteral("é中😀")},
+        {"the greatest code point", "\"\xF4\x8F\xBF\xBF\"", QString::fromUcs4(U"\U0010FFFF")},
+        {"DEL needs no escape", "\"\x7F\"", QString(QChar(0x7F))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BackupContent read = parseBackupJson(withContent(c.value));
+        ASSERT_EQ(read.messages.size(), 1);
+        EXPECT_EQ(read.messages[0].content, c.expected);
+    }
+}
+
+TEST(BackupReaderTest, ReadsAnyWellFormedLayout)
+{
+    // A byte order mark, white space between all tokens, escaped keys, numbers at the limits of 64 bits.
+    const QByteArray file = "\xEF\xBB\xBF \n{ \"sessions\" : [ { \"id\" : -9223372036854775808 ,\t"
+                            "\"title\":\"t\",\"description\":null,\"create_at\":-0}\r] ,"
+                            "\"m\\u0065ssages\":[{\"\\u0069d\":9223372036854775807,\"content\":\"c\","
+                            "\"create_at\":0,\"cost\":-2147483648,\"session_id\":1,\"type\":2147483647,"
+                            "\"multiple\":1,\"sub_type\":0,\"real_context\":\"\",\"extra_json\":\"\","
+                            "\"generate_id\":\"g\"} ] } \n";
+    const BackupContent read = parseBackupJson(file);
+    ASSERT_EQ(read.sessions.size(), 1);
+    EXPECT_EQ(read.sessions[0], (SessionPo{std::numeric_limits<qint64>::min(), "t", "", 0}));
+    ASSERT_EQ(read.messages.size(), 1);
+    EXPECT_EQ(read.messages[0].id, std::numeric_limits<qint64>::max());
+    EXPECT_EQ(read.messages[0].cost, std::numeric_limits<int>::min());
+    EXPECT_EQ(read.messages[0].type, std::numeric_limits<int>::max());
+}
+
+TEST(BackupReaderTest, RefusesBrokenTextsAndNumbers)
+{
+    struct Case {
+        const char* name;
+        QByteArray content; // the JSON value of "content"
+        const char* why;
+    };
+    const Case cases[] = {
+        {"an unknown escape", R"("a\xb")", "not valid JSON"},
+        {"an escape cut short", R"("\u12")", "not valid JSON"},
+        {"a unicode escape with a bad digit", R"("\u12G4")", "not valid JSON"},
+        {"a lone high surrogate", R"("\ud83d")", "not valid JSON"},
+        {"a high surrogate before another escape", R"("\ud83d\n")", "not valid JSON"},
+        {"two high surrogates", R"("\ud83d\ud83d")", "not valid JSON"},
+        {"a lone low surrogate", R"("\ude00")", "not valid JSON"},
+        {"a raw line break", "\"a\nb\"", "not valid JSON"},
+        {"a raw NUL", QByteArray("\"a\0b\"", 5), "not valid JSON"},
+        {"a stray continuation byte", "\"\x80\"", "not valid JSON"},
+        {"an overlong form", "\"\xC0\xAF\"", "not valid JSON"},
+        {"an overlong three byte form", "\"\xE0\x80\xAF\"", "not valid JSON"},
+        {"an encoded surrogate", "\"\xED\xA0\x80\"", "not valid JSON"},
+        {"a code point above U+10FFFF", "\"\xF4\x90\x80\x80\"", "not valid JSON"},
+        {"a sequence cut by the quote", "\"\xE4\xB8\"", "not valid JSON"},
+        {"a byte that never starts a sequence", "\"\xFF\"", "not valid JSON"},
+        {"a number too great for a double", "1e400", "not valid JSON"},
+        {"a minus without digits", "-", "not valid JSON"},
+        {"a fraction without digits", "1.", "not valid JSON"},
+        {"a comma before the closing brace", R"("c",})", "not valid JSON"},
+        {"a very small number", "1e-400", R"(messages[0] has a wrong value for "content")"},
+        {"a number beyond 64 bits", "99999999999999999999", R"(messages[0] has a wrong value for "content")"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            parseBackupJson(withContent(c.content));
+            ADD_FAILURE() << "accepted";
+        } catch (const BackupFileError& error) {
+            EXPECT_THAT(error.what(), testing::HasSubstr(c.why));
+        }
+    }
 }
 
 TEST_F(BackupFileTest, DatabaseFailureMidwayRollsBackEverything)
