@@ -3,6 +3,7 @@
 #include "autocode/HtmlDocument.h"
 #include "chat/Tuple2.h"
 #include "platform/HostServices.h"
+#include "support/FakeHost.h"
 
 #include <QFile>
 #include <QString>
@@ -30,17 +31,6 @@ inline QString autoCodeAnswer(const QString& name)
         return {};
     return QString::fromUtf8(file.readAll());
 }
-
-// Standard directories that all point at one test folder.
-struct FolderPaths final : StandardPaths {
-    explicit FolderPaths(QString root)
-        : root(std::move(root))
-    {}
-    QString applicationSupportDir() const override { return root; }
-    QString documentsDir() const override { return root; }
-    QString temporaryDir() const override { return root; }
-    QString root;
-};
 
 // The text content of a parsed node, as a browser's textContent gives it.
 inline QString textContent(const GumboNode* node)

@@ -45,7 +45,7 @@ class SpellFolderTest : public ::testing::Test {
 protected:
     SpellFolderTest()
     {
-        AppContext::instance().platform.paths = std::make_shared<test::FolderPaths>(supportDir);
+        AppContext::instance().platform.paths = std::make_shared<test::FakePaths>(supportDir);
         GlobalRemoteConfig config = GlobalRemoteConfig::defaults();
         config.autoCodeParam.shareBaseUrl = QStringLiteral("https://share.example/");
         config.autoCodeParam.shareTitleDefaultImageUrl = QStringLiteral("https://img.example/banner.png");

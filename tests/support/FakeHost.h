@@ -4,8 +4,6 @@
 #include "support/FakeWindowManager.h"
 
 #include <QDir>
-#include <QPointer>
-#include <QWidget>
 
 namespace fenx::test {
 
