@@ -34,6 +34,7 @@ BackendConfig BackendConfig::load(const QString& dataDir, QString* problem)
     config.gpt4TotalLimit = number("gpt4TotalLimit", config.gpt4TotalLimit);
     config.gpt4DailyLimit = number("gpt4DailyLimit", config.gpt4DailyLimit);
     config.gpt4VipLimit = number("gpt4VipLimit", config.gpt4VipLimit);
+    config.ossCredentialSeconds = number("ossCredentialSeconds", config.ossCredentialSeconds);
     if (values.value(QStringLiteral("newAccountPrefs")).isObject())
         config.newAccountPrefs =
             QString::fromUtf8(QJsonDocument(values.value(QStringLiteral("newAccountPrefs")).toObject())

@@ -16,6 +16,7 @@ struct BackendConfig {
     int gpt4TotalLimit = 100; // the least combined balance for GPT-4; -1 for none
     int gpt4DailyLimit = -1;
     int gpt4VipLimit = -1;
+    qint64 ossCredentialSeconds = 3600; // lifetime of issued storage credentials; 0 or less: expired at once
     QString newAccountPrefs = QStringLiteral(R"({"EnableGPT4":"true"})"); // a JSON object
 
     // *problem is set when the file exists but cannot be read.

@@ -32,6 +32,9 @@ public:
     // Answers the request on its connection when it is a backend route; false otherwise.
     bool handle(const QHttpServerRequest& request, QTcpSocket* socket);
 
+    // The database, where the object-storage endpoint checks the credentials the functions issued.
+    BackendStore& store() { return m_store; }
+
 private:
     HttpAnswer answer(const ApiRequest& request);
     void accountCreated(const BackendUser& user);

@@ -3,6 +3,8 @@
 
 #include "BackendWire.h"
 #include "JsonText.h"
+#include "OssCredentials.h"
+#include "OssWire.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -99,17 +101,22 @@ BackendFunctions::Result BackendFunctions::requestLog(const QString& function, c
     return ok(QStringLiteral("ok"));
 }
 
-BackendFunctions::Result BackendFunctions::aliyunOss(const Caller&)
+BackendFunctions::Result BackendFunctions::aliyunOss(const Caller& caller)
 {
-    // Temporary credentials in the storage service's shape; they open nothing outside this machine.
+    // Temporary credentials in the storage service's shape, recorded so that this service's
+    // object-storage endpoint accepts them; they open nothing outside this machine.
     const QUrl origin(m_serviceOrigin());
+    const OssCredential issued =
+        OssCredentials(m_store).issue(caller.userId, backend::nowMs(), m_config.ossCredentialSeconds);
     nlohmann::ordered_json credentials{
-        {"accessKeyId", "STS.local" + backend::randomHex(8).toStdString()},
-        {"accessKeySecret", backend::randomHex(16).toStdString()},
-        {"securityToken", backend::randomHex(32).toStdString()},
-        {"expiration", QDateTime::currentDateTimeUtc().addSecs(3600).toString(Qt::ISODate).toStdString()},
-        {"ossEndpoint", QStringLiteral("%1:%2").arg(origin.host()).arg(origin.port()).toStdString()},
-        {"bucketName", "fenx-local"}};
+        {"accessKeyId", issued.accessKeyId.toStdString()},
+        {"accessKeySecret", issued.accessKeySecret.toStdString()},
+        {"securityToken", issued.securityToken.toStdString()},
+        {"expiration",
+         QDateTime::fromMSecsSinceEpoch(issued.expirationMs, Qt::UTC).toString(Qt::ISODate).toStdString()},
+        // With its scheme: this stand-in speaks plain http, where the real store's https is implied.
+        {"ossEndpoint", (origin.scheme() + QStringLiteral("://") + origin.authority()).toStdString()},
+        {"bucketName", kOssBucket}};
     return ok(QStringLiteral("ok"), {{"data", credentials}});
 }
 

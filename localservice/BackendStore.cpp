@@ -35,6 +35,13 @@ CREATE TABLE IF NOT EXISTS auto_code_shares (
   user_id TEXT NOT NULL, md5 TEXT NOT NULL, title TEXT NOT NULL, content_url TEXT NOT NULL,
   main_prompt TEXT NOT NULL, use_model TEXT NOT NULL, recommended INTEGER NOT NULL DEFAULT 0,
   created_ms INTEGER NOT NULL, PRIMARY KEY (user_id, md5));
+CREATE TABLE IF NOT EXISTS oss_credentials (
+  access_key_id TEXT PRIMARY KEY, access_key_secret TEXT NOT NULL, security_token TEXT NOT NULL,
+  expiration_ms INTEGER NOT NULL, user_id TEXT NOT NULL, created_ms INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS oss_objects (
+  bucket TEXT NOT NULL, object_key TEXT NOT NULL, content_type TEXT NOT NULL, etag TEXT NOT NULL,
+  size INTEGER NOT NULL, acl TEXT NOT NULL, storage_class TEXT NOT NULL, updated_ms INTEGER NOT NULL,
+  PRIMARY KEY (bucket, object_key));
 )";
 
 [[noreturn]] void fail(sqlite3* db, const char* sql)

@@ -63,6 +63,8 @@ std::optional<ChatRequest> ChatRequest::parse(const QByteArray& body, HttpAnswer
         request.promptTokens += responder::tokens(content);
         if (role == QLatin1String("user")) {
             request.question = content;
+        } else if (role == QLatin1String("assistant")) {
+            request.answers.append(content);
         } else if (role == QLatin1String("system") && !systemSeen) {
             request.systemMessage = content;
             systemSeen = true;

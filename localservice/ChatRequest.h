@@ -3,6 +3,7 @@
 #include "HttpAnswer.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace localservice {
@@ -13,6 +14,7 @@ struct ChatRequest {
     bool stream = false;
     QString question;      // the last user message
     QString systemMessage; // the first system message
+    QStringList answers;   // the assistant messages, oldest first
     qsizetype promptTokens = 0;
 
     // Nothing, with the service's error answer in *error, for a body the service would refuse.

@@ -7,9 +7,11 @@ LocalService::LocalService(ServiceOptions options, ServiceConfig config)
     , m_fenxInit(m_options.dataDir, std::move(config))
     , m_openAi(m_options.dataDir, [this] { return origin(); })
     , m_backend(m_options.dataDir, [this] { return origin(); })
+    , m_storage(m_options.dataDir, m_backend.store(), [this] { return origin(); })
 {
     m_server.setConnectionHandler([this](const QHttpServerRequest& request, QTcpSocket* socket) {
-        return m_openAi.handle(request, socket) || m_backend.handle(request, socket);
+        return m_storage.handle(request, socket) || m_openAi.handle(request, socket) ||
+               m_backend.handle(request, socket);
     });
     m_server.get(
         QStringLiteral("/health"), [](const QHttpServerRequest&) { return HttpAnswer::text(200, "ok"); },

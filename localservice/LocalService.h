@@ -3,6 +3,7 @@
 #include "BackendRoutes.h"
 #include "FenxInitClass.h"
 #include "LocalHttpServer.h"
+#include "ObjectStorageRoutes.h"
 #include "OpenAiRoutes.h"
 #include "ServiceOptions.h"
 
@@ -24,6 +25,7 @@ private:
     FenxInitClass m_fenxInit;
     OpenAiRoutes m_openAi;
     BackendRoutes m_backend;
+    ObjectStorageRoutes m_storage;
     LocalHttpServer m_server;
     quint16 m_port = 0;
 };

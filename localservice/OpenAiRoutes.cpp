@@ -1,6 +1,7 @@
 #include "OpenAiRoutes.h"
 
 #include "ApiRequest.h"
+#include "AutoCodeResponder.h"
 #include "ChatEvents.h"
 #include "ChatRequest.h"
 #include "HttpConnection.h"
@@ -132,7 +133,9 @@ void OpenAiRoutes::chat(const ApiRequest& request, const RequestModes& modes, Ht
         return;
     }
 
-    const QString answer = responder::chatAnswer(chat->question, chat->systemMessage);
+    const QString answer = autocode::isAutoCodeRequest(chat->systemMessage)
+                               ? autocode::answer(chat->question, chat->answers)
+                               : responder::chatAnswer(chat->question, chat->systemMessage);
     const QStringList pieces = responder::contentPieces(
         answer, modes.events ? modes.events : responder::eventsAskedIn(chat->question));
     const QString content = pieces.join(QString());

@@ -22,7 +22,11 @@ std::optional<ServiceOptions> ServiceOptions::parse(const QStringList& arguments
         "error-midstream[=K], event-delay-ms=N, usage, events=N.\n"
         "The backend (REST 1.4 wire format, project \"fenx-local\") answers under /v1/account, "
         "/v1/databases, /v1/functions and /v1/health, kept in <data>/backend.db; <data>/backend.json may "
-        "override its settings. SMS codes are printed here."));
+        "override its settings. SMS codes are printed here.\n"
+        "The object store takes PUT /<bucket>/<key> (or Host <bucket>.localhost) signed with the storage "
+        "credentials of the Aliyun-OSS function (bucket \"fenx-local\"; backend.json "
+        "\"ossCredentialSeconds\" "
+        "sets their lifetime) and keeps the objects in <data>/objects; GET /share/<key> serves them."));
     parser.addHelpOption();
     const QCommandLineOption port(QStringLiteral("port"),
                                   QStringLiteral("Port to listen on; 0 picks a free one."),

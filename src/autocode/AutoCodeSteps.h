@@ -1,6 +1,10 @@
 #pragma once
 
 #include "chat/Tuple2.h"
+#include "remote/AliyunOSSModel.h"
+
+#include <QCoro/QCoroTask>
+#include <optional>
 
 #include <QList>
 #include <QString>
@@ -21,6 +25,8 @@ QString fixHtml(const QString& html);
 
 // "fenx_auto_code_" followed by the lower-case hex MD5 of the answer's UTF-8 bytes.
 QString spellFolderName(const QString& answer);
+// The answer's spell folder in the application support directory; "" when there is no such directory.
+QString spellFolderPath(const QString& answer);
 
 // Writes the answer's files and the entry pages to its spell folder in the application support
 // directory, once per distinct answer. Returns (spell folder path, entry file name), or ("", "") when
@@ -33,5 +39,27 @@ QString buildEnterHtml(const QString& bannerImageUrl, const QString& frameUrl, c
 QString buildEmptyEnterHtml(const QString& frameUrl);
 // A PyScript page that runs the given Python code.
 QString buildPyEmptyEnterHtml(const QString& pythonCode);
+
+// --- uploads
+inline const QString kUploadMarker = QStringLiteral("uploaded");
+inline const QString kShareFileName = QStringLiteral("TidePortalEnterShare.html");
+
+// The preference key of the upload counter for the local day of the given time.
+QString uploadCounterKey(qint64 nowMs);
+// Whether one more folder upload is allowed today; counts it when it is.
+bool checkUploadLimit();
+// The object key of a local file below the folder named folderName.
+QString getFileKey(const QString& folderName, const QString& localPath);
+// Points the process-wide object-storage client at the credentials' bucket.
+void clientInit(const AliyunOSSModel& credentials);
+// Puts one local file under the object key; whether the store took it.
+QCoro::Task<bool> uploadOneFile(QString localPath, QString objectKey);
+// Uploads a spell folder once (the marker file remembers it), within the daily limit. Answers
+// (public address of "TidePortalEnter.html", "") or ("", the error text for the user).
+QCoro::Task<Tuple2> uploadDir(QString folderPath, std::optional<AliyunOSSModel> credentials);
+// Writes the titled share page into the answer's spell folder and uploads it (at every share or save,
+// outside the daily limit). Its public address, or none without credentials or when it failed.
+QCoro::Task<std::optional<QString>> saveAndUploadFile(QString answer, QString page,
+                                                      std::optional<AliyunOSSModel> credentials);
 
 } // namespace fenx::AutoCodeSteps

@@ -86,7 +86,7 @@ QString spellFolderName(const QString& answer)
            QString::fromLatin1(QCryptographicHash::hash(answer.toUtf8(), QCryptographicHash::Md5).toHex());
 }
 
-Tuple2 chatToFiles(const QString& answer)
+QString spellFolderPath(const QString& answer)
 {
     const auto& paths = AppContext::instance().platform.paths;
     const QString supportDir = paths ? paths->applicationSupportDir() : QString();
@@ -94,7 +94,16 @@ Tuple2 chatToFiles(const QString& answer)
         qWarning() << "AutoCode: no application support directory";
         return {};
     }
-    const QString folderName = spellFolderName(answer);
+    return QDir(supportDir).filePath(spellFolderName(answer));
+}
+
+Tuple2 chatToFiles(const QString& answer)
+{
+    const QString spellFolder = spellFolderPath(answer);
+    if (spellFolder.isEmpty())
+        return {};
+    const QString supportDir = QFileInfo(spellFolder).path();
+    const QString folderName = QFileInfo(spellFolder).fileName();
     ChatFiles chat = cutChatIntoFiles(answer);
     chat.files.removeIf([](const Tuple2& file) {
         if (staysInsideFolder(file.item1))
@@ -106,7 +115,6 @@ Tuple2 chatToFiles(const QString& answer)
         return {};
 
     const QString entry = chooseEntry(chat.files);
-    const QString spellFolder = QDir(supportDir).filePath(folderName);
     // The folder name is the answer's digest: an existing folder already holds these very files.
     if (QFileInfo(spellFolder).isDir())
         return Tuple2{spellFolder, entry};

@@ -1,7 +1,6 @@
 #include "chat/OpenAiRepository.h"
 
 #include "chat/ChatStreamDecoder.h"
-#include "chat/ChatStreamSession.h"
 #include "chat/StreamMarkers.h"
 #include "platform/AppContext.h"
 #include "remote/FunctionSwitch.h"
@@ -11,12 +10,11 @@
 #include "remote/ZHttp.h"
 #include "texts/PromptKeys.h"
 #include "texts/SystemMessageTable.h"
-#include "util/Graphemes.h"
-#include "util/JsonTextCount.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QDebug>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QUrlQuery>
 #include <stdexcept>
 
@@ -62,28 +60,17 @@ QString chooseModel(bool useGPT4, int total, const LimitParam& limits)
                         QStringLiteral("gpt-3.5-turbo-0613"));
 }
 
-int estimate(qsizetype promptCount, qsizetype answerCount, int maxTokens, double factor)
-{
-    return static_cast<int>(static_cast<double>(promptCount + std::min<qsizetype>(answerCount, maxTokens)) *
-                            factor);
-}
-
 } // namespace
 
 OpenAiRepository::OpenAiRepository(QObject* parent)
     : QObject(parent)
 {}
 
-OpenAiRepository::~OpenAiRepository()
-{
-    // Ends a request in progress while this object is whole, so its caller resumes with a cancel.
-    cancelRequest();
-}
+OpenAiRepository::~OpenAiRepository() = default;
 
 void OpenAiRepository::cancelRequest()
 {
-    if (m_current)
-        m_current->cancel();
+    m_stream.cancel();
 }
 
 QString OpenAiRepository::extractContent(const QString& text)
@@ -98,8 +85,7 @@ QCoro::Task<OpenAiAnswer> OpenAiRepository::chatStream(OpenAiConfig config, PreC
 {
     QPointer<OpenAiRepository> self(this);
     const auto remote = GlobalRemoteConfig::current();
-    if (m_current)
-        m_current->cancel();
+    m_stream.cancel();
 
     nlohmann::ordered_json messages = getLastNElements(contextList, std::max(config.contextSize, 0) + 1);
     if (isServiceHost(baseUrl))
@@ -117,73 +103,23 @@ QCoro::Task<OpenAiAnswer> OpenAiRepository::chatStream(OpenAiConfig config, PreC
                                   .toStdString();
     }
 
-    const double factor = useGPT4 ? remote->gpt4StreamFee : remote->gpt35StreamFee;
-    const qsizetype promptCount = graphemeCount(QString::fromStdString(messages.dump()));
-    const int usedTokens = static_cast<int>(static_cast<double>(promptCount) * factor);
-    const int streamLimit =
-        useGPT4 ? remote->streamUsedMaxTokenLimitGPT4 : remote->streamUsedMaxTokenLimitGPT35;
-    if (usedTokens >= streamLimit)
-        co_return OpenAiAnswer{0, markers::kContextFull};
-    if (onPreCost && !onPreCost(usedTokens, true))
-        co_return OpenAiAnswer{0, markers::kPreCostError};
-
-    const LimitParam& limits = remote->limitParam;
-    const int limit = useGPT4 ? limits.gpt4TokenMaxLimit : limits.gpt35TokenMaxLimit;
-    const int minimum = useGPT4 ? limits.gpt4TokenMinLimit : limits.gpt35TokenMinLimit;
-    // The budget may exceed the user's setting and even the room left below the limit.
-    const int maxTokens = std::max(std::min(limit - usedTokens, config.maxTokens), minimum);
-    const int total = maxTokens + usedTokens;
-    const QString model = chooseModel(useGPT4, total, limits);
-    const QString url = baseUrl + QStringLiteral("/v1/chat/completions");
-    qDebug().noquote() << "chatStream" << url << "useNet:" << useNet << "useGPT4:" << useGPT4
-                       << "usedTokens:" << usedTokens << "messages:" << messages.size()
-                       << "maxTokens:" << maxTokens << "model:" << model << "total:" << total;
-
-    nlohmann::ordered_json body;
-    body["model"] = model.toStdString();
-    body["stream"] = true;
-    body["messages"] = messages;
-    body["max_tokens"] = maxTokens;
-    body["temperature"] = config.temperature;
-    body["top_p"] = 1;
-    body["frequency_penalty"] = 0;
-    body["presence_penalty"] = 0;
-
-    ChatStreamSession::Request request;
-    request.url = QUrl(url);
-    request.key = key;
-    request.body = QByteArray::fromStdString(body.dump());
-    request.headTimeoutMs = remote->networkParam.streamRequestTimeOutMil;
-    request.gapTimeoutMs = remote->networkParam.streamReceiveTimeOutMil;
-
-    JsonTextCount answerCount;
-    bool charged = false;
-    auto onRead = [&](const QString& piece, const QString& answer) {
-        answerCount.append(piece);
-        if (!charged && !answer.isEmpty()) {
-            charged = true;
-            if (onPreCost)
-                onPreCost(usedTokens, false);
-        }
-        if (onUpdate)
-            onUpdate(OpenAiAnswer{estimate(promptCount, answerCount.count(), maxTokens, factor), answer});
+    CompletionPlan plan;
+    plan.messages = std::move(messages);
+    plan.factor = useGPT4 ? remote->gpt4StreamFee : remote->gpt35StreamFee;
+    plan.streamLimit = useGPT4 ? remote->streamUsedMaxTokenLimitGPT4 : remote->streamUsedMaxTokenLimitGPT35;
+    plan.headTimeoutMs = remote->networkParam.streamRequestTimeOutMil;
+    plan.gapTimeoutMs = remote->networkParam.streamReceiveTimeOutMil;
+    const LimitParam limits = remote->limitParam;
+    plan.shape = [limits, useGPT4, config](int usedTokens) {
+        const int limit = useGPT4 ? limits.gpt4TokenMaxLimit : limits.gpt35TokenMaxLimit;
+        const int minimum = useGPT4 ? limits.gpt4TokenMinLimit : limits.gpt35TokenMinLimit;
+        // The budget may exceed the user's setting and even the room left below the limit.
+        const int maxTokens = std::max(std::min(limit - usedTokens, config.maxTokens), minimum);
+        return CompletionPlan::Shape{chooseModel(useGPT4, maxTokens + usedTokens, limits), maxTokens,
+                                     config.temperature};
     };
-    auto* session = new ChatStreamSession(m_network, std::move(request), onRead, this);
-    m_current = session;
-    const QString result = co_await session->run();
-    if (!self)
-        co_return OpenAiAnswer{0, result};
-    session->deleteLater();
-
-    if (result.isEmpty())
-        co_return OpenAiAnswer{0, markers::kContentEmpty};
-    qsizetype resultCount = answerCount.count();
-    if (result != session->answer()) {
-        JsonTextCount markerCount;
-        markerCount.append(result);
-        resultCount = markerCount.count();
-    }
-    co_return OpenAiAnswer{estimate(promptCount, resultCount, maxTokens, factor), result};
+    qDebug().noquote() << "chatStream useNet:" << useNet << "useGPT4:" << useGPT4;
+    co_return co_await m_stream.run(std::move(plan), std::move(onPreCost), std::move(onUpdate), baseUrl, key);
 }
 
 QCoro::Task<QString> OpenAiRepository::getNetContent(QString query, int maxResults)

@@ -1,18 +1,15 @@
 #pragma once
 
+#include "chat/ChatCompletionStream.h"
 #include "chat/OpenAiAnswer.h"
 #include "chat/OpenAiConfig.h"
 
 #include <QCoro/QCoroTask>
-#include <QNetworkAccessManager>
 #include <QObject>
-#include <QPointer>
 #include <functional>
 #include <nlohmann/json.hpp>
 
 namespace fenx {
-
-class ChatStreamSession;
 
 // Sends one chat question to an OpenAI-compatible endpoint and receives the answer as it streams,
 // reporting the growing answer with a running token estimate. Failures come back as error markers,
@@ -22,8 +19,8 @@ class OpenAiRepository final : public QObject {
 public:
     // Asked once before sending (isTest true; may refuse) and once when the first answer text arrives
     // (isTest false; the caller charges then, its answer is not used).
-    using PreCost = std::function<bool(int usedTokens, bool isTest)>;
-    using OnUpdate = std::function<void(const OpenAiAnswer& answer)>;
+    using PreCost = ChatCompletionStream::PreCost;
+    using OnUpdate = ChatCompletionStream::OnUpdate;
 
     explicit OpenAiRepository(QObject* parent = nullptr);
     ~OpenAiRepository() override;
@@ -47,8 +44,7 @@ public:
     QCoro::Task<bool> setToken(QString key);
 
 private:
-    QNetworkAccessManager m_network;
-    QPointer<ChatStreamSession> m_current;
+    ChatCompletionStream m_stream;
 };
 
 } // namespace fenx

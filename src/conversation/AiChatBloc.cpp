@@ -23,14 +23,27 @@ Preferences& AiChatBloc::store() const
 void AiChatBloc::cancelSend()
 {
     m_openAi.cancelRequest();
+    m_autoCode.repository().cancelRequest();
 }
 
 void AiChatBloc::typeDone()
 {
-    if (state().messages.isEmpty())
+    const QList<Message>& messages = state().messages.messages();
+    if (messages.isEmpty())
         return;
-    replaceLast(state().messages.messages().last().copyWith({.status = MsgStatus::success}));
-    publish(state());
+    // A hint posted right after an answer may already follow it while it is still being written out.
+    qsizetype typing = messages.size() - 1;
+    for (qsizetype i = messages.size() - 1; i >= 0; --i) {
+        if (messages[i].status == MsgStatus::typing) {
+            typing = i;
+            break;
+        }
+    }
+    QList<Message> changed = messages;
+    changed[typing] = changed[typing].copyWith({.status = MsgStatus::success});
+    AiChatStateChanges changes;
+    changes.messages = changed;
+    publish(state().copyWith(changes));
 }
 
 void AiChatBloc::sayHello()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "account/UserState.h"
+#include "autocode/AutoCodeContext.h"
 #include "chat/AiChatState.h"
 #include "chat/OpenAiRepository.h"
 #include "remote/CoinModels.h"
@@ -53,6 +54,7 @@ public:
     // Names the conversation in request logs: user id, session time and session id.
     QString requestSessionId() const;
     OpenAiRepository& openAi() { return m_openAi; }
+    AutoCodeContext& autoCode() { return m_autoCode; }
 
     // --- sessions
     QCoro::Task<> init();
@@ -66,6 +68,8 @@ public:
     void deleteMessage(const Message& message);
     // Cuts the conversation back to the question of answer; the question, or none.
     std::optional<Message> clearToMessageQuestion(const Message& answer);
+    // A code-generation answer edited by hand: its files are made again from the new content.
+    void changeMessage(const Message& message);
     void select(const Message& message);
     void cancelSelect();
     void updateConfig(std::optional<int> contextSize, std::optional<int> maxFenxCoinHintSize,
@@ -87,6 +91,10 @@ private:
     struct Request; // the working values of one question
 
     QCoro::Task<> visitorRoad(std::shared_ptr<Request> request);
+    // The code-generation road: the driver answers with files made from the model's answer.
+    QCoro::Task<OpenAiAnswer> autoCodeAnswer(QString question, QString key, QString baseUrl, bool useGPT4,
+                                             OpenAiRepository::PreCost onPreCost,
+                                             OpenAiRepository::OnUpdate onUpdate);
     QCoro::Task<> handleStreamRequestError(QString marker, UserState userState, OnResend onResend,
                                            QString question, bool useGPT4, OnErrorFinal onErrorFinal);
     QCoro::Task<> handleRequestError(UserState userState, std::exception_ptr error, OnResend onResend,
@@ -102,6 +110,7 @@ private:
 
     AppWriterRepository& m_appWriter;
     OpenAiRepository m_openAi;
+    AutoCodeContext m_autoCode;
     qint64 m_sessionId = 0;
     qint64 m_sessionTime = 0;
     // A greeting asked for before the conversation is loaded waits for it.

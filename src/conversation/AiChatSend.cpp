@@ -14,6 +14,7 @@
 
 #include <QCoro/QCoroTimer>
 #include <QDebug>
+#include <QTimer>
 #include <chrono>
 
 namespace fenx {
@@ -176,9 +177,15 @@ QCoro::Task<> AiChatBloc::send(QString question, OnCost onCost, OnSuccess onSucc
         OpenAiRepository::OnUpdate onUpdate = [this, shownMultiple](const OpenAiAnswer& answer) {
             putAnswerUpdate(answer, shownMultiple);
         };
-        const OpenAiAnswer answer = co_await m_openAi.chatStream(state().openAiConfig, onPreCost, onUpdate,
-                                                                 contextList, getProxyUrl(store(), useGPT4),
-                                                                 key, false, useGPT4, userState.useNet);
+        const QString baseUrl = getProxyUrl(store(), useGPT4);
+        OpenAiAnswer answer;
+        if (userState.useApp) {
+            answer = co_await autoCodeAnswer(question, key, baseUrl, useGPT4, onPreCost, onUpdate);
+        } else {
+            const OpenAiConfig config = state().openAiConfig;
+            answer = co_await m_openAi.chatStream(config, onPreCost, onUpdate, contextList, baseUrl, key,
+                                                  false, useGPT4, userState.useNet);
+        }
 
         if (answer.showResult.startsWith(markers::kPrefix)) {
             OnErrorFinal onErrorFinal = [this, request, useGPT4](bool flag) {
@@ -254,6 +261,40 @@ QCoro::Task<> AiChatBloc::visitorRoad(std::shared_ptr<Request> request)
     if (failure)
         co_await handleRequestError(userState, failure, request->onResend, request->question, true, key,
                                     false);
+}
+
+QCoro::Task<OpenAiAnswer> AiChatBloc::autoCodeAnswer(QString question, QString key, QString baseUrl,
+                                                     bool useGPT4, OpenAiRepository::PreCost onPreCost,
+                                                     OpenAiRepository::OnUpdate onUpdate)
+{
+    // The conversation before the question and its answer placeholder, the last two entries.
+    const QList<Message> all = state().messages.messages();
+    const qsizetype earlier = std::max<qsizetype>(all.size() - 2, 0);
+    AutoCodeInputData input;
+    input.generateId = all.size() >= 2 ? all[earlier].generateId : QString();
+    input.messages = all.mid(0, earlier);
+    co_await fetchAliOSSData();
+
+    input.key = key;
+    input.useGPT4 = useGPT4;
+    input.proxyUrl = baseUrl;
+    input.onPreCost = std::move(onPreCost);
+    input.onUpdate = std::move(onUpdate);
+    input.onAutoSay = [this](const QString& text, int subType) {
+        QTimer::singleShot(200, this, [this, text, subType] { system(text, subType); });
+    };
+    input.onUpdateUserInput = [this](const QString& generateId, const QString& realContent, int subType) {
+        for (const Message& message : state().messages.messages()) {
+            if (message.generateId == generateId) {
+                MessageChanges changes;
+                changes.realContent = realContent;
+                changes.subType = subType;
+                lastMessageUpdate(message.copyWith(changes));
+                return;
+            }
+        }
+    };
+    co_return co_await m_autoCode.chat(question, std::move(input));
 }
 
 void AiChatBloc::putAnswerUpdate(const OpenAiAnswer& answer, int multiple)

@@ -2,6 +2,7 @@
 // renaming, deleting, clearing, cutting back for regeneration, selection and the chat parameters.
 #include "conversation/AiChatBloc.h"
 
+#include "autocode/AutoCodeSteps.h"
 #include "platform/AppContext.h"
 #include "remote/AppWriterRepository.h"
 #include "remote/GlobalRemoteConfig.h"
@@ -243,6 +244,24 @@ void AiChatBloc::deleteMessage(const Message& message)
     AiChatStateChanges changes;
     changes.messages = messages;
     publish(state().copyWith(changes));
+}
+
+void AiChatBloc::changeMessage(const Message& message)
+{
+    QList<Message> messages = state().messages.messages();
+    const qsizetype position = findMatching(messages, message);
+    if (position < 0)
+        return;
+    // An edited answer has a new digest and so gets a folder of its own.
+    const Tuple2 files = AutoCodeSteps::chatToFiles(message.content);
+    MessageChanges changes;
+    changes.extraJson = QString::fromStdString(files.toJson().dump());
+    const Message changed = message.copyWith(changes);
+    messages[position] = changed;
+    LocalDb::instance().messageDao().updateContent(changed, m_sessionId);
+    AiChatStateChanges stateChanges;
+    stateChanges.messages = messages;
+    publish(state().copyWith(stateChanges));
 }
 
 std::optional<Message> AiChatBloc::clearToMessageQuestion(const Message& answer)

@@ -13,28 +13,6 @@ namespace {
 
 class Answering : public test::ChatFixture {
 protected:
-    // Sets the signed-in user's balances on the backend and in the user state.
-    void setBalances(qint64 daily, qint64 permanent)
-    {
-        const QStringList queries{
-            BackendClient::equalQuery(QStringLiteral("userId"), user.state().performance->userId)};
-        const auto documents = QCoro::waitFor(appWriter.client().listDocuments(
-            QStringLiteral("TEST_DATABASE_ID"), QStringLiteral("TEST_COLLECTION_ID_FENX_COIN"), queries));
-        ASSERT_TRUE(documents.ok());
-        nlohmann::json data;
-        data["fenxCoin"] = daily;
-        data["fenxCoinVip"] = permanent;
-        const auto id = QString::fromStdString(documents.value()[0]["$id"].get<std::string>());
-        ASSERT_TRUE(QCoro::waitFor(appWriter.client().updateDocument(
-                                       QStringLiteral("TEST_DATABASE_ID"),
-                                       QStringLiteral("TEST_COLLECTION_ID_FENX_COIN"), id, data))
-                        .ok());
-        UserBloc::UserChanges changes;
-        changes.coin = daily;
-        changes.coinVip = permanent;
-        user.updateUser(changes);
-    }
-
     Coin backendBalances()
     {
         return QCoro::waitFor(appWriter.getCoinOrFull(user.state().performance->userId));

@@ -32,14 +32,20 @@ protected:
         LocalDb::instance().openDb(dbDir.filePath(QStringLiteral("fenx.db")));
         useProxy(service->origin());
         appWriter.initAppWriter();
-        // No periodic refresh falls due during a test.
-        for (const QString& key : {prefkeys::kFullCoinUpdateTimeChat, prefkeys::kRemoteConfigUpdateTime,
-                                   prefkeys::kDynamicProxyUrlUpdateTime, prefkeys::kAutoEnableSecurityTime,
-                                   prefkeys::k35KeyUpdateTime, prefkeys::k4KeyUpdateTime})
-            guard.preferences->setInt(key, guard.clock->nowMs());
+        holdPeriodicRefreshes();
         QCoro::waitFor(chat.init());
     }
     void TearDown() override { LocalDb::instance().closeDb(); }
+
+    // No periodic refresh falls due during a test (again after a test changes the clock).
+    void holdPeriodicRefreshes()
+    {
+        const qint64 now = AppContext::instance().platform.clock->nowMs();
+        for (const QString& key : {prefkeys::kFullCoinUpdateTimeChat, prefkeys::kRemoteConfigUpdateTime,
+                                   prefkeys::kDynamicProxyUrlUpdateTime, prefkeys::kAutoEnableSecurityTime,
+                                   prefkeys::k35KeyUpdateTime, prefkeys::k4KeyUpdateTime})
+            guard.preferences->setInt(key, now);
+    }
 
     // Every chat request goes to origin, without resend delays.
     void useProxy(const QString& origin)
@@ -60,6 +66,28 @@ protected:
         const AuthResult account = registerFresh(appWriter);
         EXPECT_TRUE(QCoro::waitFor(user.init(UserState::fromAuthResult(account))));
         return account;
+    }
+
+    // Sets the signed-in user's balances on the backend and in the user state.
+    void setBalances(qint64 daily, qint64 permanent)
+    {
+        const QStringList queries{
+            BackendClient::equalQuery(QStringLiteral("userId"), user.state().performance->userId)};
+        const auto documents = QCoro::waitFor(appWriter.client().listDocuments(
+            QStringLiteral("TEST_DATABASE_ID"), QStringLiteral("TEST_COLLECTION_ID_FENX_COIN"), queries));
+        ASSERT_TRUE(documents.ok());
+        nlohmann::json data;
+        data["fenxCoin"] = daily;
+        data["fenxCoinVip"] = permanent;
+        const auto id = QString::fromStdString(documents.value()[0]["$id"].get<std::string>());
+        ASSERT_TRUE(QCoro::waitFor(appWriter.client().updateDocument(
+                                       QStringLiteral("TEST_DATABASE_ID"),
+                                       QStringLiteral("TEST_COLLECTION_ID_FENX_COIN"), id, data))
+                        .ok());
+        UserBloc::UserChanges changes;
+        changes.coin = daily;
+        changes.coinVip = permanent;
+        user.updateUser(changes);
     }
 
     void ask(const QString& question) { QCoro::waitFor(logic.sendMessage(question)); }

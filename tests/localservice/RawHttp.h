@@ -79,6 +79,12 @@ public:
                 "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) +
                 "\r\n";
         request += "\r\n" + body;
+        sendRaw(request);
+    }
+
+    // Writes a request exactly as given, every header line the caller's.
+    void sendRaw(const QByteArray& request)
+    {
         m_socket.waitForConnected(5000);
         m_socket.write(request);
         m_socket.waitForBytesWritten(5000);

@@ -25,4 +25,21 @@ struct FakePackageInfo final : PackageInfoSource {
     }
 };
 
+// Keeps the text put on the clipboard.
+struct FakeClipboard final : Clipboard {
+    void setText(const QString& value) override { copied = value; }
+    QString text() const override { return copied; }
+    QString copied;
+};
+
+// Records the addresses opened in the browser.
+struct FakeUrlOpener final : UrlOpener {
+    bool openUrl(const QString& url) override
+    {
+        opened.append(url);
+        return true;
+    }
+    QStringList opened;
+};
+
 } // namespace fenx::test

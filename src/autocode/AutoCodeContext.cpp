@@ -1,0 +1,146 @@
+#include "autocode/AutoCodeContext.h"
+
+#include "autocode/AutoCodeSteps.h"
+#include "autocode/AutoCodeTexts.h"
+#include "chat/ChatSession.h"
+#include "chat/StreamMarkers.h"
+#include "remote/GlobalRemoteConfig.h"
+#include "texts/SystemMessageTable.h"
+
+#include <QPointer>
+
+namespace fenx {
+
+namespace {
+
+nlohmann::ordered_json roleMessage(const char* role, const QString& content)
+{
+    nlohmann::ordered_json entry;
+    entry["role"] = role;
+    entry["content"] = content.toStdString();
+    return entry;
+}
+
+} // namespace
+
+AutoCodeContext::AutoCodeContext(QObject* parent)
+    : QObject(parent)
+{}
+
+QList<Message> AutoCodeContext::getLastRealMessageContext(const QList<Message>& messages)
+{
+    QList<Message> tagged;
+    for (const Message& message : messages)
+        if (message.subType != 0)
+            tagged.append(message);
+
+    qsizetype start = -1;
+    for (qsizetype i = tagged.size() - 1; i >= 0; --i) {
+        if (tagged[i].subType == kMSTACUseMainPrompt) {
+            start = i;
+            break;
+        }
+    }
+    if (start < 0 || tagged.last().subType == kMSTACEnd) {
+        m_userFeedBackTimes = 0;
+        return {};
+    }
+
+    const QList<Message> spell = tagged.mid(start);
+    qsizetype newestResult = -1;
+    int feedbacks = 0;
+    for (qsizetype i = 0; i < spell.size(); ++i) {
+        if (spell[i].subType == kMSTACUserFeedback)
+            ++feedbacks;
+        if (spell[i].subType == kMSTACResult)
+            newestResult = i;
+    }
+    m_userFeedBackTimes = feedbacks;
+    // Only the newest generated result goes back to the model; every question stays.
+    QList<Message> kept;
+    for (qsizetype i = 0; i < spell.size(); ++i)
+        if (spell[i].subType != kMSTACResult || i == newestResult)
+            kept.append(spell[i]);
+    return kept;
+}
+
+nlohmann::ordered_json AutoCodeContext::userNext(const nlohmann::ordered_json& context, const QString& text)
+{
+    nlohmann::ordered_json next = context;
+    if (!text.isEmpty())
+        next.push_back(roleMessage("user", text));
+    return next;
+}
+
+nlohmann::ordered_json AutoCodeContext::fsystem(const QString& text)
+{
+    return roleMessage("system", text);
+}
+
+QString AutoCodeContext::resultHint(int userFeedBackTimes, int hintTimes)
+{
+    // -1 reminds after every feedback result; 0 is taken as "never remind".
+    bool remind = false;
+    if (userFeedBackTimes >= 1 && hintTimes != 0) {
+        const int remainder =
+            hintTimes == -1 ? 0
+                            : ((userFeedBackTimes % hintTimes) + std::abs(hintTimes)) % std::abs(hintTimes);
+        remind = remainder == 0;
+    }
+    return remind ? randomOneCopywritingMessageP(autocodetexts::kResultHint2Key, autocodetexts::kResultHint2,
+                                                 autocodetexts::kNewSpell)
+                  : randomOneCopywritingMessageP(autocodetexts::kResultHintKey, autocodetexts::kResultHint,
+                                                 autocodetexts::kNewSpell);
+}
+
+QCoro::Task<OpenAiAnswer> AutoCodeContext::chat(QString text, AutoCodeInputData input)
+{
+    const QList<Message> spell = getLastRealMessageContext(input.messages);
+    m_context = ChatSession::getContextFromMessageList(spell);
+    m_userInputSubType = m_context.empty() ? kMSTACUseMainPrompt : kMSTACUserFeedback;
+    const QString question = m_userInputSubType == kMSTACUseMainPrompt
+                                 ? autocodetexts::kRequirementPrefix + text
+                                 : randomOneCopywritingMessageP(autocodetexts::kFeedbackPromptKey,
+                                                                autocodetexts::kFeedbackPrompt, text);
+    const int subType = m_userInputSubType;
+    co_return co_await generateAIResult(question, std::move(input), subType);
+}
+
+QCoro::Task<OpenAiAnswer> AutoCodeContext::generateAIResult(QString question, AutoCodeInputData input,
+                                                            int subType)
+{
+    QPointer<AutoCodeContext> self(this);
+    m_context = userNext(m_context, question);
+    m_context.insert(m_context.begin(), fsystem(randomOneCopywritingMessage(autocodetexts::kGeneratePromptKey,
+                                                                            autocodetexts::kGeneratePrompt)));
+    if (input.onUpdateUserInput)
+        input.onUpdateUserInput(input.generateId, question, subType);
+
+    const nlohmann::ordered_json request = m_context;
+    const OpenAiAnswer answer = co_await m_repository.chatStream(input.key, input.onPreCost, input.onUpdate,
+                                                                 request, input.proxyUrl, input.useGPT4);
+    if (!self || answer.showResult.startsWith(markers::kPrefix))
+        co_return answer;
+    m_context.push_back(roleMessage("assistant", answer.showResult));
+
+    const Tuple2 folder = AutoCodeSteps::chatToFiles(answer.realResult);
+    if (folder.item1.isEmpty()) {
+        OpenAiAnswerChanges failed;
+        failed.subType = kMSTACResultError;
+        failed.showResult =
+            randomOneCopywritingMessage(autocodetexts::kResultErrorHintKey, autocodetexts::kResultErrorHint);
+        failed.realResult = answer.showResult;
+        co_return answer.copyWith(failed);
+    }
+
+    const int hintTimes = GlobalRemoteConfig::current()->autoCodeParam.userFeedBackHintTimes;
+    if (input.onAutoSay)
+        input.onAutoSay(resultHint(m_userFeedBackTimes, hintTimes), kMSTACResultHint);
+
+    OpenAiAnswerChanges made;
+    made.subType = kMSTACResult;
+    made.extraJson = QString::fromStdString(folder.toJson().dump());
+    co_return answer.copyWith(made);
+}
+
+} // namespace fenx

@@ -1,0 +1,142 @@
+#include "autocode/AutoCodeSteps.h"
+#include "autocode/AutoCodeTexts.h"
+#include "autocode/ObjectStorageClient.h"
+#include "platform/AppContext.h"
+#include "remote/GlobalRemoteConfig.h"
+#include "storage/PreferenceKeys.h"
+#include "texts/SystemMessageTable.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace fenx::AutoCodeSteps {
+
+namespace {
+
+QString shareBaseUrl()
+{
+    return GlobalRemoteConfig::current()->autoCodeParam.shareBaseUrl;
+}
+
+Tuple2 uploadFailure(const QString& key, const QString& fallback)
+{
+    return Tuple2{QString(), randomOneCopywritingMessage(key, fallback)};
+}
+
+bool writeText(const QString& path, const QString& text)
+{
+    QSaveFile out(path);
+    const QByteArray bytes = text.toUtf8();
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+        qWarning() << "AutoCode: cannot write" << path << out.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString uploadCounterKey(qint64 nowMs)
+{
+    const QDate day = QDateTime::fromMSecsSinceEpoch(nowMs).date();
+    return prefkeys::kAliUploadSizePrefix +
+           QStringLiteral("%1-%2-%3").arg(day.year()).arg(day.month()).arg(day.day());
+}
+
+bool checkUploadLimit()
+{
+    const auto& platform = AppContext::instance().platform;
+    Preferences& store = *platform.preferences;
+    const QString key = uploadCounterKey(platform.clock->nowMs());
+    const qint64 count = store.getInt(key).value_or(0);
+    if (count >= GlobalRemoteConfig::current()->autoCodeParam.autoCodeShareDayLimit)
+        return false;
+    store.setInt(key, count + 1);
+    return true;
+}
+
+QString getFileKey(const QString& folderName, const QString& localPath)
+{
+    const qsizetype at = folderName.isEmpty() ? -1 : localPath.indexOf(folderName);
+    if (at < 0)
+        return folderName + u'/' + QFileInfo(localPath).fileName();
+    QString key = localPath.mid(at);
+    key.replace(u'\\', u'/');
+    return key;
+}
+
+void clientInit(const AliyunOSSModel& credentials)
+{
+    ObjectStorageClient::instance().configure(credentials);
+}
+
+QCoro::Task<bool> uploadOneFile(QString localPath, QString objectKey)
+{
+    const ObjectStorageOutcome outcome =
+        co_await ObjectStorageClient::instance().putObject(localPath, objectKey);
+    if (!outcome.ok)
+        qWarning().noquote() << "AutoCode: upload of" << objectKey << "failed:" << outcome.status
+                             << outcome.code << outcome.message;
+    co_return outcome.ok;
+}
+
+QCoro::Task<Tuple2> uploadDir(QString folderPath, std::optional<AliyunOSSModel> credentials)
+{
+    if (!credentials)
+        co_return uploadFailure(autocodetexts::kUploadFailed1Key, autocodetexts::kUploadFailed1);
+    const QDir folder(folderPath);
+    const QString folderName = QFileInfo(folderPath).fileName();
+    const QString address = shareBaseUrl() + folderName + QStringLiteral("/TidePortalEnter.html");
+    if (folder.exists(kUploadMarker))
+        co_return Tuple2{address, QString()};
+    // Without files there is nothing to share: no address, and no upload counted.
+    if (folderPath.isEmpty() || !QFileInfo(folderPath).isDir()) {
+        qWarning() << "AutoCode: no spell folder to upload:" << folderPath;
+        co_return uploadFailure(autocodetexts::kUploadFailed3Key, autocodetexts::kUploadFailed3);
+    }
+    if (!checkUploadLimit())
+        co_return uploadFailure(autocodetexts::kUploadFailed2Key, autocodetexts::kUploadFailed2);
+
+    clientInit(*credentials);
+    QStringList files;
+    QDirIterator entries(folderPath, QDir::Files | QDir::NoSymLinks | QDir::Hidden,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext())
+        files.append(entries.next());
+    files.sort();
+    for (const QString& file : files) {
+        const QString key = getFileKey(folderName, file);
+        if (!co_await uploadOneFile(file, key))
+            co_return uploadFailure(autocodetexts::kUploadFailed3Key, autocodetexts::kUploadFailed3);
+    }
+    if (!writeText(folder.filePath(kUploadMarker), kUploadMarker))
+        qWarning() << "AutoCode: the folder is uploaded but cannot be marked so:" << folderPath;
+    co_return Tuple2{address, QString()};
+}
+
+QCoro::Task<std::optional<QString>> saveAndUploadFile(QString answer, QString page,
+                                                      std::optional<AliyunOSSModel> credentials)
+{
+    if (!credentials)
+        co_return std::nullopt;
+    const QString folderPath = spellFolderPath(answer);
+    if (folderPath.isEmpty())
+        co_return std::nullopt;
+    const QString folderName = spellFolderName(answer);
+    const QString path = QDir(folderPath).filePath(kShareFileName);
+    QFile::remove(path);
+    if (!QDir().mkpath(folderPath) || !writeText(path, page))
+        co_return std::nullopt;
+    clientInit(*credentials);
+    const QString key = folderName + u'/' + kShareFileName;
+    if (!co_await uploadOneFile(path, key))
+        co_return std::nullopt;
+    co_return shareBaseUrl() + key;
+}
+
+} // namespace fenx::AutoCodeSteps

@@ -1,0 +1,106 @@
+#include "chat/ChatCompletionStream.h"
+
+#include "chat/ChatStreamSession.h"
+#include "chat/StreamMarkers.h"
+#include "util/Graphemes.h"
+#include "util/JsonTextCount.h"
+
+#include <QDebug>
+
+namespace fenx {
+
+namespace {
+
+int estimate(qsizetype promptCount, qsizetype answerCount, int maxTokens, double factor)
+{
+    return static_cast<int>(static_cast<double>(promptCount + std::min<qsizetype>(answerCount, maxTokens)) *
+                            factor);
+}
+
+} // namespace
+
+ChatCompletionStream::ChatCompletionStream(QObject* parent)
+    : QObject(parent)
+{}
+
+ChatCompletionStream::~ChatCompletionStream()
+{
+    // Ends a request in progress while this object is whole, so its caller resumes with a cancel.
+    cancel();
+}
+
+void ChatCompletionStream::cancel()
+{
+    if (m_current)
+        m_current->cancel();
+}
+
+QCoro::Task<OpenAiAnswer> ChatCompletionStream::run(CompletionPlan plan, PreCost onPreCost, OnUpdate onUpdate,
+                                                    QString baseUrl, QString key)
+{
+    QPointer<ChatCompletionStream> self(this);
+    cancel();
+
+    const qsizetype promptCount = graphemeCount(QString::fromStdString(plan.messages.dump()));
+    const int usedTokens = static_cast<int>(static_cast<double>(promptCount) * plan.factor);
+    if (usedTokens >= plan.streamLimit)
+        co_return OpenAiAnswer{0, markers::kContextFull};
+    if (onPreCost && !onPreCost(usedTokens, true))
+        co_return OpenAiAnswer{0, markers::kPreCostError};
+
+    const CompletionPlan::Shape shape = plan.shape(usedTokens);
+    const QString url = baseUrl + QStringLiteral("/v1/chat/completions");
+    qDebug().noquote() << "chatStream" << url << "usedTokens:" << usedTokens
+                       << "messages:" << plan.messages.size() << "maxTokens:" << shape.maxTokens
+                       << "model:" << shape.model;
+
+    nlohmann::ordered_json body;
+    body["model"] = shape.model.toStdString();
+    body["stream"] = true;
+    body["messages"] = std::move(plan.messages);
+    body["max_tokens"] = shape.maxTokens;
+    body["temperature"] = shape.temperature;
+    body["top_p"] = 1;
+    body["frequency_penalty"] = 0;
+    body["presence_penalty"] = 0;
+
+    ChatStreamSession::Request request;
+    request.url = QUrl(url);
+    request.key = key;
+    request.body = QByteArray::fromStdString(body.dump());
+    request.headTimeoutMs = plan.headTimeoutMs;
+    request.gapTimeoutMs = plan.gapTimeoutMs;
+
+    const double factor = plan.factor;
+    const int maxTokens = shape.maxTokens;
+    JsonTextCount answerCount;
+    bool charged = false;
+    auto onRead = [&](const QString& piece, const QString& answer) {
+        answerCount.append(piece);
+        if (!charged && !answer.isEmpty()) {
+            charged = true;
+            if (onPreCost)
+                onPreCost(usedTokens, false);
+        }
+        if (onUpdate)
+            onUpdate(OpenAiAnswer{estimate(promptCount, answerCount.count(), maxTokens, factor), answer});
+    };
+    auto* session = new ChatStreamSession(m_network, std::move(request), onRead, this);
+    m_current = session;
+    const QString result = co_await session->run();
+    if (!self)
+        co_return OpenAiAnswer{0, result};
+    session->deleteLater();
+
+    if (result.isEmpty())
+        co_return OpenAiAnswer{0, markers::kContentEmpty};
+    qsizetype resultCount = answerCount.count();
+    if (result != session->answer()) {
+        JsonTextCount markerCount;
+        markerCount.append(result);
+        resultCount = markerCount.count();
+    }
+    co_return OpenAiAnswer{estimate(promptCount, resultCount, maxTokens, factor), result};
+}
+
+} // namespace fenx
