@@ -1,0 +1,261 @@
+#include "ui/chat/MessageItemLayout.h"
+
+#include "ui/kit/Theme.h"
+
+#include <QFontMetricsF>
+#include <QTextOption>
+#include <cmath>
+
+namespace fenx::ui {
+
+namespace {
+
+constexpr qreal kSideMargin = 20;
+constexpr qreal kLogo = 40;
+constexpr qreal kUserAvatar = 42;
+constexpr qreal kPadding = 10;
+constexpr qreal kCheck = 20;
+constexpr qreal kCheckGap = 10;
+constexpr qreal kButtonHeight = 27.5;
+constexpr qreal kButtonMinWidth = 65;
+constexpr qreal kButtonGap = 10;
+constexpr qreal kBarWidth = 4;
+constexpr qreal kBarHeight = 16;
+const QString kNoKeyPrefix = QStringLiteral("当前你处于");
+const QString kNoKeyLink = QStringLiteral("这里");
+
+qreal avatarGap(bool phone)
+{
+    return phone ? 10 : 20;
+}
+
+qreal buttonIndent(bool phone)
+{
+    return phone ? 53 : 63;
+}
+
+// Lays text out in lines at most maxWidth wide; the natural width of the widest line.
+qreal layOut(QTextLayout& layout, qreal maxWidth)
+{
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    qreal y = 0;
+    qreal widest = 0;
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(maxWidth);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+        widest = std::max(widest, line.naturalTextWidth());
+    }
+    layout.endLayout();
+    return std::ceil(widest);
+}
+
+QList<ItemButton> buttonsFor(const Message& message, const ItemContext& context)
+{
+    QList<ItemButton> buttons;
+    auto add = [&](ItemAction action, const char* label) {
+        buttons.append(ItemButton{action, QString::fromUtf8(label), {}});
+    };
+    if (message.type == kMessageTypeSystem) {
+        if (message.subType == kMSTACInit) {
+            add(ItemAction::Examples, "法术示例");
+            add(ItemAction::Instructions, "使用说明");
+        } else if (message.subType == kMSTACResultHint && context.isLast && context.live) {
+            add(ItemAction::NewSpell, "新建法术");
+        }
+        return buttons;
+    }
+    if (message.type == kMessageTypeAsk)
+        return buttons;
+    if (message.status == MsgStatus::success &&
+        (message.subType == 0 || message.subType == kMSTACResultError) && context.isLastReal)
+        add(ItemAction::Regenerate, "重新生成");
+    if (message.subType == kMSTACResult) {
+        add(ItemAction::Preview, "完整预览");
+        add(ItemAction::Share, "分享");
+        add(ItemAction::Save, "保存");
+        if (context.isLastReal && context.enableUserChange)
+            add(ItemAction::ManualEdit, "手动修改");
+    }
+    return buttons;
+}
+
+void placeButtons(QList<ItemButton>& buttons, qreal x, qreal y, const QFont& font)
+{
+    const QFontMetricsF metrics(font);
+    for (ItemButton& button : buttons) {
+        const qreal width =
+            std::max(kButtonMinWidth, std::ceil(metrics.horizontalAdvance(button.label)) + 20);
+        button.rect = QRectF(x, y, width, kButtonHeight);
+        x += width + kButtonGap;
+    }
+}
+
+} // namespace
+
+ItemStyle ItemStyle::standard(bool phone)
+{
+    ItemStyle style;
+    style.text = QFont(theme::kFontFamily);
+    style.text.setPixelSize(phone ? 15 : 14);
+    style.button = QFont(theme::kFontFamily);
+    style.button.setPointSize(phone ? 10 : 12);
+    style.stop = QFont(theme::kFontFamily);
+    style.stop.setPointSize(10);
+    const QFontMetricsF metrics(style.text);
+    // Between a Latin and a CJK character; a guess that real layouts replace as they are approached.
+    style.estimatedCharWidth = metrics.averageCharWidth() * 1.5;
+    style.lineSpacing = metrics.lineSpacing();
+    return style;
+}
+
+ItemLayout::Kind itemKind(const Message& message)
+{
+    if (message.type == kMessageTypeAsk)
+        return ItemLayout::Kind::User;
+    if (message.type == kMessageTypeSystem)
+        return ItemLayout::Kind::System;
+    return message.isBusy() && message.content.isEmpty() ? ItemLayout::Kind::Loading
+                                                         : ItemLayout::Kind::Answer;
+}
+
+QString shownText(const Message& message, const ItemContext& context)
+{
+    if (message.type == kMessageTypeAsk)
+        return message.content;
+    if (message.type == kMessageTypeSystem) {
+        if (message.status == MsgStatus::start || message.status == MsgStatus::waiting)
+            return {};
+        if (message.status == MsgStatus::typing && context.revealed >= 0)
+            return message.content.left(context.revealed);
+        return message.content;
+    }
+    if (message.status == MsgStatus::error)
+        return QStringLiteral("发生异常: ") + message.content + QStringLiteral(" !");
+    if (message.status == MsgStatus::success && context.isLast) {
+        if (!context.head.isEmpty())
+            return context.head + QStringLiteral("\n\n") + message.content;
+        if (!context.end.isEmpty())
+            return message.content + QStringLiteral("\n\n") + context.end;
+    }
+    return message.content;
+}
+
+ItemLayout layoutItem(const Message& message, const ItemContext& context, qreal width, const ItemStyle& style)
+{
+    ItemLayout item;
+    item.kind = itemKind(message);
+    qreal left = kSideMargin;
+    if (context.selectMode) {
+        item.check = QRectF(left, 10, kCheck, kCheck);
+        left += kCheck + kCheckGap;
+    }
+    const qreal right = width - kSideMargin;
+    const qreal gap = avatarGap(context.phone);
+    const bool user = item.kind == ItemLayout::Kind::User;
+    const qreal avatarSize = user ? kUserAvatar : kLogo;
+    const qreal content = std::max<qreal>(right - left - avatarSize - gap, 60);
+    // Three parts of four on desktop; the whole row on phones.
+    const qreal bubbleMax = context.phone ? content : std::floor(content * 3 / 4);
+
+    item.avatar = user ? QRectF(right - avatarSize, 0, avatarSize, avatarSize)
+                       : QRectF(left, 0, avatarSize, avatarSize);
+    item.bubbleColor = user ? theme::kPrimary : QColor(Qt::white);
+    item.textColor = user ? QColor(Qt::white) : QColor(0x22, 0x24, 0x29);
+    if (message.status == MsgStatus::error && !user)
+        item.textColor = theme::kError;
+
+    const QString text = item.kind == ItemLayout::Kind::Loading ? QString() : shownText(message, context);
+    const bool barOnly = text.isEmpty() && (message.isBusy() || item.kind == ItemLayout::Kind::Loading);
+    const bool streaming = item.kind == ItemLayout::Kind::Answer &&
+                           (message.status == MsgStatus::start || message.status == MsgStatus::waiting);
+
+    QSizeF body;
+    if (!text.isEmpty()) {
+        // A text layout breaks lines only at line separators.
+        QString lines = text;
+        lines.replace(u'\n', QChar::LineSeparator);
+        item.text = std::make_shared<QTextLayout>(lines, style.text);
+        if (message.type == kMessageTypeSystem && message.status == MsgStatus::success &&
+            message.content.startsWith(kNoKeyPrefix)) {
+            const qsizetype at = text.indexOf(kNoKeyLink);
+            if (at >= 0) {
+                QTextLayout::FormatRange range;
+                range.start = int(at);
+                range.length = int(kNoKeyLink.size());
+                range.format.setForeground(QColor(0x21, 0x96, 0xF3));
+                item.text->setFormats({range});
+            }
+        }
+        const qreal natural = layOut(*item.text, bubbleMax - 2 * kPadding);
+        body = QSizeF(natural, std::ceil(item.text->boundingRect().height()));
+    }
+    if (barOnly)
+        body = QSizeF(kBarWidth, kBarHeight);
+
+    // The stop control: inside the bubble under a streaming text, after the bubble while loading.
+    const QFontMetricsF stopMetrics(style.stop);
+    const QSizeF stopSize(20 + 4 + std::ceil(stopMetrics.horizontalAdvance(QStringLiteral("停止发送"))), 20);
+    if (streaming && !text.isEmpty()) {
+        body.setWidth(std::max(body.width(), kBarWidth + 10 + stopSize.width()));
+        body.setHeight(body.height() + 6 + stopSize.height());
+    }
+    const QSizeF bubbleSize(body.width() + 2 * kPadding, body.height() + 2 * kPadding);
+    const qreal bubbleX = user ? item.avatar.left() - gap - bubbleSize.width() : item.avatar.right() + gap;
+    item.bubble = QRectF(QPointF(bubbleX, 0), bubbleSize);
+    item.textOrigin = item.bubble.topLeft() + QPointF(kPadding, kPadding);
+
+    if (barOnly)
+        item.bar = QRectF(item.textOrigin, QSizeF(kBarWidth, kBarHeight));
+    if (streaming && !text.isEmpty()) {
+        const qreal rowY = item.textOrigin.y() + body.height() - stopSize.height();
+        item.bar = QRectF(item.textOrigin.x(), rowY + 2, kBarWidth, kBarHeight);
+        item.stop = QRectF(QPointF(item.bar.right() + 10, rowY), stopSize);
+    } else if (item.kind == ItemLayout::Kind::Loading) {
+        item.stop = QRectF(
+            QPointF(item.bubble.right() + 15, item.bubble.center().y() - stopSize.height() / 2), stopSize);
+    }
+    if (item.text && item.text->formats().size() == 1) {
+        const QTextLayout::FormatRange range = item.text->formats().first();
+        const QTextLine line = item.text->lineForTextPosition(range.start);
+        if (line.isValid()) {
+            const qreal x1 = line.cursorToX(range.start);
+            const qreal x2 = line.cursorToX(range.start + range.length);
+            item.link = QRectF(item.textOrigin + QPointF(std::min(x1, x2), line.y()),
+                               QSizeF(std::abs(x2 - x1), line.height()));
+        }
+    }
+
+    qreal bottom = std::max(item.bubble.bottom(), item.avatar.bottom());
+    item.buttons = buttonsFor(message, context);
+    if (!item.buttons.isEmpty()) {
+        const qreal indent =
+            message.subType == kMSTACResult && context.phone ? 0 : buttonIndent(context.phone);
+        placeButtons(item.buttons, left + indent, bottom + 10, style.button);
+        bottom = item.buttons.first().rect.bottom();
+    }
+    item.height = std::ceil(bottom);
+    return item;
+}
+
+qreal estimateItemHeight(const Message& message, qreal width, const ItemStyle& style)
+{
+    const qreal lineWidth =
+        std::max<qreal>((width - 2 * kSideMargin - kUserAvatar - 20) * 3 / 4 - 2 * kPadding, 40);
+    const qreal perLine = std::max<qreal>(1, std::floor(lineWidth / style.estimatedCharWidth));
+    // From the length alone, so that estimating a long conversation costs nothing per character.
+    const qsizetype lines = 1 + qsizetype(message.content.size() / perLine);
+    qreal height = std::max<qreal>(lines * style.lineSpacing + 2 * kPadding, kUserAvatar);
+    if (message.subType == kMSTACResult || message.subType == kMSTACInit)
+        height += 10 + kButtonHeight;
+    return std::ceil(height);
+}
+
+} // namespace fenx::ui

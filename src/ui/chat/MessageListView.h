@@ -1,0 +1,108 @@
+#pragma once
+
+#include "storage/Message.h"
+#include "ui/chat/MessageItemLayout.h"
+
+#include <QAbstractScrollArea>
+#include <QHash>
+#include <QPixmap>
+#include <QTimer>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace fenx::ui {
+
+// A conversation drawn in one widget: each message is laid out once per width and kept until it
+// changes; only the messages in view are laid out exactly and painted, the rest are estimated. The
+// same layouts answer painting and hit-testing. The view keeps the message at its top in place when
+// estimates above it are replaced, and follows the end only while it is at the end.
+class MessageListView final : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    struct Options {
+        bool live = true; // the live chat list (buttons, deletion) rather than a saved session
+        bool phone = false;
+    };
+
+    explicit MessageListView(Options options, QWidget* parent = nullptr);
+
+    void setMessages(const QList<Message>& messages);
+    void setSelection(const QList<int>& selects, bool selectMode);
+    void setUserAvatar(const QPixmap& avatar);
+    void setEnableUserChange(bool enable);
+    // The texts put around the last finished answer (chosen by the page).
+    void setDecoration(const QString& head, const QString& end);
+
+    const QList<Message>& messages() const { return m_messages; }
+    // Whether the view shows the end of the conversation (within 2 pixels).
+    bool atBottom() const;
+    void scrollToBottom();
+    // Where a message's item lies in viewport coordinates (laid out exactly on the way), or an empty
+    // rectangle when the index is out of range.
+    QRect itemRect(int index);
+    const ItemLayout* itemLayout(int index);
+    // How many item layouts exist now (the rest are estimates).
+    int exactLayouts() const;
+
+signals:
+    void actionTriggered(const fenx::Message& message, fenx::ui::ItemAction action);
+    void selectToggled(const fenx::Message& message);
+    void contextMenuRequested(const fenx::Message& message, const QPoint& globalPosition);
+    void detailRequested(const fenx::Message& message);
+    // The last answer has been written out (answers are shown whole at once).
+    void typeDone();
+    void atBottomChanged(bool atBottom);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    struct Entry {
+        std::unique_ptr<ItemLayout> layout;
+        qreal height = 0; // exact when layout is set, estimated otherwise
+    };
+
+    ItemContext contextFor(int index) const;
+    ItemLayout& ensureLayout(int index);
+    void invalidate(int index);
+    void rebuildTops();
+    qreal contentHeight() const;
+    int indexAt(qreal contentY) const;
+    // Lays out what is in view exactly, keeping the top item (or the end) where it is.
+    void settleViewport();
+    void updateScrollRange();
+    void advanceTyping();
+    std::optional<int> hit(const QPoint& viewportPoint, QPointF* local);
+    void paintItem(QPainter& painter, int index, const ItemLayout& item);
+
+    Options m_options;
+    ItemStyle m_style;
+    QList<Message> m_messages;
+    std::vector<Entry> m_entries;
+    std::vector<qreal> m_tops; // content y of each item; one more entry for the end
+    QList<int> m_selects;
+    bool m_selectMode = false;
+    bool m_enableUserChange = false;
+    QString m_head;
+    QString m_end;
+    QPixmap m_logo;
+    QPixmap m_avatar;
+    int m_lastRealIndex = -1;
+    bool m_stickToBottom = true;
+    bool m_settling = false;
+    bool m_lastAtBottom = true;
+    bool m_barVisible = true;
+    QTimer m_blink;
+    QTimer m_typing;
+    QHash<QString, int> m_revealed; // system texts being written out, by generate id
+    QString m_typeDoneFor;          // the answer whose writing out was reported
+};
+
+} // namespace fenx::ui
