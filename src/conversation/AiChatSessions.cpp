@@ -224,6 +224,7 @@ void AiChatBloc::clear()
     AiChatState fresh;
     fresh.openAiConfig = state().openAiConfig;
     fresh.sessions = state().sessions;
+    fresh.aliyunOSSModel = state().aliyunOSSModel;
     publish(fresh);
     LocalDb::instance().messageDao().deleteBySessionId(m_sessionId);
     sayHello();

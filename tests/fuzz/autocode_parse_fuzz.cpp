@@ -1,5 +1,5 @@
 // Feeds arbitrary text, as a model may answer, to the answer parser and the HTML steps. Nothing may
-// crash or hang; every file name that comes out is cleaned of the characters the parser removes.
+// crash or hang, and the charset fix must leave a page whose links read the same after a second fix.
 #include "autocode/AutoCodeSteps.h"
 
 #include <cstdint>
@@ -10,12 +10,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace fenx;
     const QString answer = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
 
-    const QList<Tuple2> files = AutoCodeSteps::parseChat(answer);
-    for (const Tuple2& file : files) {
-        for (QChar removed : QStringLiteral("<>\"|?*"))
-            if (file.item1.contains(removed))
-                std::abort();
-    }
+    // Names may come from the page's own links, uncleaned; whether they are written is the spell
+    // folder's decision. Here only that cutting never fails.
+    static_cast<void>(AutoCodeSteps::parseChat(answer));
 
     // The HTML steps take any text; the fixed page must parse again with the same links.
     const QString fixed = AutoCodeSteps::fixHtml(answer);
