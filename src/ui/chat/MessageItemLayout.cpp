@@ -65,7 +65,7 @@ QList<ItemButton> buttonsFor(const Message& message, const ItemContext& context)
     };
     if (message.type == kMessageTypeSystem) {
         if (message.subType == kMSTACInit) {
-            add(ItemAction::Examples, "法术示例");
+            // "法术示例" joins when the examples gallery exists.
             add(ItemAction::Instructions, "使用说明");
         } else if (message.subType == kMSTACResultHint && context.isLast && context.live) {
             add(ItemAction::NewSpell, "新建法术");
@@ -106,9 +106,9 @@ ItemStyle ItemStyle::standard(bool phone)
     style.text = QFont(theme::kFontFamily);
     style.text.setPixelSize(phone ? 15 : 14);
     style.button = QFont(theme::kFontFamily);
-    style.button.setPointSize(phone ? 10 : 12);
+    style.button.setPixelSize(phone ? 10 : 12);
     style.stop = QFont(theme::kFontFamily);
-    style.stop.setPointSize(10);
+    style.stop.setPixelSize(10);
     const QFontMetricsF metrics(style.text);
     // Between a Latin and a CJK character; a guess that real layouts replace as they are approached.
     style.estimatedCharWidth = metrics.averageCharWidth() * 1.5;

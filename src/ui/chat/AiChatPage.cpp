@@ -1,0 +1,185 @@
+#include "ui/chat/AiChatPage.h"
+
+#include "account/UserBloc.h"
+#include "chat/NextTokenCost.h"
+#include "conversation/AiChatBloc.h"
+#include "conversation/ChatLogic.h"
+#include "platform/Notifier.h"
+#include "remote/AnalyticsNames.h"
+#include "remote/LoggingUploader.h"
+#include "texts/SystemMessageTable.h"
+#include "ui/chat/ChatInput.h"
+#include "ui/chat/MessageListView.h"
+#include "ui/chat/SwitchRow.h"
+#include "ui/kit/DialogSupport.h"
+#include "ui/kit/MessageInputDialog.h"
+#include "ui/kit/MessagePanel.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace fenx::ui {
+
+namespace {
+
+const QString kBusyDialogWarning = QStringLiteral("当前有未完成的对话，请先停止发送或等待！");
+
+} // namespace
+
+AiChatPage::AiChatPage(ChatContentPage::Services services, bool phone, QWidget* parent)
+    : QWidget(parent)
+    , m_services(services)
+    , m_phone(phone)
+    , m_content(new ChatContentPage(services, phone, this))
+    , m_switches(new SwitchRow(services.chat, services.user, phone, m_content))
+    , m_inputRow(new QWidget(this))
+    , m_input(new ChatInput(
+          !phone, [this] { return conversationBusy(); }, m_inputRow))
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_content, 1);
+    column->addWidget(m_inputRow);
+    auto* row = new QHBoxLayout(m_inputRow);
+    row->setContentsMargins(phone ? 20 : 40, 0, phone ? 20 : 40, phone ? 10 : 15);
+    row->addWidget(m_input);
+
+    connect(m_input, &ChatInput::send, this,
+            [this](const QString& text) { m_services.logic.sendMessage(text); });
+    connect(m_switches, &SwitchRow::appSwitchNeedsDialog, this, &AiChatPage::showAppDialog);
+    m_content->setAskName([this](std::function<void(QString)> given) {
+        MessageInputDialog::Options options;
+        options.title = QStringLiteral("提示");
+        options.hintText = QStringLiteral("请输入法术名称(可为空)");
+        options.onSave = MessageInputDialog::immediate([given](QWidget* context, const QString& text) {
+            closeDialogOf(context, true);
+            given(text);
+        });
+        plainDialog(new MessageInputDialog(options), this)->open();
+    });
+
+    m_services.chat.listen(this, [this](const AiChatState&) { showState(); });
+    m_services.user.listen(this, [this](const UserState&) { showState(); });
+    showState();
+}
+
+bool AiChatPage::conversationBusy() const
+{
+    const QList<Message>& messages = m_services.chat.state().messages.messages();
+    return !messages.isEmpty() && messages.last().isBusy();
+}
+
+void AiChatPage::showState()
+{
+    const AiChatState& state = m_services.chat.state();
+    const UserState& user = m_services.user.state();
+    m_inputRow->setVisible(!state.selectMode);
+    m_input->setBusy(conversationBusy());
+    CostSwitches switches;
+    switches.useContext = user.useContext;
+    switches.useGPT4 = user.useGPT4;
+    switches.usePrivateKey = user.usePrivateKey;
+    switches.useApp = user.useApp;
+    const auto cost = mayNextTokenCost(state, switches);
+    m_input->setHint(
+        cost ? QStringLiteral("请输入内容,预计花费%1 - %2铎值(仅供参考)").arg(cost->first).arg(cost->second)
+             : QStringLiteral("请输入内容..."));
+    placeSwitches();
+}
+
+void AiChatPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeSwitches();
+}
+
+void AiChatPage::placeSwitches()
+{
+    const QSize size = m_switches->sizeHint();
+    const int right = m_phone ? 20 : 40;
+    const int bottom = m_phone ? -2 : 10;
+    m_switches->setGeometry(0, m_content->height() - size.height() - bottom, m_content->width() - right,
+                            size.height());
+    m_switches->raise();
+}
+
+void AiChatPage::saveSessionMessage(std::function<void()> confirmed)
+{
+    const QList<Message> real = m_services.chat.state().realMessages();
+    if (real.isEmpty()) {
+        notifyUser(Notifier::Kind::Warning, QStringLiteral("请先进行对话！"));
+        return;
+    }
+    QString title = real.first().content;
+    if (title.size() > 20)
+        title = title.left(20);
+    MessageInputDialog::Options options;
+    options.title = QStringLiteral("保存对话");
+    options.message = randomOneCopywritingMessage(
+        QStringLiteral("kSaveHintCKey"),
+        QStringLiteral("点击确定，会将当前对话保存到本地，同时清空页面，是否继续？"));
+    options.hintText = QStringLiteral("输入对话标题");
+    options.initialText = title;
+    QPointer<AiChatPage> self(this);
+    options.onSave = MessageInputDialog::immediate([self, confirmed](QWidget* context, const QString& text) {
+        if (!self)
+            return;
+        self->m_services.chat.saveSessionAndNewSession(text);
+        notifyUser(Notifier::Kind::Success,
+                   randomOneCopywritingMessage(QStringLiteral("kSaveSuccessCKey"),
+                                               QStringLiteral("保存成功，可到我的页面查看!")));
+        closeDialogOf(context, true);
+        LoggingUploader::onEvent(umeng::kSaveChatlog, umeng::kChatPageOnline);
+        if (confirmed)
+            confirmed();
+    });
+    plainDialog(new MessageInputDialog(options), this)->open();
+}
+
+void AiChatPage::showAppDialog()
+{
+    if (conversationBusy()) {
+        notifyUser(Notifier::Kind::Warning, kBusyDialogWarning);
+        return;
+    }
+    const bool appOn = m_services.user.state().useApp;
+    QPointer<AiChatPage> self(this);
+    // Leaving GPT-4 is part of entering "dudo", whatever the user then does with the messages.
+    auto dropGpt4 = [self, appOn] {
+        if (self && !appOn && self->m_services.user.state().useGPT4)
+            self->m_services.user.toggleUseGPT4();
+    };
+    MessagePanel::Options options;
+    options.title = QStringLiteral("清空提示");
+    options.message =
+        randomOneCopywritingMessage(appOn ? QStringLiteral("kCloseAppCKey") : QStringLiteral("kUseAppCKey"),
+                                    QStringLiteral("需要清空或者保存当前消息，是否继续？"));
+    options.confirmText = QStringLiteral("清空");
+    options.onConfirm = [self, dropGpt4](QWidget* context) -> QCoro::Task<> {
+        if (self) {
+            self->m_services.user.toggleUseApp();
+            self->m_services.chat.clear();
+            dropGpt4();
+        }
+        closeDialogOf(context, true);
+        co_return;
+    };
+    options.otherText = QStringLiteral("保存消息");
+    options.otherTask = [self, dropGpt4](QWidget* context) -> QCoro::Task<> {
+        closeDialogOf(context, true);
+        dropGpt4();
+        if (self)
+            self->saveSessionMessage([self] {
+                if (self)
+                    self->m_services.user.toggleUseApp();
+            });
+        co_return;
+    };
+    plainDialog(new MessagePanel(options), this)->open();
+}
+
+} // namespace fenx::ui

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "ui/chat/ChatContentPage.h"
+
+#include <QWidget>
+#include <functional>
+
+namespace fenx::ui {
+
+class ChatInput;
+class SwitchRow;
+
+// The chat page: the conversation with the switch row floating over its bottom edge, and the question
+// box below it (hidden in select mode).
+class AiChatPage final : public QWidget {
+    Q_OBJECT
+public:
+    AiChatPage(ChatContentPage::Services services, bool phone, QWidget* parent = nullptr);
+
+    ChatContentPage* content() const { return m_content; }
+    ChatInput* input() const { return m_input; }
+    SwitchRow* switches() const { return m_switches; }
+
+    // The save-conversation dialog; confirmed runs after a save.
+    void saveSessionMessage(std::function<void()> confirmed = {});
+    // The dialog that asks before "dudo" is switched on or off in a session with messages.
+    void showAppDialog();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    bool conversationBusy() const;
+    void showState();
+    void placeSwitches();
+
+    ChatContentPage::Services m_services;
+    bool m_phone;
+    ChatContentPage* m_content;
+    SwitchRow* m_switches;
+    QWidget* m_inputRow;
+    ChatInput* m_input;
+};
+
+} // namespace fenx::ui

@@ -1,0 +1,163 @@
+#include "ui/chat/ChatContentPage.h"
+
+#include "account/UserBloc.h"
+#include "autocode/AutoCodeTexts.h"
+#include "conversation/AiChatBloc.h"
+#include "conversation/AutoCodeFlows.h"
+#include "conversation/ChatLogic.h"
+#include "platform/AppContext.h"
+#include "platform/Notifier.h"
+#include "remote/AnalyticsNames.h"
+#include "remote/GlobalRemoteConfig.h"
+#include "remote/LoggingUploader.h"
+#include "texts/SystemMessageTable.h"
+#include "ui/chat/MessageListView.h"
+
+#include <QMenu>
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace fenx::ui {
+
+namespace {
+
+QString chatPageName()
+{
+    return AppContext::instance().usePrivateKey ? umeng::kChatPageOffline : umeng::kChatPageOnline;
+}
+
+} // namespace
+
+ChatContentPage::ChatContentPage(Services services, bool phone, QWidget* parent)
+    : QWidget(parent)
+    , m_services(services)
+    , m_list(new MessageListView(MessageListView::Options{.live = true, .phone = phone}, this))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_list);
+    m_list->setUserAvatar(QPixmap(QStringLiteral(":/assets/images/default_avatar.png")));
+
+    connect(m_list, &MessageListView::actionTriggered, this, &ChatContentPage::onAction);
+    connect(m_list, &MessageListView::contextMenuRequested, this, &ChatContentPage::showMenu);
+    connect(m_list, &MessageListView::detailRequested, this, &ChatContentPage::detailRequested);
+    connect(m_list, &MessageListView::selectToggled, this,
+            [this](const Message& message) { m_services.chat.select(message); });
+    connect(m_list, &MessageListView::typeDone, this, [this] { m_services.chat.typeDone(); });
+
+    m_services.chat.listen(this, [this](const AiChatState&) { showState(); });
+    showState();
+}
+
+void ChatContentPage::tryToScrollBottom()
+{
+    QPointer<ChatContentPage> self(this);
+    QTimer::singleShot(50, this, [self] {
+        if (self && !self->m_services.chat.state().selectMode)
+            self->m_list->scrollToBottom();
+    });
+}
+
+void ChatContentPage::showState()
+{
+    const AiChatState& state = m_services.chat.state();
+    const QList<Message>& messages = state.messages.messages();
+    // The texts around the last finished answer are chosen once for it.
+    if (!messages.isEmpty()) {
+        const Message& last = messages.last();
+        const QString key = last.generateId + u'|' + msgStatusName(last.status);
+        if (last.type == kMessageTypeAnswer && last.status == MsgStatus::success && key != m_decoratedFor) {
+            m_decoratedFor = key;
+            const auto head = randomOneMessageHead();
+            const auto end = randomOneMessageEnd();
+            const QString headText = head ? head->answer : QString();
+            m_list->setDecoration(headText, headText.isEmpty() && end ? end->answer : QString());
+        }
+    }
+    m_list->setEnableUserChange(GlobalRemoteConfig::current()->autoCodeParam.enableUserChange);
+    m_list->setMessages(messages);
+    m_list->setSelection(state.selects, state.selectMode);
+}
+
+void ChatContentPage::onAction(const Message& message, ItemAction action)
+{
+    AiChatBloc& chat = m_services.chat;
+    switch (action) {
+    case ItemAction::Stop:
+        chat.cancelSend();
+        LoggingUploader::onEvent(umeng::kStopAsk, chatPageName());
+        return;
+    case ItemAction::Regenerate:
+        if (const auto question = chat.clearToMessageQuestion(message))
+            m_services.logic.sendMessage(question->content);
+        return;
+    case ItemAction::NewSpell:
+        chat.system(autocodetexts::kSpellEnded, kMSTACEnd);
+        return;
+    case ItemAction::Preview:
+        AutoCodeSteps::browserHtmlPreview(chat, message);
+        return;
+    case ItemAction::Share:
+    case ItemAction::Save:
+        shareOrSave(message, action == ItemAction::Share);
+        return;
+    case ItemAction::Instructions:
+        if (const auto& opener = AppContext::instance().platform.urlOpener)
+            opener->openUrl(GlobalRemoteConfig::current()->autoCodeParam.autoCodeExampleLink);
+        return;
+    case ItemAction::KeyLink:
+        emit keySettingRequested();
+        return;
+    case ItemAction::Examples:
+    case ItemAction::ManualEdit:
+        // The gallery and the code editor come with their own screens.
+        return;
+    }
+}
+
+void ChatContentPage::shareOrSave(const Message& message, bool share)
+{
+    if (!m_askName)
+        return;
+    QPointer<ChatContentPage> self(this);
+    m_askName([self, message, share](QString name) {
+        if (!self)
+            return;
+        [](QPointer<ChatContentPage> page, Message answer, QString title, bool toShare) -> QCoro::Task<> {
+            AiChatBloc& chat = page->m_services.chat;
+            const std::optional<AliyunOSSModel> credentials = chat.state().aliyunOSSModel;
+            const std::optional<Tuple2> shared =
+                co_await AutoCodeSteps::shareOrSaveHtml(chat, answer.content, credentials, title, toShare);
+            if (!page || !shared)
+                co_return;
+            AutoCodeSteps::recordShare(page->m_services.appWriter, chat.state().messages.messages(),
+                                       page->m_services.user.state().useGPT4, answer.content, *shared);
+        }(self, message, name, share);
+    });
+}
+
+void ChatContentPage::showMenu(const Message& message, const QPoint& globalPosition)
+{
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(QStringLiteral("复制"), this, [message] {
+        if (const auto& clipboard = AppContext::instance().platform.clipboard)
+            clipboard->setText(message.content);
+        notifyUser(Notifier::Kind::Success, QStringLiteral("复制成功!"));
+        LoggingUploader::onEvent(umeng::kCopy, chatPageName());
+    });
+    menu->addAction(QStringLiteral("多选"), this, [this, message] {
+        m_services.chat.select(message);
+        LoggingUploader::onEvent(umeng::kMutiChoose, chatPageName());
+    });
+    // Questions and answers of a spell stay: the spell is read back from them.
+    if (message.type == kMessageTypeSystem || message.subType == 0)
+        menu->addAction(QStringLiteral("删除"), this,
+                        [this, message] { m_services.chat.deleteMessage(message); });
+    menu->addAction(QStringLiteral("消息详情"), this, [this, message] { emit detailRequested(message); });
+    // Anchored a little above the pointer, like a text-selection toolbar.
+    menu->popup(globalPosition - QPoint(0, 20 + menu->sizeHint().height()));
+}
+
+} // namespace fenx::ui

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "storage/Message.h"
+#include "ui/chat/MessageItemLayout.h"
+
+#include <QWidget>
+#include <functional>
+
+namespace fenx {
+class AiChatBloc;
+class AppWriterRepository;
+class ChatLogic;
+class UserBloc;
+} // namespace fenx
+
+namespace fenx::ui {
+
+class MessageListView;
+
+// The live conversation: the message list bound to the chat controller, with the items' actions
+// (stop, regenerate, the AutoCode buttons), the context menu and selection.
+class ChatContentPage final : public QWidget {
+    Q_OBJECT
+public:
+    struct Services {
+        AiChatBloc& chat;
+        UserBloc& user;
+        ChatLogic& logic;
+        AppWriterRepository& appWriter;
+    };
+    // Asks the user for a spell's name; calls back with it when given.
+    using AskName = std::function<void(std::function<void(QString)> given)>;
+
+    ChatContentPage(Services services, bool phone, QWidget* parent = nullptr);
+
+    MessageListView* list() const { return m_list; }
+    void setAskName(AskName askName) { m_askName = std::move(askName); }
+    void tryToScrollBottom();
+
+signals:
+    void detailRequested(const fenx::Message& message);
+    // The no-key hint's "这里".
+    void keySettingRequested();
+
+private:
+    void showState();
+    void onAction(const Message& message, ItemAction action);
+    void showMenu(const Message& message, const QPoint& globalPosition);
+    void shareOrSave(const Message& message, bool share);
+
+    Services m_services;
+    MessageListView* m_list;
+    AskName m_askName;
+    QString m_decoratedFor; // the answer whose head/end texts were chosen
+};
+
+} // namespace fenx::ui

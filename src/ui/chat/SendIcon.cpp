@@ -1,0 +1,89 @@
+#include "ui/chat/SendIcon.h"
+
+#include "ui/kit/Theme.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace fenx::ui {
+
+SendIcon::SendIcon(QWidget* parent)
+    : QWidget(parent)
+{
+    setFixedSize(46, 46);
+    setCursor(Qt::PointingHandCursor);
+    m_spin.setInterval(50);
+    connect(&m_spin, &QTimer::timeout, this, [this] {
+        m_angle = (m_angle + 30) % 360;
+        update();
+    });
+}
+
+void SendIcon::setBusy(bool busy)
+{
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    if (busy) {
+        m_hovered = false;
+        m_spin.start();
+    } else {
+        m_spin.stop();
+    }
+    setCursor(busy ? Qt::ArrowCursor : Qt::PointingHandCursor);
+    update();
+}
+
+void SendIcon::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPointF centre = rect().center() + QPointF(0.5, 0.5);
+    if (m_busy) {
+        painter.setPen(QPen(QColor(0x8A, 0x8F, 0x99), 2.2, Qt::SolidLine, Qt::RoundCap));
+        painter.drawArc(QRectF(centre - QPointF(10, 10), QSizeF(20, 20)), -m_angle * 16, 270 * 16);
+        return;
+    }
+    // A paper plane, 30 pixels, turned 45 degrees counter-clockwise.
+    painter.translate(centre);
+    painter.rotate(-45);
+    QPainterPath plane;
+    plane.moveTo(-13, -11);
+    plane.lineTo(14, 0);
+    plane.lineTo(-13, 11);
+    plane.lineTo(-9, 0);
+    plane.closeSubpath();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(m_hovered ? theme::kPrimary : QColor(0xA0, 0xA4, 0xAC));
+    painter.drawPath(plane);
+    painter.setBrush(Qt::white);
+    QPainterPath fold;
+    fold.moveTo(-9, 0);
+    fold.lineTo(4, 0);
+    fold.lineTo(-11, 4);
+    fold.closeSubpath();
+    painter.drawPath(fold);
+}
+
+void SendIcon::enterEvent(QEnterEvent*)
+{
+    if (!m_busy) {
+        m_hovered = true;
+        update();
+    }
+}
+
+void SendIcon::leaveEvent(QEvent*)
+{
+    m_hovered = false;
+    update();
+}
+
+void SendIcon::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!m_busy && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit tapped();
+}
+
+} // namespace fenx::ui

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+
+namespace fenx::ui {
+
+// The send button in the input's corner: a paper plane pointing up and to the right, primary-coloured
+// under the pointer; a spinner without action while the conversation is busy.
+class SendIcon final : public QWidget {
+    Q_OBJECT
+public:
+    explicit SendIcon(QWidget* parent = nullptr);
+
+    void setBusy(bool busy);
+    bool isBusy() const { return m_busy; }
+    bool hovered() const { return m_hovered; }
+
+signals:
+    void tapped();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    bool m_busy = false;
+    bool m_hovered = false;
+    int m_angle = 0;
+    QTimer m_spin;
+};
+
+} // namespace fenx::ui

@@ -1,0 +1,145 @@
+#include "ui/chat/SwitchRow.h"
+
+#include "account/UserBloc.h"
+#include "conversation/AiChatBloc.h"
+#include "platform/AppContext.h"
+#include "platform/Notifier.h"
+#include "remote/FunctionSwitch.h"
+#include "remote/GlobalRemoteConfig.h"
+#include "texts/SystemMessageTable.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+
+namespace fenx::ui {
+
+namespace {
+
+QString mark(bool on)
+{
+    return on ? QStringLiteral(" ✔") : QStringLiteral(" ✘");
+}
+
+bool gpt4Available(const UserState& user)
+{
+    return user.performance && sEnableGPT4(user.performance->enableGPT4);
+}
+
+} // namespace
+
+SwitchRow::SwitchRow(AiChatBloc& chat, UserBloc& user, bool phone, QWidget* parent)
+    : QWidget(parent)
+    , m_chat(chat)
+    , m_user(user)
+    , m_phone(phone)
+    , m_layout(new QHBoxLayout(this))
+{
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(phone ? 5 : 10);
+    m_layout->addStretch(1);
+    m_context = addButton();
+    m_gpt4 = addButton();
+    m_net = addButton();
+    m_app = addButton();
+    connect(m_context, &QPushButton::clicked, this, &SwitchRow::pressContext);
+    connect(m_gpt4, &QPushButton::clicked, this, &SwitchRow::pressGpt4);
+    connect(m_net, &QPushButton::clicked, this, &SwitchRow::pressNet);
+    connect(m_app, &QPushButton::clicked, this, &SwitchRow::pressApp);
+    m_user.listen(this, [this](const UserState&) { refresh(); });
+    refresh();
+}
+
+QPushButton* SwitchRow::addButton()
+{
+    auto* button = new QPushButton(this);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(
+        m_phone ? QStringLiteral("QPushButton { background: rgba(128,128,128,128); color: white;"
+                                 " border: none; border-radius: 13px; font-size: 10px;"
+                                 " min-width: 65px; min-height: 27px; }")
+                : QStringLiteral("QPushButton { background: rgba(128,128,128,128); color: white;"
+                                 " border: none; border-radius: 14px; font-size: 12px;"
+                                 " padding: 6px 10px; }"));
+    m_layout->addWidget(button);
+    return button;
+}
+
+void SwitchRow::refresh()
+{
+    const UserState& user = m_user.state();
+    const QString userId = AppContext::instance().currentUserId;
+    m_context->setText(QStringLiteral("上下文") + mark(user.useContext));
+    m_context->setVisible(!user.useApp);
+    m_gpt4->setText(QStringLiteral("GPT4") + mark(user.useGPT4));
+    m_gpt4->setVisible(gpt4Available(user));
+    m_net->setText(QStringLiteral("联网") + mark(user.useNet));
+    m_net->setVisible(funcEnable(funckeys::kEnableNet, userId, true) && !user.useApp);
+    m_app->setText(QStringLiteral("dudo") + mark(user.useApp));
+    m_app->setVisible(funcEnable(funckeys::kEnableAutoCode, userId, true, true) && !user.isVisitor());
+}
+
+QStringList SwitchRow::labels() const
+{
+    QStringList shown;
+    for (const QPushButton* button : {m_context, m_gpt4, m_net, m_app})
+        if (!button->isHidden())
+            shown.append(button->text());
+    return shown;
+}
+
+QPushButton* SwitchRow::button(const QString& labelPrefix) const
+{
+    for (QPushButton* button : {m_context, m_gpt4, m_net, m_app})
+        if (button->text().startsWith(labelPrefix))
+            return button;
+    return nullptr;
+}
+
+void SwitchRow::pressContext()
+{
+    m_user.toggleUseContext();
+}
+
+void SwitchRow::pressGpt4()
+{
+    if (AppContext::instance().gpt4Key.isEmpty()) {
+        notifyUser(Notifier::Kind::Warning, QStringLiteral("暂时无法启用GPT4, 请重启或等待能力开放!"));
+        return;
+    }
+    if (!m_user.state().useGPT4) {
+        const int fee = GlobalRemoteConfig::current()->gpt4Fee;
+        notifyUser(Notifier::Kind::Success,
+                   randomOneCopywritingMessage(
+                       QStringLiteral("kUseGPT4HintCKey"),
+                       QStringLiteral("GPT4更聪明，但费用是GPT3.5的%1倍左右，默认关闭上下文，"
+                                      "请谨慎使用！")
+                           .arg(fee)));
+    }
+    m_user.toggleUseGPT4();
+}
+
+void SwitchRow::pressNet()
+{
+    if (!m_user.state().useNet)
+        notifyUser(Notifier::Kind::Success,
+                   randomOneCopywritingMessage(
+                       QStringLiteral("kUseNetHintCKey"),
+                       QStringLiteral("联网后, 将无法联系上下文, 请依照自己的需求进行调整！")));
+    m_user.toggleUseNet();
+}
+
+void SwitchRow::pressApp()
+{
+    if (!m_chat.state().realMessages().isEmpty()) {
+        emit appSwitchNeedsDialog();
+        return;
+    }
+    const bool turningOn = !m_user.state().useApp;
+    m_user.toggleUseApp();
+    // Cleared after the switch, so the greeting is the one of the new mode.
+    m_chat.clear();
+    if (turningOn && m_user.state().useGPT4)
+        m_user.toggleUseGPT4();
+}
+
+} // namespace fenx::ui

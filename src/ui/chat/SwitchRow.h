@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QWidget>
+
+class QHBoxLayout;
+class QPushButton;
+
+namespace fenx {
+class AiChatBloc;
+class UserBloc;
+} // namespace fenx
+
+namespace fenx::ui {
+
+// The switches floating over the bottom of the conversation: context, GPT-4, web search and "dudo",
+// each shown only where it applies, with their toasts and exclusions.
+class SwitchRow final : public QWidget {
+    Q_OBJECT
+public:
+    SwitchRow(AiChatBloc& chat, UserBloc& user, bool phone, QWidget* parent = nullptr);
+
+    // The labels of the buttons shown now, in order (what a user reads).
+    QStringList labels() const;
+    QPushButton* button(const QString& labelPrefix) const;
+
+signals:
+    // The "dudo" switch was pressed while the session has messages: the page asks first.
+    void appSwitchNeedsDialog();
+
+private:
+    void refresh();
+    QPushButton* addButton();
+    void pressContext();
+    void pressGpt4();
+    void pressNet();
+    void pressApp();
+
+    AiChatBloc& m_chat;
+    UserBloc& m_user;
+    bool m_phone;
+    QHBoxLayout* m_layout;
+    QPushButton* m_context;
+    QPushButton* m_gpt4;
+    QPushButton* m_net;
+    QPushButton* m_app;
+};
+
+} // namespace fenx::ui

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QColor>
+#include <QPushButton>
+#include <QSize>
+#include <functional>
+#include <qcoro/qcorotask.h>
+
+namespace fenx::ui {
+
+class ActivitySpinner;
+
+// The look of a raised button.
+struct ButtonStyle {
+    QColor background;
+    QColor foreground;
+    // Corner radius; a negative radius gives a stadium (fully rounded ends).
+    int radius = -1;
+    QSize minimumSize;
+
+    // Red accent with a white label, stadium shaped; 70 × 35 at least.
+    static ButtonStyle redAccent();
+};
+
+// A raised button that runs an asynchronous task. While the task runs the button is disabled and shows a
+// spinner instead of its label, so the task cannot be started twice.
+class AsyncButton final : public QPushButton {
+    Q_OBJECT
+public:
+    // Receives the button, from which the task reaches its dialog or window.
+    using Task = std::function<QCoro::Task<>(QWidget* context)>;
+
+    AsyncButton(const QString& text, Task task, const ButtonStyle& style = ButtonStyle::redAccent(),
+                QWidget* parent = nullptr);
+
+    bool isLoading() const { return m_loading; }
+    QString label() const { return m_label; }
+    // Starts the task unless it is already running.
+    QCoro::Task<> run();
+
+signals:
+    void loadingChanged(bool loading);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void setLoading(bool loading);
+    void applyStyle();
+
+    QString m_label;
+    Task m_task;
+    ButtonStyle m_style;
+    ActivitySpinner* m_spinner;
+    bool m_loading = false;
+};
+
+} // namespace fenx::ui

@@ -1,0 +1,213 @@
+#include "ui/kit/AsyncPopPicker.h"
+
+#include <QDebug>
+#include <QEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+#include <exception>
+
+namespace fenx::ui {
+
+namespace {
+
+constexpr int kRowHeight = 52;
+constexpr int kCancelHeight = 50;
+constexpr int kGapHeight = 10;
+constexpr int kFeedbackMs = 200;
+const QColor kHairline(128, 128, 128, 51);
+const QColor kGap(0xE5, 0xE3, 0xE4, 77);
+
+// A tappable white row with a centred content, optionally a hairline along its bottom. The press
+// highlight fades in and out.
+class SheetRow final : public QWidget {
+public:
+    SheetRow(QWidget* content, int height, bool hairline, std::function<void()> onTap, QWidget* parent)
+        : QWidget(parent)
+        , m_hairline(hairline)
+        , m_onTap(std::move(onTap))
+        , m_feedback(new QVariantAnimation(this))
+    {
+        setFixedHeight(height);
+        setCursor(m_onTap ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(content, 0, Qt::AlignCenter);
+        content->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_feedback->setDuration(kFeedbackMs);
+        connect(m_feedback, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (!m_onTap || event->button() != Qt::LeftButton)
+            return QWidget::mousePressEvent(event);
+        fade(1.0);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (!m_onTap || event->button() != Qt::LeftButton)
+            return QWidget::mouseReleaseEvent(event);
+        fade(0.0);
+        if (rect().contains(event->position().toPoint()))
+            m_onTap();
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        const qreal pressed = m_feedback->currentValue().toReal();
+        if (pressed > 0)
+            painter.fillRect(rect(), QColor(0, 0, 0, qRound(20 * pressed)));
+        if (m_hairline) {
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.fillRect(QRectF(0, height() - 0.5, width(), 0.5), kHairline);
+        }
+    }
+
+private:
+    void fade(qreal to)
+    {
+        const QVariant from =
+            m_feedback->currentValue().isValid() ? m_feedback->currentValue() : QVariant(0.0);
+        m_feedback->stop();
+        m_feedback->setStartValue(from);
+        m_feedback->setEndValue(to);
+        m_feedback->start();
+    }
+
+    bool m_hairline;
+    std::function<void()> m_onTap;
+    QVariantAnimation* m_feedback;
+};
+
+QLabel* rowLabel(const QString& text, const QColor& color, int pixels, bool bold)
+{
+    auto* label = new QLabel(text);
+    QFont font = label->font();
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    label->setFont(font);
+    label->setAlignment(Qt::AlignCenter);
+    label->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent;").arg(color.name(QColor::HexArgb)));
+    return label;
+}
+
+// Runs outside the sheet, which is gone by the time the task resumes.
+QCoro::Task<> runDetached(std::function<QCoro::Task<>()> task)
+{
+    try {
+        co_await task();
+    } catch (const std::exception& error) {
+        qWarning() << "picker action failed:" << error.what();
+    } catch (...) {
+        qWarning() << "picker action failed";
+    }
+}
+
+} // namespace
+
+AsyncPopPicker::AsyncPopPicker(QList<AsyncItem> items, const QString& message, QWidget* messageView)
+    : m_items(std::move(items))
+    , m_sheet(new QWidget(this))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    // White under the translucent gap as well.
+    QPalette sheetPalette = m_sheet->palette();
+    sheetPalette.setColor(QPalette::Window, Qt::white);
+    m_sheet->setPalette(sheetPalette);
+    m_sheet->setAutoFillBackground(true);
+    auto* column = new QVBoxLayout(m_sheet);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    if (messageView || !message.isEmpty()) {
+        QWidget* content = messageView ? messageView : rowLabel(message, Qt::gray, 15, false);
+        auto* row = new SheetRow(content, kRowHeight, true, nullptr, m_sheet);
+        row->setMaximumHeight(kRowHeight);
+        column->addWidget(row);
+    }
+    for (int i = 0; i < m_items.size(); ++i) {
+        const AsyncItem& item = m_items[i];
+        QWidget* content = item.view ? item.view : rowLabel(item.text, Qt::black, 16, false);
+        const bool last = i == m_items.size() - 1;
+        column->addWidget(new SheetRow(
+            content, kRowHeight, !last, [this, i] { choose(i); }, m_sheet));
+    }
+    auto* gap = new QWidget(m_sheet);
+    gap->setFixedHeight(kGapHeight);
+    gap->setObjectName(QStringLiteral("gap"));
+    gap->setStyleSheet(QStringLiteral("#gap { background: %1; }").arg(kGap.name(QColor::HexArgb)));
+    gap->setAttribute(Qt::WA_StyledBackground);
+    column->addWidget(gap);
+    column->addWidget(new SheetRow(
+        rowLabel(QStringLiteral("取消"), Qt::black, 17, true), kCancelHeight, false, [this] { dismiss(); },
+        m_sheet));
+}
+
+AsyncPopPicker* AsyncPopPicker::showOver(QWidget* host, QList<AsyncItem> items, const QString& message,
+                                         QWidget* messageView)
+{
+    auto* picker = new AsyncPopPicker(std::move(items), message, messageView);
+    QWidget* window = host->window();
+    picker->setParent(window);
+    window->installEventFilter(picker);
+    picker->placeSheet();
+    picker->show();
+    picker->raise();
+    return picker;
+}
+
+void AsyncPopPicker::dismiss()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    emit dismissed();
+    close();
+}
+
+void AsyncPopPicker::choose(int index)
+{
+    if (index < 0 || index >= m_items.size())
+        return;
+    std::function<QCoro::Task<>()> task = m_items[index].task;
+    dismiss();
+    if (task)
+        runDetached(task);
+}
+
+bool AsyncPopPicker::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        placeSheet();
+    return QWidget::eventFilter(watched, event);
+}
+
+void AsyncPopPicker::mousePressEvent(QMouseEvent* event)
+{
+    // A tap on the cover above the sheet.
+    if (!m_sheet->geometry().contains(event->position().toPoint()))
+        dismiss();
+}
+
+void AsyncPopPicker::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0, 0, 0, 138));
+}
+
+void AsyncPopPicker::placeSheet()
+{
+    QWidget* host = parentWidget();
+    const QSize area = host ? host->size() : size();
+    setGeometry(0, 0, area.width(), area.height());
+    const int sheetHeight = m_sheet->sizeHint().height();
+    m_sheet->setGeometry(0, area.height() - sheetHeight, area.width(), sheetHeight);
+}
+
+} // namespace fenx::ui

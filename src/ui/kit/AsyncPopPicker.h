@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <qcoro/qcorotask.h>
+
+namespace fenx::ui {
+
+// One action of the sheet: a label (or a ready-made view in its place) and the task it runs.
+struct AsyncItem {
+    std::function<QCoro::Task<>()> task;
+    QString text;
+    // Replaces the label when given; the sheet takes it over.
+    QWidget* view = nullptr;
+};
+
+// A white sheet along the bottom of the window listing actions, with a "取消" row below them. Choosing an
+// action first closes the sheet, then runs the action, so a screen the action opens appears over the
+// caller and not over the sheet.
+class AsyncPopPicker final : public QWidget {
+    Q_OBJECT
+public:
+    // messageView, when given, takes the place of message above the actions.
+    AsyncPopPicker(QList<AsyncItem> items, const QString& message = {}, QWidget* messageView = nullptr);
+
+    // Shows a picker over the window of host: a dimmed cover that closes it on a tap, the sheet at the
+    // bottom. The picker deletes itself when closed.
+    static AsyncPopPicker* showOver(QWidget* host, QList<AsyncItem> items, const QString& message = {},
+                                    QWidget* messageView = nullptr);
+
+    // Closes the sheet without running anything.
+    void dismiss();
+    // Closes the sheet, then runs the item's task.
+    void choose(int index);
+    QWidget* sheet() const { return m_sheet; }
+
+signals:
+    void dismissed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void placeSheet();
+
+    QList<AsyncItem> m_items;
+    QWidget* m_sheet;
+    bool m_closed = false;
+};
+
+} // namespace fenx::ui

@@ -1,0 +1,35 @@
+#include "ui/kit/DialogSupport.h"
+
+#include "ui/kit/Theme.h"
+
+#include <QDialog>
+#include <QVBoxLayout>
+
+namespace fenx::ui {
+
+void closeDialogOf(QWidget* context, bool accepted)
+{
+    if (!context)
+        return;
+    QWidget* window = context->window();
+    if (auto* dialog = qobject_cast<QDialog*>(window))
+        dialog->done(accepted ? QDialog::Accepted : QDialog::Rejected);
+    else
+        window->close();
+}
+
+QDialog* plainDialog(QWidget* content, QWidget* parent)
+{
+    auto* dialog = new QDialog(parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setModal(true);
+    dialog->setStyleSheet(
+        QStringLiteral("QDialog { background: white; border-radius: %1px; }").arg(theme::kDialogRadius));
+    auto* layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(content);
+    return dialog;
+}
+
+} // namespace fenx::ui

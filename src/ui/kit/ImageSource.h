@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <qcoro/qcorotask.h>
+
+namespace fenx::ui {
+
+// Loads a picture named the way the screens name them: "assets/..." (a bundled asset), ":/..." (a
+// resource), "http://" or "https://" (downloaded), anything else a file path. A null image when it cannot
+// be loaded.
+QCoro::Task<QImage> loadImage(QString source);
+
+} // namespace fenx::ui

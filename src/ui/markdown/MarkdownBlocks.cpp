@@ -1,0 +1,89 @@
+#include "ui/markdown/MarkdownBlocks.h"
+
+#include <cmark-gfm-core-extensions.h>
+#include <cmark-gfm.h>
+
+#include <QRegularExpression>
+#include <cstdlib>
+#include <memory>
+
+namespace fenx::ui {
+namespace {
+
+// Text blocks are grouped into one rich text up to about this size, so no single view gets huge.
+constexpr qsizetype kMaxHtmlGroup = 16 * 1024;
+
+struct ParserDeleter {
+    void operator()(cmark_parser* p) const { cmark_parser_free(p); }
+};
+struct NodeDeleter {
+    void operator()(cmark_node* n) const { cmark_node_free(n); }
+};
+
+// Adapts cmark's HTML to what Qt's rich text shows: struck text, ticked boxes as characters, table
+// borders, and no pictures (their alternative text instead, so no file or address is ever loaded).
+QString adaptHtml(QString html)
+{
+    static const QRegularExpression checked(
+        QStringLiteral(R"(<input type="checkbox" checked="" disabled="" ?/>)"));
+    static const QRegularExpression unchecked(QStringLiteral(R"(<input type="checkbox" disabled="" ?/>)"));
+    static const QRegularExpression image(QStringLiteral(R"re(<img src="[^"]*" alt="([^"]*)"[^>]*>)re"));
+    html.replace(checked, QStringLiteral("☑"));
+    html.replace(unchecked, QStringLiteral("☐"));
+    html.replace(image, QStringLiteral("\\1"));
+    html.replace(QLatin1String("<del>"), QLatin1String("<s>"))
+        .replace(QLatin1String("</del>"), QLatin1String("</s>"));
+    html.replace(QLatin1String("<table>"),
+                 QLatin1String("<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\">"));
+    return html;
+}
+
+QString renderHtml(cmark_node* node, cmark_llist* extensions)
+{
+    char* html = cmark_render_html(node, CMARK_OPT_DEFAULT, extensions);
+    QString text = QString::fromUtf8(html);
+    std::free(html);
+    return text;
+}
+
+} // namespace
+
+std::vector<MarkdownBlock> parseMarkdownBlocks(const QString& markdown)
+{
+    cmark_gfm_core_extensions_ensure_registered();
+    std::unique_ptr<cmark_parser, ParserDeleter> parser(cmark_parser_new(CMARK_OPT_DEFAULT));
+    for (const char* name : {"table", "strikethrough", "autolink", "tasklist"}) {
+        if (cmark_syntax_extension* extension = cmark_find_syntax_extension(name))
+            cmark_parser_attach_syntax_extension(parser.get(), extension);
+    }
+    const QByteArray bytes = markdown.toUtf8();
+    cmark_parser_feed(parser.get(), bytes.constData(), size_t(bytes.size()));
+    std::unique_ptr<cmark_node, NodeDeleter> document(cmark_parser_finish(parser.get()));
+    cmark_llist* extensions = cmark_parser_get_syntax_extensions(parser.get());
+
+    std::vector<MarkdownBlock> blocks;
+    QString pending;
+    const auto flush = [&] {
+        if (!pending.isEmpty())
+            blocks.push_back({MarkdownBlock::Kind::html, adaptHtml(std::move(pending)), {}, {}});
+        pending.clear();
+    };
+    for (cmark_node* node = cmark_node_first_child(document.get()); node; node = cmark_node_next(node)) {
+        if (cmark_node_get_type(node) != CMARK_NODE_CODE_BLOCK) {
+            pending += renderHtml(node, extensions);
+            if (pending.size() > kMaxHtmlGroup)
+                flush();
+            continue;
+        }
+        flush();
+        QString code = QString::fromUtf8(cmark_node_get_literal(node));
+        while (code.endsWith(QLatin1Char('\n')))
+            code.chop(1);
+        const QString info = QString::fromUtf8(cmark_node_get_fence_info(node)).trimmed();
+        blocks.push_back({MarkdownBlock::Kind::code, {}, code, info.section(QLatin1Char(' '), 0, 0)});
+    }
+    flush();
+    return blocks;
+}
+
+} // namespace fenx::ui

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+namespace fenx::ui {
+
+// A run of the rendered markdown: either HTML of consecutive text blocks (paragraphs, headings, lists,
+// tables, quotes...), or one top-level code block with the language of its fence.
+struct MarkdownBlock {
+    enum class Kind { html, code };
+    Kind kind = Kind::html;
+    QString html;     // Kind::html: rich text Qt's text engine can show
+    QString code;     // Kind::code: the code without its final line breaks
+    QString language; // Kind::code: the first word of the fence's info text, may be empty
+};
+
+// Parses GitHub-flavoured markdown (tables, strikethrough, autolinks, task lists; raw HTML left out) and
+// cuts it into blocks. Pictures are shown by their alternative text.
+std::vector<MarkdownBlock> parseMarkdownBlocks(const QString& markdown);
+
+} // namespace fenx::ui

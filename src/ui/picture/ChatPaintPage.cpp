@@ -1,0 +1,157 @@
+#include "ui/picture/ChatPaintPage.h"
+
+#include "platform/AppContext.h"
+#include "ui/kit/Routes.h"
+#include "ui/kit/Theme.h"
+#include "ui/picture/PicturePreview.h"
+#include "ui/shell/DragSurface.h"
+
+#include <QBuffer>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace fenx::ui {
+
+namespace {
+
+const QColor kBlueAccent = QColor(0x44, 0x8A, 0xFF);
+
+QString shareFileName()
+{
+    return QStringLiteral("fenx_share_%1.png").arg(AppContext::instance().platform.clock->nowMs());
+}
+
+bool writeFile(const QString& path, const QByteArray& data)
+{
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
+}
+
+} // namespace
+
+ChatPaintPage::ChatPaintPage(QImage image, Navigator* navigator, std::shared_ptr<GallerySaver> gallery,
+                             QWidget* parent)
+    : QWidget(parent)
+    , m_image(std::move(image))
+    , m_gallery(std::move(gallery))
+{
+    setAutoFillBackground(true);
+
+    // The app bar moves the window on desktop.
+    auto* bar = new DragSurface(this);
+    bar->setFixedHeight(56);
+    QPalette barPalette = bar->palette();
+    barPalette.setColor(QPalette::Window, Qt::white);
+    bar->setPalette(barPalette);
+    auto* back = new QToolButton(bar);
+    back->setText(QStringLiteral("←"));
+    QFont backFont = back->font();
+    backFont.setPointSizeF(18);
+    back->setFont(backFont);
+    back->setAutoRaise(true);
+    connect(back, &QToolButton::clicked, this, [navigator] {
+        if (navigator)
+            navigator->pop();
+    });
+    auto* title = new QLabel(QStringLiteral("图片预览"), bar);
+    QFont titleFont = title->font();
+    titleFont.setPointSizeF(14);
+    title->setFont(titleFont);
+    auto* saveButton = new QPushButton(QStringLiteral("保存图片"), bar);
+    saveButton->setObjectName(QStringLiteral("saveImage"));
+    saveButton->setFlat(true);
+    saveButton->setCursor(Qt::PointingHandCursor);
+    saveButton->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 6px 12px; }")
+                                  .arg(theme::kPrimary.name()));
+    connect(saveButton, &QPushButton::clicked, this, &ChatPaintPage::save);
+    auto* barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(8, 0, 8, 0);
+    barLayout->addWidget(back);
+    barLayout->addWidget(title);
+    barLayout->addStretch();
+    barLayout->addWidget(saveButton);
+
+    m_preview = new PicturePreview(m_image);
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(m_preview);
+    QPalette bodyPalette = scroll->palette();
+    bodyPalette.setColor(QPalette::Window, kBlueAccent);
+    scroll->setPalette(bodyPalette);
+    scroll->viewport()->setAutoFillBackground(true);
+    scroll->viewport()->setPalette(bodyPalette);
+    m_preview->setAutoFillBackground(false);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(scroll, 1);
+}
+
+void ChatPaintPage::showEvent(QShowEvent* event)
+{
+    m_pageViews.startPage();
+    QWidget::showEvent(event);
+}
+
+void ChatPaintPage::hideEvent(QHideEvent* event)
+{
+    m_pageViews.endPage();
+    QWidget::hideEvent(event);
+}
+
+void ChatPaintPage::save()
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!m_image.save(&buffer, "PNG") || png.isEmpty())
+        return;
+    if (isPhone(AppContext::instance().platform.os))
+        saveToGallery(png);
+    else
+        saveToFolder(png);
+}
+
+void ChatPaintPage::saveToFolder(const QByteArray& png)
+{
+    const auto& picker = AppContext::instance().platform.filePicker;
+    const std::optional<QString> folder =
+        picker ? picker->pickFolder(QStringLiteral("保存图片")) : std::nullopt;
+    if (!folder || folder->isEmpty())
+        return;
+    if (writeFile(QDir(*folder).filePath(shareFileName()), png))
+        notifyUser(Notifier::Kind::Success, QStringLiteral("保存成功"));
+    else
+        notifyUser(Notifier::Kind::Error, QStringLiteral("保存失败"));
+}
+
+void ChatPaintPage::saveToGallery(const QByteArray& png)
+{
+    const auto& paths = AppContext::instance().platform.paths;
+    const QString path = paths ? QDir(paths->applicationSupportDir()).filePath(shareFileName()) : QString();
+    if (path.isEmpty() || !writeFile(path, png)) {
+        notifyUser(Notifier::Kind::Error, QStringLiteral("保存失败"));
+        return;
+    }
+    if (m_gallery && m_gallery->save(path)) {
+        QFile::remove(path);
+        notifyUser(Notifier::Kind::Success, QStringLiteral("保存成功"));
+        LoggingUploader::onEvent(QStringLiteral("save_image"), kPageName);
+    } else {
+        notifyUser(Notifier::Kind::Error, QStringLiteral("保存失败"));
+    }
+}
+
+} // namespace fenx::ui

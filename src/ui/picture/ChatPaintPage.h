@@ -1,0 +1,46 @@
+#pragma once
+
+#include "remote/LoggingUploader.h"
+#include "ui/picture/GallerySaver.h"
+
+#include <QImage>
+#include <QWidget>
+#include <memory>
+
+namespace fenx::ui {
+
+class Navigator;
+
+// The preview of a chat picture with "保存图片": on desktop into a folder the user picks, on phones into
+// the photo gallery.
+class ChatPaintPage final : public QWidget {
+    Q_OBJECT
+public:
+    static inline const QString kPageName = QStringLiteral("create_share_image");
+
+    // navigator closes the page with the back button; the gallery saver serves phones.
+    ChatPaintPage(QImage image, Navigator* navigator,
+                  std::shared_ptr<GallerySaver> gallery = std::make_shared<NoGallerySaver>(),
+                  QWidget* parent = nullptr);
+
+    const QImage& image() const { return m_image; }
+    QWidget* preview() const { return m_preview; }
+
+public slots:
+    void save();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void saveToFolder(const QByteArray& png);
+    void saveToGallery(const QByteArray& png);
+
+    QImage m_image;
+    std::shared_ptr<GallerySaver> m_gallery;
+    QWidget* m_preview;
+    UmengMixin m_pageViews{kPageName};
+};
+
+} // namespace fenx::ui

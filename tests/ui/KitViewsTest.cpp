@@ -1,0 +1,230 @@
+#include "support/ContextGuard.h"
+#include "ui/kit/CheckIndicator.h"
+#include "ui/kit/CircleImage.h"
+#include "ui/kit/DialogSupport.h"
+#include "ui/kit/FirstCharHead.h"
+#include "ui/kit/Icons.h"
+#include "ui/kit/MessagePanel.h"
+#include "ui/kit/WindowButtons.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace fenx;
+using namespace fenx::ui;
+
+namespace {
+
+const QStringList kIconNames = {"chat",     "user",     "settings",    "clear",   "help",      "share",
+                                "save",     "send",     "stop_circle", "refresh", "more_vert", "outbox",
+                                "check",    "warning",  "copy",        "select",  "delete",    "detail",
+                                "minimize", "maximize", "restore",     "close"};
+
+// How many pixels are (nearly) opaque and exactly the colour.
+// The widget's own painting on a transparent canvas.
+QImage paintedAlone(QWidget& widget)
+{
+    QImage image(widget.size(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+int pixelsOf(const QImage& image, const QColor& color)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.alpha() > 240 && pixel.rgb() == color.rgb())
+                ++count;
+        }
+    return count;
+}
+
+struct RecordingWindowManager final : WindowManager {
+    QWidget* w = nullptr;
+    bool maximized = false;
+    QStringList calls;
+    QWidget* window() const override { return w; }
+    void waitUntilReadyToShow(const WindowOptions&, std::function<void()> ready) override { ready(); }
+    void setTitleBarHidden(bool, bool) override {}
+    void show() override {}
+    void focus() override {}
+    void startDragging() override {}
+    void minimize() override { calls << "minimize"; }
+    void maximize() override
+    {
+        calls << "maximize";
+        maximized = true;
+    }
+    void restore() override
+    {
+        calls << "restore";
+        maximized = false;
+    }
+    bool isMaximized() const override { return maximized; }
+    void close() override { calls << "close"; }
+};
+
+} // namespace
+
+TEST(Icons, RenderEveryIconInTheAskedColour)
+{
+    const QColor red(0xE0, 0x3C, 0x31);
+    for (const QString& name : kIconNames) {
+        SCOPED_TRACE(name.toStdString());
+        const QPixmap pixmap = iconPixmap(name, red, 24, 2.0);
+        ASSERT_FALSE(pixmap.isNull());
+        EXPECT_EQ(pixmap.size(), QSize(48, 48));
+        EXPECT_EQ(pixmap.devicePixelRatio(), 2.0);
+        const QImage image = pixmap.toImage();
+        EXPECT_GT(pixelsOf(image, red), 20);
+        EXPECT_EQ(pixelsOf(image, Qt::black), 0) << "the drawing colour never shows through";
+    }
+    EXPECT_TRUE(iconPixmap(QStringLiteral("no-such-icon"), Qt::black, 24).isNull());
+
+    const QIcon blue = icon(QStringLiteral("send"), Qt::blue);
+    EXPECT_GT(pixelsOf(blue.pixmap(30, 30).toImage(), Qt::blue), 20);
+}
+
+TEST(Icons, IconFontCodePointsMapToOurIcons)
+{
+    EXPECT_EQ(vekaIcon(59368), QStringLiteral("chat"));
+    EXPECT_EQ(vekaIcon(58894), QStringLiteral("user"));
+    EXPECT_EQ(vekaIcon(58889), QStringLiteral("clear"));
+    EXPECT_TRUE(vekaIcon(1).isEmpty());
+}
+
+TEST(FirstCharHead, ShowsTheFirstCharacterUpperCasedOnADarkDisc)
+{
+    const std::pair<QString, QString> cases[] = {{"alice", "A"}, {"Bob", "B"}, {"张三", "张"},
+                                                 {"émile", "É"}, {"", ""},     {"😀smile", "😀"}};
+    for (const auto& [name, letter] : cases) {
+        SCOPED_TRACE(name.toStdString());
+        FirstCharHead head(name, 40);
+        EXPECT_EQ(head.letter(), letter);
+    }
+    FirstCharHead head(QStringLiteral("x"), 40);
+    const QImage image = paintedAlone(head);
+    EXPECT_EQ(image.pixelColor(4, 20).rgb(), QColor(0x51, 0x51, 0x51).rgb());
+    EXPECT_EQ(image.pixelColor(1, 1).alpha(), 0) << "the corner lies outside the disc";
+}
+
+TEST(CircleImage, CoversTheInsetCircleInsideAWhiteRim)
+{
+    CircleImage avatar(QStringLiteral("assets/images/app_logo.png"), 40, 4);
+    EXPECT_FALSE(avatar.loadedImage().isNull()) << "assets are read from the bundled resources";
+
+    QImage wide(80, 20, QImage::Format_ARGB32);
+    wide.fill(Qt::red);
+    avatar.setLoadedImage(wide);
+    avatar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&avatar));
+    const QImage image = avatar.grab().toImage();
+    EXPECT_EQ(image.pixelColor(20, 20).rgb(), QColor(Qt::red).rgb());
+    EXPECT_EQ(image.pixelColor(20, 6).rgb(), QColor(Qt::red).rgb()) << "a wide picture still covers the top";
+    EXPECT_EQ(image.pixelColor(20, 1).rgb(), QColor(Qt::white).rgb()) << "the rim";
+}
+
+TEST(CheckIndicator, BlueDiscWhenSelectedGreyRingOtherwise)
+{
+    CheckIndicator mark;
+    EXPECT_EQ(mark.size(), QSize(20, 20));
+    QImage image = paintedAlone(mark);
+    EXPECT_EQ(image.pixelColor(10, 3).alpha(), 0) << "an empty ring";
+    mark.setSelected(true);
+    image = paintedAlone(mark);
+    EXPECT_EQ(image.pixelColor(10, 2).rgb(), QColor(0x21, 0x96, 0xF3).rgb());
+}
+
+TEST(WindowButtons, DriveTheWindowAndShowTheRestoreImageWhenMaximised)
+{
+    test::ContextGuard guard;
+    QWidget window;
+    auto manager = std::make_shared<RecordingWindowManager>();
+    manager->w = &window;
+    AppContext::instance().platform.windowManager = manager;
+
+    WindowButtons buttons;
+    EXPECT_EQ(buttons.minimizeButton()->size(), QSize(30, 30));
+    EXPECT_EQ(buttons.maximizeImage(), QStringLiteral("maximize"));
+
+    buttons.maximizeButton()->click();
+    EXPECT_EQ(buttons.maximizeImage(), QStringLiteral("restore"));
+    buttons.maximizeButton()->click();
+    EXPECT_EQ(buttons.maximizeImage(), QStringLiteral("maximize"));
+    buttons.minimizeButton()->click();
+    buttons.closeButton()->click();
+    EXPECT_EQ(manager->calls, (QStringList{"maximize", "restore", "minimize", "close"}));
+
+    // A change made elsewhere (a double click on the title area) is picked up too.
+    manager->maximized = true;
+    QEvent change(QEvent::WindowStateChange);
+    QCoreApplication::sendEvent(&window, &change);
+    EXPECT_EQ(buttons.maximizeImage(), QStringLiteral("restore"));
+}
+
+TEST(MessagePanel, ButtonRowFollowsTheOptions)
+{
+    test::ContextGuard guard;
+    const AsyncButton::Task task = [](QWidget*) -> QCoro::Task<> { co_return; };
+    struct Case {
+        const char* name;
+        OperatingSystem os;
+        QString otherText;
+        bool withOtherTask;
+        bool isImage;
+        bool cancel;
+        bool other;
+    };
+    const Case cases[] = {
+        {"desktop, one action", OperatingSystem::Linux, {}, false, false, true, false},
+        {"desktop, two actions", OperatingSystem::Linux, "保存", true, false, true, true},
+        {"second text without task", OperatingSystem::Linux, "保存", false, false, true, false},
+        {"phone, two actions", OperatingSystem::Android, "保存", true, false, true, true},
+        {"picture", OperatingSystem::Linux, {}, false, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppContext::instance().platform.os = c.os;
+        MessagePanel panel({QStringLiteral("清空提示"), QStringLiteral("即将清除当前对话记录"),
+                            QStringLiteral("清空"), task, c.otherText,
+                            c.withOtherTask ? task : AsyncButton::Task(), c.isImage});
+        panel.resize(panel.sizeHint());
+        EXPECT_EQ(panel.cancelButton() != nullptr, c.cancel);
+        EXPECT_EQ(panel.otherButton() != nullptr, c.other);
+        EXPECT_EQ(panel.confirmButton()->label(), QStringLiteral("清空"));
+        if (c.cancel) {
+            EXPECT_EQ(panel.cancelButton()->text(), QStringLiteral("取消"));
+        }
+        if (c.os == OperatingSystem::Linux) {
+            EXPECT_EQ(panel.width(), 350);
+        }
+        if (c.os == OperatingSystem::Android) {
+            EXPECT_GE(panel.cancelButton()->minimumWidth(), 70);
+            EXPECT_GE(panel.confirmButton()->minimumHeight(), 35);
+        }
+    }
+}
+
+TEST(MessagePanel, CancelClosesTheDialogAndConfirmGetsThePanel)
+{
+    test::ContextGuard guard;
+    QWidget* confirmedWith = nullptr;
+    auto* panel = new MessagePanel({QStringLiteral("清空提示"), QStringLiteral("确定清空？"),
+                                    QStringLiteral("清空"), [&](QWidget* context) -> QCoro::Task<> {
+                                        confirmedWith = context;
+                                        co_return;
+                                    }});
+    QPointer<QDialog> dialog = plainDialog(panel, nullptr);
+    dialog->show();
+    QTest::mouseClick(panel->confirmButton(), Qt::LeftButton);
+    EXPECT_EQ(confirmedWith, panel->confirmButton());
+    QTest::mouseClick(panel->cancelButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 3000));
+}
