@@ -145,8 +145,16 @@ TEST_F(Sessions, ClearingDeletingAndCuttingBackForRegeneration)
 
     chat.select(last());
     EXPECT_TRUE(chat.state().selectMode);
+    // The storage credentials outlive the conversation: a result shared after clearing still uploads.
+    const AuthResult account = signIn();
+    AppContext::instance().currentUserId = account.userId;
+    const bool force = true;
+    QCoro::waitFor(chat.fetchAliOSSData(force));
+    ASSERT_TRUE(chat.state().aliyunOSSModel.has_value());
+    const AliyunOSSModel credentials = *chat.state().aliyunOSSModel;
     chat.clear();
     EXPECT_FALSE(chat.state().selectMode);
+    EXPECT_EQ(chat.state().aliyunOSSModel, credentials);
     ASSERT_EQ(entries().size(), 1); // the greeting
     EXPECT_EQ(last().type, kMessageTypeSystem);
     EXPECT_EQ(storedContents(chat.currentSessionId()).size(), 1);
