@@ -11,18 +11,6 @@
 
 namespace fenx {
 
-namespace {
-
-nlohmann::ordered_json roleMessage(const char* role, const QString& content)
-{
-    nlohmann::ordered_json entry;
-    entry["role"] = role;
-    entry["content"] = content.toStdString();
-    return entry;
-}
-
-} // namespace
-
 AutoCodeContext::AutoCodeContext(QObject* parent)
     : QObject(parent)
 {}

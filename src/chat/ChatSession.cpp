@@ -2,6 +2,14 @@
 
 namespace fenx {
 
+nlohmann::ordered_json roleMessage(const char* role, const QString& content)
+{
+    nlohmann::ordered_json entry;
+    entry["role"] = role;
+    entry["content"] = content.toStdString();
+    return entry;
+}
+
 QList<Message> ChatSession::realMessages() const
 {
     QList<Message> real;
@@ -23,10 +31,7 @@ nlohmann::ordered_json ChatSession::getContextFromMessageList(const QList<Messag
             role = "assistant";
         if (!role)
             continue;
-        nlohmann::ordered_json entry;
-        entry["role"] = role;
-        entry["content"] = m.content.toStdString();
-        context.push_back(std::move(entry));
+        context.push_back(roleMessage(role, m.content));
     }
     return context;
 }

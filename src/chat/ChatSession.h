@@ -7,6 +7,9 @@
 
 namespace fenx {
 
+// One {"role", "content"} entry of a request's message list.
+nlohmann::ordered_json roleMessage(const char* role, const QString& content);
+
 // The conversation in memory, oldest entry first.
 class ChatSession {
 public:

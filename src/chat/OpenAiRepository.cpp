@@ -1,5 +1,6 @@
 #include "chat/OpenAiRepository.h"
 
+#include "chat/ChatSession.h"
 #include "chat/ChatStreamDecoder.h"
 #include "chat/StreamMarkers.h"
 #include "platform/AppContext.h"
@@ -21,14 +22,6 @@
 namespace fenx {
 
 namespace {
-
-nlohmann::ordered_json message(const char* role, const QString& content)
-{
-    nlohmann::ordered_json entry;
-    entry["role"] = role;
-    entry["content"] = content.toStdString();
-    return entry;
-}
 
 QString systemPrompt(bool useApp, bool useGPT4)
 {
@@ -89,7 +82,7 @@ QCoro::Task<OpenAiAnswer> OpenAiRepository::chatStream(OpenAiConfig config, PreC
 
     nlohmann::ordered_json messages = getLastNElements(contextList, std::max(config.contextSize, 0) + 1);
     if (isServiceHost(baseUrl))
-        messages.insert(messages.begin(), message("system", systemPrompt(useApp, useGPT4)));
+        messages.insert(messages.begin(), roleMessage("system", systemPrompt(useApp, useGPT4)));
 
     if (useNet && !messages.empty()) {
         auto& last = messages.back();

@@ -53,10 +53,7 @@ nlohmann::ordered_json contextFor(const AiChatState& state, const UserState& use
     if (user.useContext && !user.useNet)
         return state.messages.contextApiData();
     nlohmann::ordered_json only = nlohmann::ordered_json::array();
-    nlohmann::ordered_json entry;
-    entry["role"] = "user";
-    entry["content"] = question.toStdString();
-    only.push_back(entry);
+    only.push_back(roleMessage("user", question));
     return only;
 }
 
