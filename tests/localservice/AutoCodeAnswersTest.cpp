@@ -2,6 +2,7 @@
 #include "LocalResponder.h"
 #include "OpenAiServiceFixture.h"
 #include "autocode/AutoCodeSteps.h"
+#include "autocode/AutoCodeTexts.h"
 
 #include <QRegularExpression>
 
@@ -11,18 +12,7 @@ namespace autocode = localservice::autocode;
 namespace {
 
 // The client's generation prompt and question forms, as it sends them.
-const QString kGenerationPrompt = QStringLiteral(
-    "You will write a very long answer. \nMake sure that every detail of the architecture is, in the end, "
-    "implemented as code.\nThen you will output the content of each file including ALL code.\n\nEach file "
-    "must strictly follow a markdown code block format, where the following tokens must be replaced such "
-    "that\nFILENAME is the lowercase file name including the file extension.\nLANG is the markup code block "
-    "language for the code's language, and CODE is the code:\n\nFILENAME\n```LANG\nCODE\n```\nPlease note "
-    "that the code should be fully functional. No placeholders.You will always write out all the code.\n"
-    "Before you finish, double check that all parts of the architecture is present in the files.\n\nYou will "
-    "always write html/javascript/css.  \nYou always create an appropriate index.html file.\nYou always let "
-    "all file in same dir.\n\nYou always try to use js libraries for coding. Here are some recommended js "
-    "libraries:\n- Bootstrap\n- jQuery\n- Three.js\n- Moment.js\n- D3.js\n- Underscore.js\n- Chart.js\n- "
-    "Anime.js\n- P5.js\n- pixijs\n- Phaser.js\n- Reveal.js\n- lodash.js\n");
+const QString kGenerationPrompt = fenx::autocodetexts::kGeneratePrompt;
 
 QString requirementQuestion(const QString& text)
 {

@@ -1,5 +1,6 @@
 #include "ui/chat/MessageListView.h"
 
+#include "ui/kit/CirclePixmap.h"
 #include "ui/kit/Theme.h"
 
 #include <QContextMenuEvent>
@@ -28,21 +29,6 @@ bool sameMessage(const Message& a, const Message& b)
            a.type == b.type && a.cost == b.cost &&
            (a.content.constData() == b.content.constData() ? a.content.size() == b.content.size()
                                                            : a.content == b.content);
-}
-
-QPixmap circled(const QPixmap& source, qreal size, qreal ratio)
-{
-    QPixmap out(QSize(int(size * ratio), int(size * ratio)));
-    out.setDevicePixelRatio(ratio);
-    out.fill(Qt::transparent);
-    QPainter painter(&out);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    QPainterPath clip;
-    clip.addEllipse(QRectF(0, 0, size, size));
-    painter.setClipPath(clip);
-    painter.drawPixmap(QRectF(0, 0, size, size), source, source.rect());
-    return out;
 }
 
 } // namespace
@@ -150,6 +136,7 @@ void MessageListView::setSelection(const QList<int>& selects, bool selectMode)
 void MessageListView::setUserAvatar(const QPixmap& avatar)
 {
     m_avatar = avatar;
+    m_avatarCircle = {};
     viewport()->update();
 }
 
@@ -505,8 +492,15 @@ void MessageListView::paintItem(QPainter& painter, int index, const ItemLayout& 
             painter.drawEllipse(item.avatar);
         }
         const qreal inset = user ? 1 : 0;
-        painter.drawPixmap(item.avatar.topLeft() + QPointF(inset, inset),
-                           circled(picture, item.avatar.width() - 2 * inset, ratio));
+        const qreal diameter = item.avatar.width() - 2 * inset;
+        // Cropped once per picture, size and ratio, not at every paint of every item.
+        CircleCache& cache = user ? m_avatarCircle : m_logoCircle;
+        if (cache.pixmap.isNull() || cache.diameter != diameter || cache.ratio != ratio) {
+            cache.pixmap = circlePixmap(picture, diameter, ratio);
+            cache.diameter = diameter;
+            cache.ratio = ratio;
+        }
+        painter.drawPixmap(item.avatar.topLeft() + QPointF(inset, inset), cache.pixmap);
     }
 
     painter.setPen(Qt::NoPen);

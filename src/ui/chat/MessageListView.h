@@ -92,8 +92,15 @@ private:
     bool m_enableUserChange = false;
     QString m_head;
     QString m_end;
+    struct CircleCache {
+        QPixmap pixmap;
+        qreal diameter = 0;
+        qreal ratio = 0;
+    };
     QPixmap m_logo;
     QPixmap m_avatar;
+    CircleCache m_logoCircle;
+    CircleCache m_avatarCircle;
     int m_lastRealIndex = -1;
     bool m_stickToBottom = true;
     bool m_settling = false;

@@ -1,10 +1,9 @@
 #include "ui/shell/LogoWidget.h"
 
+#include "ui/kit/CirclePixmap.h"
 #include "ui/kit/Theme.h"
 
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -16,18 +15,8 @@ constexpr int kLogoRadius = 50;
 
 QPixmap circleLogo(qreal devicePixelRatio)
 {
-    const int side = 2 * kLogoRadius;
-    QPixmap canvas(QSize(side, side) * devicePixelRatio);
-    canvas.setDevicePixelRatio(devicePixelRatio);
-    canvas.fill(Qt::transparent);
-    QPainter painter(&canvas);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    QPainterPath circle;
-    circle.addEllipse(QRectF(0, 0, side, side));
-    painter.setClipPath(circle);
-    painter.drawPixmap(QRect(0, 0, side, side), QPixmap(QStringLiteral(":/assets/images/app_logo.png")));
-    return canvas;
+    return circlePixmap(QPixmap(QStringLiteral(":/assets/images/app_logo.png")), 2 * kLogoRadius,
+                        devicePixelRatio);
 }
 
 } // namespace
