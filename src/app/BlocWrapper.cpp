@@ -10,8 +10,11 @@
 #include "app/MyApp.h"
 #include "conversation/AiChatBloc.h"
 #include "conversation/ChatLogic.h"
+#include "platform/AppContext.h"
 #include "remote/AppWriterRepository.h"
 #include "remote/RemoteConfigRepository.h"
+#include "ui/kit/Routes.h"
+#include "ui/shell/HomeShell.h"
 
 #include <QVBoxLayout>
 
@@ -35,6 +38,9 @@ BlocWrapper::BlocWrapper(QWidget* host, QObject* parent)
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(m_view);
     }
+    connect(m_appStartRelation, &AppStartRelation::homeRequested, this, [this] { showHome(); });
+    // Until the sign-in screens exist, a start without a stored sign-in takes the signed-out road.
+    connect(m_appStartRelation, &AppStartRelation::signInRequested, this, &BlocWrapper::enterAsVisitor);
     // Start-up begins at once; the splash shows meanwhile.
     m_appBloc->initApp();
 }
@@ -55,6 +61,28 @@ ChatLogic& BlocWrapper::chatLogic()
         m_chatLogic = std::make_unique<ChatLogic>(*m_aiChatBloc, userBloc(), *m_appWriter, *m_remoteConfig);
     }
     return *m_chatLogic;
+}
+
+void BlocWrapper::showHome(bool fade)
+{
+    const ui::ChatContentPage::Services services{*m_aiChatBloc, userBloc(), chatLogic(), *m_appWriter};
+    QWidget* home = ui::homeShell(AppContext::instance().platform.os, services);
+    m_view->navigator()->pushAndRemoveAll(fade ? ui::FadeRouter(home, 400) : ui::NoAnimRouter(home));
+}
+
+void BlocWrapper::enterAsVisitor()
+{
+    // The texts go into the loaded conversation, not before it.
+    if (!m_aiChatBloc->isInitialized()) {
+        connect(m_aiChatBloc, &AiChatBloc::initialized, this, &BlocWrapper::enterAsVisitor,
+                Qt::SingleShotConnection);
+        return;
+    }
+    m_aiChatBloc->sayHello();
+    const KeyStatus status = userBloc().state().aiKeyState.status;
+    if (status != KeyStatus::success && status != KeyStatus::exist)
+        m_aiChatBloc->sayNoKey();
+    showHome(true);
 }
 
 UserBloc& BlocWrapper::userBloc()

@@ -40,6 +40,11 @@ public:
     MyApp& view() const { return *m_view; }
     AppStartRelation& appStartRelation() const { return *m_appStartRelation; }
 
+    // Puts the home shell in place of every page shown.
+    void showHome(bool fade = false);
+    // The signed-out road into the chat: greeting, the key hint while no private key is usable, home.
+    void enterAsVisitor();
+
 private:
     QNetworkAccessManager m_network;
     std::unique_ptr<AppRepositoryImpl> m_appRepository;

@@ -58,6 +58,8 @@ public:
 
     // --- sessions
     QCoro::Task<> init();
+    // The stored conversation has been loaded; messages added before then would be lost.
+    bool isInitialized() const { return m_initialized; }
     void saveSessionAndNewSession(const QString& title);
     void useSession(const QList<Message>& messages);
     void deleteSession(qint64 id);
@@ -86,6 +88,9 @@ public:
     void lastMessageSave(Message message, bool needAdd = true, bool needEmit = true);
     // Rewrites the stored row and the list entry with message's generateId.
     void lastMessageUpdate(const Message& message);
+
+signals:
+    void initialized();
 
 private:
     struct Request; // the working values of one question

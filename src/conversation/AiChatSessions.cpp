@@ -96,6 +96,7 @@ QCoro::Task<> AiChatBloc::init()
     m_initialized = true;
     if (std::exchange(m_helloPending, false))
         sayHello();
+    emit initialized();
 }
 
 void AiChatBloc::lastMessageSave(Message message, bool needAdd, bool needEmit)

@@ -286,7 +286,7 @@ TEST_F(PictureSaveTest, DesktopWritesIntoThePickedFolder)
 {
     AppContext::instance().platform.os = OperatingSystem::Linux;
     picker->folder = dir.path();
-    ChatPaintPage page(image, nullptr);
+    ChatPaintPage page(image);
     page.findChild<QPushButton*>(QStringLiteral("saveImage"))->click();
     ASSERT_EQ(files(), QStringList{QStringLiteral("fenx_share_1700000000000.png")});
     EXPECT_EQ(QImage(dir.filePath(files().first())).convertToFormat(QImage::Format_RGB32), image);
@@ -296,7 +296,7 @@ TEST_F(PictureSaveTest, DesktopWritesIntoThePickedFolder)
 TEST_F(PictureSaveTest, DesktopCancelWritesNothing)
 {
     AppContext::instance().platform.os = OperatingSystem::Windows;
-    ChatPaintPage page(image, nullptr);
+    ChatPaintPage page(image);
     page.save();
     EXPECT_EQ(picker->asked, 1);
     EXPECT_TRUE(files().isEmpty());
@@ -307,7 +307,7 @@ TEST_F(PictureSaveTest, DesktopWriteFailureIsReported)
 {
     AppContext::instance().platform.os = OperatingSystem::MacOS;
     picker->folder = dir.filePath(QStringLiteral("missing/folder"));
-    ChatPaintPage page(image, nullptr);
+    ChatPaintPage page(image);
     page.save();
     EXPECT_EQ(notifier->notices, QStringList{QStringLiteral("保存失败")});
 }
@@ -316,7 +316,7 @@ TEST_F(PictureSaveTest, PhoneHandsTheFileToTheGallery)
 {
     AppContext::instance().platform.os = OperatingSystem::Android;
     auto gallery = std::make_shared<FakeGallery>();
-    ChatPaintPage page(image, nullptr, gallery);
+    ChatPaintPage page(image, gallery);
     page.save();
     ASSERT_EQ(gallery->given, QStringList{dir.filePath(QStringLiteral("fenx_share_1700000000000.png"))});
     EXPECT_EQ(gallery->pictures.first().size(), image.size());
@@ -329,7 +329,7 @@ TEST_F(PictureSaveTest, PhoneHandsTheFileToTheGallery)
 TEST_F(PictureSaveTest, PhoneWithoutGalleryKeepsTheFileAndSaysSo)
 {
     AppContext::instance().platform.os = OperatingSystem::IOS;
-    ChatPaintPage page(image, nullptr);
+    ChatPaintPage page(image);
     page.save();
     EXPECT_EQ(files(), QStringList{QStringLiteral("fenx_share_1700000000000.png")});
     EXPECT_EQ(notifier->notices, QStringList{QStringLiteral("保存失败")});
@@ -338,7 +338,7 @@ TEST_F(PictureSaveTest, PhoneWithoutGalleryKeepsTheFileAndSaysSo)
 
 TEST_F(PictureSaveTest, PreviewShowsThePictureWithRoundedCornersInTheBlueArea)
 {
-    ChatPaintPage page(image, nullptr);
+    ChatPaintPage page(image);
     page.resize(420, 800);
     page.show();
     QCoreApplication::processEvents();

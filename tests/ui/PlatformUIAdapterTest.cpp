@@ -1,6 +1,5 @@
 #include "ui/kit/PlatformUIAdapter.h"
 
-#include <QPointer>
 #include <gtest/gtest.h>
 
 using namespace fenx;
@@ -15,13 +14,13 @@ TEST(PlatformUIAdapter, PhonesGetTheMobileViewAndDesktopsTheDesktopView)
                  {OperatingSystem::Linux, false},   {OperatingSystem::MacOS, false},
                  {OperatingSystem::Windows, false}, {OperatingSystem::Other, false}};
     for (const auto& c : cases) {
-        auto* desktop = new QWidget;
-        auto* mobile = new QWidget;
-        QPointer<QWidget> desktopAlive(desktop), mobileAlive(mobile);
-        PlatformUIAdapter adapter(c.os, desktop, mobile);
+        QWidget* desktop = nullptr;
+        QWidget* mobile = nullptr;
+        PlatformUIAdapter adapter(
+            c.os, [&] { return desktop = new QWidget; }, [&] { return mobile = new QWidget; });
         EXPECT_EQ(adapter.shown(), c.mobile ? mobile : desktop);
-        // The view not shown is not kept.
-        EXPECT_EQ(desktopAlive.isNull(), c.mobile);
-        EXPECT_EQ(mobileAlive.isNull(), !c.mobile);
+        // The view not shown is never built.
+        EXPECT_EQ(desktop == nullptr, c.mobile);
+        EXPECT_EQ(mobile == nullptr, !c.mobile);
     }
 }

@@ -11,23 +11,16 @@
 #include "remote/GlobalRemoteConfig.h"
 #include "remote/LoggingUploader.h"
 #include "texts/SystemMessageTable.h"
+#include "ui/chat/MessageDetailPage.h"
 #include "ui/chat/MessageListView.h"
+#include "ui/chat/MessageMenu.h"
+#include "ui/kit/AuthUserAvatar.h"
 
-#include <QMenu>
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace fenx::ui {
-
-namespace {
-
-QString chatPageName()
-{
-    return AppContext::instance().usePrivateKey ? umeng::kChatPageOffline : umeng::kChatPageOnline;
-}
-
-} // namespace
 
 ChatContentPage::ChatContentPage(Services services, bool phone, QWidget* parent)
     : QWidget(parent)
@@ -37,17 +30,32 @@ ChatContentPage::ChatContentPage(Services services, bool phone, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_list);
-    m_list->setUserAvatar(QPixmap(QStringLiteral(":/assets/images/default_avatar.png")));
+    showAvatar();
+    m_services.user.listen(
+        this, [this](const UserState&) { showAvatar(); },
+        [](const UserState& before, const UserState& after) {
+            return before.performance != after.performance;
+        });
 
     connect(m_list, &MessageListView::actionTriggered, this, &ChatContentPage::onAction);
     connect(m_list, &MessageListView::contextMenuRequested, this, &ChatContentPage::showMenu);
-    connect(m_list, &MessageListView::detailRequested, this, &ChatContentPage::detailRequested);
+    connect(m_list, &MessageListView::detailRequested, this,
+            [this](const Message& message) { openMessageDetail(this, message); });
     connect(m_list, &MessageListView::selectToggled, this,
             [this](const Message& message) { m_services.chat.select(message); });
     connect(m_list, &MessageListView::typeDone, this, [this] { m_services.chat.typeDone(); });
 
     m_services.chat.listen(this, [this](const AiChatState&) { showState(); });
     showState();
+}
+
+void ChatContentPage::showAvatar()
+{
+    QPointer<ChatContentPage> self(this);
+    loadUserAvatar(m_services.user.state(), 84).then([self](const QImage& image) {
+        if (self)
+            self->m_list->setUserAvatar(QPixmap::fromImage(image));
+    });
 }
 
 void ChatContentPage::tryToScrollBottom()
@@ -139,25 +147,10 @@ void ChatContentPage::shareOrSave(const Message& message, bool share)
 
 void ChatContentPage::showMenu(const Message& message, const QPoint& globalPosition)
 {
-    auto* menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->addAction(QStringLiteral("复制"), this, [message] {
-        if (const auto& clipboard = AppContext::instance().platform.clipboard)
-            clipboard->setText(message.content);
-        notifyUser(Notifier::Kind::Success, QStringLiteral("复制成功!"));
-        LoggingUploader::onEvent(umeng::kCopy, chatPageName());
-    });
-    menu->addAction(QStringLiteral("多选"), this, [this, message] {
-        m_services.chat.select(message);
-        LoggingUploader::onEvent(umeng::kMutiChoose, chatPageName());
-    });
-    // Questions and answers of a spell stay: the spell is read back from them.
-    if (message.type == kMessageTypeSystem || message.subType == 0)
-        menu->addAction(QStringLiteral("删除"), this,
-                        [this, message] { m_services.chat.deleteMessage(message); });
-    menu->addAction(QStringLiteral("消息详情"), this, [this, message] { emit detailRequested(message); });
-    // Anchored a little above the pointer, like a text-selection toolbar.
-    menu->popup(globalPosition - QPoint(0, 20 + menu->sizeHint().height()));
+    MessageMenuActions actions;
+    actions.select = [this](const Message& chosen) { m_services.chat.select(chosen); };
+    actions.remove = [this](const Message& chosen) { m_services.chat.deleteMessage(chosen); };
+    showMessageMenu(this, message, globalPosition, actions);
 }
 
 } // namespace fenx::ui

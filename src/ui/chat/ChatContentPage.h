@@ -38,12 +38,12 @@ public:
     void tryToScrollBottom();
 
 signals:
-    void detailRequested(const fenx::Message& message);
     // The no-key hint's "这里".
     void keySettingRequested();
 
 private:
     void showState();
+    void showAvatar();
     void onAction(const Message& message, ItemAction action);
     void showMenu(const Message& message, const QPoint& globalPosition);
     void shareOrSave(const Message& message, bool share);

@@ -20,12 +20,12 @@ QString mark(bool on)
     return on ? QStringLiteral(" ✔") : QStringLiteral(" ✘");
 }
 
+} // namespace
+
 bool gpt4Available(const UserState& user)
 {
     return user.performance && sEnableGPT4(user.performance->enableGPT4);
 }
-
-} // namespace
 
 SwitchRow::SwitchRow(AiChatBloc& chat, UserBloc& user, bool phone, QWidget* parent)
     : QWidget(parent)

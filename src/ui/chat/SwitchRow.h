@@ -8,9 +8,13 @@ class QPushButton;
 namespace fenx {
 class AiChatBloc;
 class UserBloc;
+struct UserState;
 } // namespace fenx
 
 namespace fenx::ui {
+
+// Whether the service offers GPT-4 to this user.
+bool gpt4Available(const UserState& user);
 
 // The switches floating over the bottom of the conversation: context, GPT-4, web search and "dudo",
 // each shown only where it applies, with their toasts and exclusions.

@@ -112,6 +112,10 @@ QString vekaIcon(int codePoint)
         return QStringLiteral("user");
     case VekaIcon::clear:
         return QStringLiteral("clear");
+    case VekaIcon::eyeClosed:
+        return QStringLiteral("eye_off");
+    case VekaIcon::eyeOpen:
+        return QStringLiteral("eye");
     default:
         return {};
     }

@@ -21,6 +21,8 @@ namespace VekaIcon {
 inline constexpr int chat = 59368;
 inline constexpr int user = 58894;
 inline constexpr int clear = 58889;
+inline constexpr int eyeClosed = 60229; // the key field's text is hidden
+inline constexpr int eyeOpen = 60230;   // the key field's text is shown
 } // namespace VekaIcon
 
 // The icon name drawn for an icon-font code point; empty for a code point we do not draw.

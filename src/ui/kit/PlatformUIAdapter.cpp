@@ -4,12 +4,11 @@
 
 namespace fenx::ui {
 
-PlatformUIAdapter::PlatformUIAdapter(OperatingSystem os, QWidget* desktop, QWidget* mobile, QWidget* parent)
+PlatformUIAdapter::PlatformUIAdapter(OperatingSystem os, const Build& desktop, const Build& mobile,
+                                     QWidget* parent)
     : QWidget(parent)
-    , m_shown(isPhone(os) ? mobile : desktop)
+    , m_shown(isPhone(os) ? mobile() : desktop())
 {
-    QWidget* unused = isPhone(os) ? desktop : mobile;
-    delete unused;
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_shown);

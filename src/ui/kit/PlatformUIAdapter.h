@@ -3,15 +3,18 @@
 #include "platform/OperatingSystem.h"
 
 #include <QWidget>
+#include <functional>
 
 namespace fenx::ui {
 
-// Shows the mobile view on Android and iOS and the desktop view everywhere else; the other view is
-// never built into the page.
+// Shows the mobile view on Android and iOS and the desktop view everywhere else; only the view shown is
+// built.
 class PlatformUIAdapter final : public QWidget {
     Q_OBJECT
 public:
-    PlatformUIAdapter(OperatingSystem os, QWidget* desktop, QWidget* mobile, QWidget* parent = nullptr);
+    using Build = std::function<QWidget*()>;
+    PlatformUIAdapter(OperatingSystem os, const Build& desktop, const Build& mobile,
+                      QWidget* parent = nullptr);
     QWidget* shown() const { return m_shown; }
 
 private:

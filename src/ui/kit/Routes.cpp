@@ -38,6 +38,15 @@ Navigator::Navigator(QWidget* parent)
     : QWidget(parent)
 {}
 
+Navigator* Navigator::of(const QWidget* widget)
+{
+    for (QWidget* ancestor = widget ? widget->parentWidget() : nullptr; ancestor;
+         ancestor = ancestor->parentWidget())
+        if (auto* navigator = qobject_cast<Navigator*>(ancestor))
+            return navigator;
+    return nullptr;
+}
+
 QWidget* Navigator::top() const
 {
     return m_pages.isEmpty() ? nullptr : m_pages.last().page.data();

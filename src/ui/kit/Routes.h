@@ -30,6 +30,8 @@ class Navigator final : public QWidget {
     Q_OBJECT
 public:
     explicit Navigator(QWidget* parent = nullptr);
+    // The nearest navigator holding widget, or none.
+    static Navigator* of(const QWidget* widget);
 
     void push(const Route& route);
     // Replaces the top page.

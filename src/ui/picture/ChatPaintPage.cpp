@@ -1,21 +1,17 @@
 #include "ui/picture/ChatPaintPage.h"
 
 #include "platform/AppContext.h"
-#include "ui/kit/Routes.h"
+#include "ui/kit/CustomAppBar.h"
 #include "ui/kit/Theme.h"
 #include "ui/picture/PicturePreview.h"
-#include "ui/shell/DragSurface.h"
 
 #include <QBuffer>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScrollArea>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace fenx::ui {
@@ -37,34 +33,14 @@ bool writeFile(const QString& path, const QByteArray& data)
 
 } // namespace
 
-ChatPaintPage::ChatPaintPage(QImage image, Navigator* navigator, std::shared_ptr<GallerySaver> gallery,
-                             QWidget* parent)
+ChatPaintPage::ChatPaintPage(QImage image, std::shared_ptr<GallerySaver> gallery, QWidget* parent)
     : QWidget(parent)
     , m_image(std::move(image))
     , m_gallery(std::move(gallery))
 {
     setAutoFillBackground(true);
 
-    // The app bar moves the window on desktop.
-    auto* bar = new DragSurface(this);
-    bar->setFixedHeight(56);
-    QPalette barPalette = bar->palette();
-    barPalette.setColor(QPalette::Window, Qt::white);
-    bar->setPalette(barPalette);
-    auto* back = new QToolButton(bar);
-    back->setText(QStringLiteral("←"));
-    QFont backFont = back->font();
-    backFont.setPointSizeF(18);
-    back->setFont(backFont);
-    back->setAutoRaise(true);
-    connect(back, &QToolButton::clicked, this, [navigator] {
-        if (navigator)
-            navigator->pop();
-    });
-    auto* title = new QLabel(QStringLiteral("图片预览"), bar);
-    QFont titleFont = title->font();
-    titleFont.setPointSizeF(14);
-    title->setFont(titleFont);
+    auto* bar = new CustomAppBar(QStringLiteral("图片预览"), this);
     auto* saveButton = new QPushButton(QStringLiteral("保存图片"), bar);
     saveButton->setObjectName(QStringLiteral("saveImage"));
     saveButton->setFlat(true);
@@ -72,12 +48,7 @@ ChatPaintPage::ChatPaintPage(QImage image, Navigator* navigator, std::shared_ptr
     saveButton->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 6px 12px; }")
                                   .arg(theme::kPrimary.name()));
     connect(saveButton, &QPushButton::clicked, this, &ChatPaintPage::save);
-    auto* barLayout = new QHBoxLayout(bar);
-    barLayout->setContentsMargins(8, 0, 8, 0);
-    barLayout->addWidget(back);
-    barLayout->addWidget(title);
-    barLayout->addStretch();
-    barLayout->addWidget(saveButton);
+    bar->addAction(saveButton);
 
     m_preview = new PicturePreview(m_image);
     auto* scroll = new QScrollArea(this);

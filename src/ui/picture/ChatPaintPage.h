@@ -9,8 +9,6 @@
 
 namespace fenx::ui {
 
-class Navigator;
-
 // The preview of a chat picture with "保存图片": on desktop into a folder the user picks, on phones into
 // the photo gallery.
 class ChatPaintPage final : public QWidget {
@@ -18,10 +16,10 @@ class ChatPaintPage final : public QWidget {
 public:
     static inline const QString kPageName = QStringLiteral("create_share_image");
 
-    // navigator closes the page with the back button; the gallery saver serves phones.
-    ChatPaintPage(QImage image, Navigator* navigator,
-                  std::shared_ptr<GallerySaver> gallery = std::make_shared<NoGallerySaver>(),
-                  QWidget* parent = nullptr);
+    // The gallery saver serves phones.
+    explicit ChatPaintPage(QImage image,
+                           std::shared_ptr<GallerySaver> gallery = std::make_shared<NoGallerySaver>(),
+                           QWidget* parent = nullptr);
 
     const QImage& image() const { return m_image; }
     QWidget* preview() const { return m_preview; }

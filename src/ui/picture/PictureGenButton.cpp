@@ -52,12 +52,17 @@ void PictureGenButton::generate()
     const QWidget* screen = window();
     const QImage image =
         createImage(messages, screen->width(), screen->height(), devicePixelRatioF(), m_user.avatar());
+    openChatPicture(image, m_chat, m_navigator);
+}
+
+void openChatPicture(const QImage& image, AiChatBloc& chat, Navigator& navigator)
+{
     if (image.isNull())
         return;
-    auto* page = new ChatPaintPage(image, &m_navigator);
-    AiChatBloc* chat = &m_chat;
-    connect(page, &QObject::destroyed, chat, [chat] { chat->cancelSelect(); });
-    m_navigator.push(Right2LeftRouter(page));
+    auto* page = new ChatPaintPage(image);
+    AiChatBloc* bloc = &chat;
+    QObject::connect(page, &QObject::destroyed, bloc, [bloc] { bloc->cancelSelect(); });
+    navigator.push(Right2LeftRouter(page));
 }
 
 } // namespace fenx::ui

@@ -2,6 +2,7 @@
 
 #include "storage/Message.h"
 
+#include <QImage>
 #include <QList>
 #include <QWidget>
 #include <optional>
@@ -16,6 +17,9 @@ class UserBloc;
 namespace fenx::ui {
 
 class Navigator;
+
+// Opens the preview of a chat picture above the current page; select mode ends once it is closed.
+void openChatPicture(const QImage& image, AiChatBloc& chat, Navigator& navigator);
 
 // The "生成图片" bar: renders the given messages, or the chat controller's selection, as a chat
 // picture, opens its preview, and leaves select mode once the preview is closed.

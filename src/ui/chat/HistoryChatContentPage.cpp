@@ -1,0 +1,41 @@
+#include "ui/chat/HistoryChatContentPage.h"
+
+#include "ui/chat/MessageDetailPage.h"
+#include "ui/chat/MessageListView.h"
+#include "ui/chat/MessageMenu.h"
+
+#include <QVBoxLayout>
+
+namespace fenx::ui {
+
+HistoryChatContentPage::HistoryChatContentPage(QList<Message> messages, OnSelect onSelect, bool phone,
+                                               QWidget* parent)
+    : QWidget(parent)
+    , m_onSelect(std::move(onSelect))
+    , m_list(new MessageListView(MessageListView::Options{.live = false, .phone = phone}, this))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_list);
+    m_list->setUserAvatar(QPixmap(QStringLiteral(":/assets/images/default_avatar.png")));
+    m_list->setMessages(messages);
+
+    auto select = [this](const Message& message) {
+        if (m_onSelect)
+            m_onSelect(message);
+    };
+    connect(m_list, &MessageListView::selectToggled, this, select);
+    connect(m_list, &MessageListView::detailRequested, this,
+            [this](const Message& message) { openMessageDetail(this, message); });
+    connect(m_list, &MessageListView::contextMenuRequested, this,
+            [this, select](const Message& message, const QPoint& globalPosition) {
+                showMessageMenu(this, message, globalPosition, MessageMenuActions{select, {}});
+            });
+}
+
+void HistoryChatContentPage::setSelection(const QList<int>& selects, bool selectMode)
+{
+    m_list->setSelection(selects, selectMode);
+}
+
+} // namespace fenx::ui

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "remote/LoggingUploader.h"
+#include "storage/Message.h"
+
+#include <QWidget>
+
+class QLabel;
+class QStackedWidget;
+
+namespace fenx::ui {
+
+// One message read at leisure: its text as selectable plain text or rendered as markdown, with the
+// coins it cost.
+class MessageDetailPage final : public QWidget {
+    Q_OBJECT
+public:
+    explicit MessageDetailPage(Message message, QWidget* parent = nullptr);
+
+    bool markdown() const { return m_markdown; }
+    void setMarkdown(bool on);
+    QLabel* costLabel() const { return m_cost; }
+    QLabel* markdownState() const { return m_markdownState; }
+    // The body now shown: the plain text or the markdown view.
+    QWidget* body() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    Message m_message;
+    bool m_markdown = false;
+    QStackedWidget* m_bodies;
+    QWidget* m_markdownView = nullptr; // made at the first switch
+    QLabel* m_cost;
+    QWidget* m_markdownColumn;
+    QLabel* m_markdownState;
+    UmengMixin m_pageViews;
+};
+
+// Opens the detail page of message above the page holding from, fading in, and records the double tap.
+void openMessageDetail(QWidget* from, const Message& message);
+
+} // namespace fenx::ui

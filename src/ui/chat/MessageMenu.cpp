@@ -1,0 +1,48 @@
+#include "ui/chat/MessageMenu.h"
+
+#include "platform/AppContext.h"
+#include "platform/Notifier.h"
+#include "remote/AnalyticsNames.h"
+#include "remote/LoggingUploader.h"
+#include "ui/chat/MessageDetailPage.h"
+
+#include <QMenu>
+#include <QPointer>
+
+namespace fenx::ui {
+
+QString chatPageName()
+{
+    return AppContext::instance().usePrivateKey ? umeng::kChatPageOffline : umeng::kChatPageOnline;
+}
+
+void showMessageMenu(QWidget* parent, const Message& message, const QPoint& globalPosition,
+                     MessageMenuActions actions)
+{
+    auto* menu = new QMenu(parent);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<QWidget> owner(parent);
+    menu->addAction(QStringLiteral("复制"), menu, [message] {
+        if (const auto& clipboard = AppContext::instance().platform.clipboard)
+            clipboard->setText(message.content);
+        notifyUser(Notifier::Kind::Success, QStringLiteral("复制成功!"));
+        LoggingUploader::onEvent(umeng::kCopy, chatPageName());
+    });
+    menu->addAction(QStringLiteral("多选"), menu, [select = actions.select, message] {
+        if (select)
+            select(message);
+        LoggingUploader::onEvent(umeng::kMutiChoose, chatPageName());
+    });
+    // Questions and answers of a spell stay: the spell is read back from them.
+    if (actions.remove && (message.type == kMessageTypeSystem || message.subType == 0))
+        menu->addAction(QStringLiteral("删除"), menu,
+                        [remove = actions.remove, message] { remove(message); });
+    menu->addAction(QStringLiteral("消息详情"), menu, [owner, message] {
+        if (owner)
+            openMessageDetail(owner, message);
+    });
+    // Anchored a little above the pointer, like a text-selection toolbar.
+    menu->popup(globalPosition - QPoint(0, 20 + menu->sizeHint().height()));
+}
+
+} // namespace fenx::ui

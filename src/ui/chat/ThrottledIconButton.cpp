@@ -1,0 +1,76 @@
+#include "ui/chat/ThrottledIconButton.h"
+
+#include "account/UserBloc.h"
+#include "platform/AppContext.h"
+#include "platform/Notifier.h"
+#include "ui/kit/ActivitySpinner.h"
+#include "ui/kit/Icons.h"
+
+#include <QDebug>
+#include <QPointer>
+#include <QStackedLayout>
+#include <QToolButton>
+
+namespace fenx::ui {
+
+namespace {
+
+constexpr qint64 kQuietMs = 5000;
+
+} // namespace
+
+ThrottledIconButton::ThrottledIconButton(UserBloc& user, QWidget* parent)
+    : QWidget(parent)
+    , m_user(user)
+    , m_button(new QToolButton(this))
+    , m_spinner(new ActivitySpinner(8, Qt::black, this))
+{
+    setFixedSize(30, 30);
+    m_button->setIcon(icon(QStringLiteral("refresh"), Qt::black));
+    m_button->setIconSize(QSize(20, 20));
+    m_button->setAutoRaise(true);
+    m_button->setCursor(Qt::PointingHandCursor);
+    auto* layout = new QStackedLayout(this);
+    layout->addWidget(m_button);
+    layout->addWidget(m_spinner);
+    connect(m_button, &QToolButton::clicked, this, &ThrottledIconButton::press);
+}
+
+bool ThrottledIconButton::isLoading() const
+{
+    return static_cast<QStackedLayout*>(layout())->currentWidget() == m_spinner;
+}
+
+void ThrottledIconButton::press()
+{
+    const qint64 now = AppContext::instance().platform.clock->nowMs();
+    if (m_acceptedAtMs >= 0 && now - m_acceptedAtMs < kQuietMs)
+        return;
+    m_acceptedAtMs = now;
+    if (m_user.state().performance && !isLoading())
+        reload();
+}
+
+QCoro::Task<> ThrottledIconButton::reload()
+{
+    QPointer<ThrottledIconButton> self(this);
+    auto* stack = static_cast<QStackedLayout*>(layout());
+    stack->setCurrentWidget(m_spinner);
+    const QString userId = m_user.state().performance->userId;
+    bool reloaded = false;
+    try {
+        co_await m_user.updateUserVipCoin(userId);
+        reloaded = true;
+    } catch (const std::exception& error) {
+        qWarning() << "coin reload failed:" << error.what();
+    }
+    if (!self)
+        co_return;
+    stack->setCurrentWidget(m_button);
+    if (reloaded)
+        notifyUser(Notifier::Kind::Success, QStringLiteral("更新成功!"));
+    else
+        notifyUser(Notifier::Kind::Error, QStringLiteral("更新失败，请稍后重试!"));
+}
+
+} // namespace fenx::ui

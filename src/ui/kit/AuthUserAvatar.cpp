@@ -1,0 +1,68 @@
+#include "ui/kit/AuthUserAvatar.h"
+
+#include "account/UserBloc.h"
+#include "ui/kit/CircleImage.h"
+#include "ui/kit/FirstCharHead.h"
+#include "ui/kit/ImageSource.h"
+
+#include <QStackedLayout>
+
+namespace fenx::ui {
+
+namespace {
+
+const QString kDefaultAvatar = QStringLiteral("assets/images/default_avatar.png");
+
+} // namespace
+
+QString avatarSource(const UserState& state)
+{
+    return state.performance ? state.performance->avatar : kDefaultAvatar;
+}
+
+AuthUserAvatar::AuthUserAvatar(UserBloc& user, int size, QWidget* parent)
+    : QWidget(parent)
+    , m_image(new CircleImage(QString(), size, 1, this))
+    , m_head(new FirstCharHead(QString(), size, this))
+{
+    setFixedSize(size, size);
+    auto* layout = new QStackedLayout(this);
+    layout->addWidget(m_image);
+    layout->addWidget(m_head);
+    user.listen(
+        this, [this](const UserState& state) { show(state); },
+        [](const UserState& before, const UserState& after) {
+            return avatarSource(before) != avatarSource(after) ||
+                   (before.performance ? before.performance->username : QString()) !=
+                       (after.performance ? after.performance->username : QString());
+        });
+    show(user.state());
+}
+
+void AuthUserAvatar::show(const UserState& state)
+{
+    const QString source = avatarSource(state);
+    auto* layout = static_cast<QStackedLayout*>(this->layout());
+    if (source.isEmpty()) {
+        m_head->setText(state.performance->username);
+        layout->setCurrentWidget(m_head);
+    } else {
+        m_image->setImage(source);
+        layout->setCurrentWidget(m_image);
+    }
+}
+
+QCoro::Task<QImage> loadUserAvatar(UserState state, int size)
+{
+    const QString source = avatarSource(state);
+    if (source.isEmpty()) {
+        FirstCharHead head(state.performance->username, size);
+        co_return head.grab().toImage();
+    }
+    QImage image = co_await loadImage(source);
+    if (image.isNull())
+        image = co_await loadImage(kDefaultAvatar);
+    co_return image;
+}
+
+} // namespace fenx::ui

@@ -1,0 +1,48 @@
+#include "ui/kit/CustomAppBar.h"
+
+#include "ui/kit/Routes.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+
+namespace fenx::ui {
+
+CustomAppBar::CustomAppBar(const QString& title, QWidget* parent)
+    : DragSurface(parent)
+    , m_back(new QToolButton(this))
+    , m_title(new QLabel(title, this))
+    , m_layout(new QHBoxLayout(this))
+{
+    setFixedHeight(56);
+    QPalette barPalette = palette();
+    barPalette.setColor(QPalette::Window, Qt::white);
+    setPalette(barPalette);
+
+    m_back->setObjectName(QStringLiteral("back"));
+    m_back->setText(QStringLiteral("←"));
+    QFont backFont = m_back->font();
+    backFont.setPixelSize(24);
+    m_back->setFont(backFont);
+    m_back->setAutoRaise(true);
+    m_back->setCursor(Qt::PointingHandCursor);
+    connect(m_back, &QToolButton::clicked, this, [this] {
+        if (Navigator* navigator = Navigator::of(this))
+            navigator->pop();
+    });
+    QFont titleFont = m_title->font();
+    titleFont.setPixelSize(18);
+    m_title->setFont(titleFont);
+
+    m_layout->setContentsMargins(8, 0, 8, 0);
+    m_layout->addWidget(m_back);
+    m_layout->addWidget(m_title);
+    m_layout->addStretch();
+}
+
+void CustomAppBar::addAction(QWidget* action)
+{
+    m_layout->addWidget(action);
+}
+
+} // namespace fenx::ui

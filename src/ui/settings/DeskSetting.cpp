@@ -1,0 +1,60 @@
+#include "ui/settings/DeskSetting.h"
+
+#include "ui/kit/Theme.h"
+#include "ui/settings/KeySettingPanel.h"
+#include "ui/settings/OpenAiSettingPanel.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace fenx::ui {
+
+namespace {
+
+constexpr int kSpacing = 15;
+constexpr int kCardRadius = 10;
+
+// A white card with rounded corners around one panel.
+class Card final : public QWidget {
+public:
+    Card(QWidget* content, QWidget* parent)
+        : QWidget(parent)
+    {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(content);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::white);
+        painter.drawRoundedRect(QRectF(rect()), kCardRadius, kCardRadius);
+    }
+};
+
+} // namespace
+
+DeskSetting::DeskSetting(UserBloc& user, AiChatBloc& chat, QWidget* parent)
+    : QWidget(parent)
+    , m_openAi(new OpenAiSettingPanel(chat))
+    , m_key(new KeySettingPanel(user, chat, true))
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(kSpacing, kSpacing, kSpacing, kSpacing);
+    row->setSpacing(kSpacing);
+    row->addWidget(new Card(m_openAi, this), 1);
+    row->addWidget(new Card(m_key, this), 1);
+}
+
+void DeskSetting::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), theme::pageBackground(false));
+}
+
+} // namespace fenx::ui

@@ -1,0 +1,116 @@
+#include "ui/settings/KeySettingModalPopup.h"
+
+#include "platform/AppContext.h"
+#include "ui/settings/KeySettingPanel.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+#include <QtMath>
+
+namespace fenx::ui {
+
+namespace {
+
+const QColor kCover(0, 0, 0, 138);
+
+// White with rounded top corners; a press on its bare surface moves the window where there is one, and
+// never reaches the cover below.
+class Sheet final : public QWidget {
+public:
+    explicit Sheet(QWidget* parent)
+        : QWidget(parent)
+    {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const qreal r = KeySettingModalPopup::kTopRadius;
+        const QRectF box = rect();
+        QPainterPath path;
+        path.moveTo(box.left(), box.bottom() + 1);
+        path.lineTo(box.left(), box.top() + r);
+        path.arcTo(QRectF(box.left(), box.top(), 2 * r, 2 * r), 180, -90);
+        path.lineTo(box.right() + 1 - r, box.top());
+        path.arcTo(QRectF(box.right() + 1 - 2 * r, box.top(), 2 * r, 2 * r), 90, -90);
+        path.lineTo(box.right() + 1, box.bottom() + 1);
+        path.closeSubpath();
+        painter.fillPath(path, Qt::white);
+    }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        const auto& windowManager = AppContext::instance().platform.windowManager;
+        if (event->button() == Qt::LeftButton && windowManager &&
+            !isPhone(AppContext::instance().platform.os))
+            windowManager->startDragging();
+        event->accept();
+    }
+};
+
+} // namespace
+
+KeySettingModalPopup::KeySettingModalPopup(UserBloc& user, AiChatBloc& chat, QWidget* window)
+    : QWidget(window)
+    , m_sheet(new Sheet(this))
+    , m_panel(new KeySettingPanel(user, chat, true, m_sheet))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(m_sheet);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_panel);
+    connect(m_panel, &KeySettingPanel::closeRequested, this, &KeySettingModalPopup::dismiss);
+    window->installEventFilter(this);
+    placeSheet();
+}
+
+KeySettingModalPopup* KeySettingModalPopup::show(QWidget* anchorWindow, UserBloc& user, AiChatBloc& chat)
+{
+    auto* popup = new KeySettingModalPopup(user, chat, anchorWindow->window());
+    popup->QWidget::show();
+    popup->raise();
+    return popup;
+}
+
+void KeySettingModalPopup::dismiss()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    emit dismissed();
+    close();
+}
+
+bool KeySettingModalPopup::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        placeSheet();
+    return QWidget::eventFilter(watched, event);
+}
+
+void KeySettingModalPopup::mousePressEvent(QMouseEvent* event)
+{
+    // Presses on the sheet stay with the sheet; what arrives here is outside it.
+    if (!m_sheet->geometry().contains(event->position().toPoint()))
+        dismiss();
+}
+
+void KeySettingModalPopup::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), kCover);
+}
+
+void KeySettingModalPopup::placeSheet()
+{
+    const QSize area = parentWidget()->size();
+    setGeometry(0, 0, area.width(), area.height());
+    const int width = qMin(kSheetWidth, area.width());
+    const int height = qRound(area.height() * kHeightShare);
+    m_sheet->setGeometry(area.width() - width, area.height() - height, width, height);
+}
+
+} // namespace fenx::ui

@@ -1,0 +1,149 @@
+#include "ui/settings/KeySettingPanel.h"
+
+#include "account/UserBloc.h"
+#include "conversation/AiChatBloc.h"
+#include "platform/AppContext.h"
+#include "remote/AnalyticsNames.h"
+#include "ui/kit/Icons.h"
+#include "ui/kit/Theme.h"
+#include "ui/settings/ConfigField.h"
+#include "ui/settings/ConfigInput.h"
+#include "ui/settings/SettingsParts.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace fenx::ui {
+
+namespace {
+
+constexpr int kEyeSize = 20;
+constexpr int kErrorPixels = 12;
+
+const QString kConfirmText = QStringLiteral("确认设置");
+const QString kCheckingText = QStringLiteral(" API 密钥校验中...");
+
+// The key the field starts with: the private key's text, but never the refusal message an error state holds.
+QString initialKey(const UserState& state)
+{
+    return state.aiKeyState.status == KeyStatus::error ? QString() : state.aiKeyState.value;
+}
+
+} // namespace
+
+KeySettingPanel::KeySettingPanel(UserBloc& user, AiChatBloc& chat, bool showTitle, QWidget* parent)
+    : QWidget(parent)
+    , m_user(user)
+    , m_chat(chat)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    if (showTitle) {
+        column->addWidget(panelHeading(QStringLiteral("密钥设置"), this));
+        column->addWidget(panelDivider(this));
+    }
+
+    auto* trailing = new QWidget;
+    auto* trailingRow = new QHBoxLayout(trailing);
+    trailingRow->setContentsMargins(0, 0, 0, 0);
+    trailingRow->setSpacing(6);
+    m_eye = new QToolButton(trailing);
+    m_eye->setAutoRaise(true);
+    m_eye->setCursor(Qt::PointingHandCursor);
+    m_eye->setIconSize(QSize(kEyeSize, kEyeSize));
+    m_eye->setStyleSheet(
+        QStringLiteral("QToolButton { border: none; background: transparent; padding: 2px; }"));
+    connect(m_eye, &QToolButton::clicked, this, &KeySettingPanel::toggleShowKey);
+    trailingRow->addWidget(m_eye);
+    m_error = new QLabel(QStringLiteral("Key 校验失败，请重试！"), trailing);
+    QFont errorFont = m_error->font();
+    errorFont.setPixelSize(kErrorPixels);
+    m_error->setFont(errorFont);
+    m_error->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(QColor(Qt::red).name()));
+    trailingRow->addWidget(m_error);
+
+    m_input = ConfigInput::key(initialKey(user.state()), trailing, !m_showKey, this);
+    auto* inputRow = new QVBoxLayout;
+    inputRow->setContentsMargins(20, 8, 20, 8);
+    inputRow->addWidget(m_input);
+    column->addLayout(inputRow);
+    column->addStretch(1);
+
+    m_confirm = primaryStadiumButton(kConfirmText, this);
+    auto* buttonRow = new QVBoxLayout;
+    buttonRow->setContentsMargins(60, 15, 60, 15);
+    buttonRow->addWidget(m_confirm);
+    column->addLayout(buttonRow);
+    connect(m_confirm, &QPushButton::clicked, this, &KeySettingPanel::confirm);
+
+    m_eye->setIcon(icon(vekaIcon(VekaIcon::eyeClosed), theme::kGreyText));
+    showKeyState(user.state());
+    user.listen(
+        this, [this](const UserState& state) { showKeyState(state); },
+        [](const UserState& previous, const UserState& next) {
+            return previous.aiKeyState.status != next.aiKeyState.status;
+        });
+    user.listen(
+        this, [this](const UserState&) { keyAccepted(); },
+        [](const UserState& previous, const UserState& next) {
+            return previous.aiKeyState.status != KeyStatus::success &&
+                   next.aiKeyState.status == KeyStatus::success;
+        });
+}
+
+void KeySettingPanel::toggleShowKey()
+{
+    m_showKey = !m_showKey;
+    m_input->field()->setTextHidden(!m_showKey);
+    m_eye->setIcon(icon(vekaIcon(m_showKey ? VekaIcon::eyeOpen : VekaIcon::eyeClosed), theme::kGreyText));
+}
+
+void KeySettingPanel::confirm()
+{
+    const QString key = m_input->text();
+    if (key.isEmpty()) {
+        notifyUser(Notifier::Kind::Warning, QStringLiteral("API key 不可为空!"));
+        return;
+    }
+    // Not awaited: the panel follows the check through the user state.
+    m_user.setKey(key, m_chat.openAi());
+}
+
+void KeySettingPanel::showKeyState(const UserState& state)
+{
+    const bool checking = state.aiKeyState.status == KeyStatus::checking;
+    m_confirm->setText(checking ? kCheckingText : kConfirmText);
+    m_confirm->setEnabled(!checking);
+    m_error->setVisible(state.aiKeyState.status == KeyStatus::error);
+}
+
+void KeySettingPanel::keyAccepted()
+{
+    // A panel kept on a page out of sight stays quiet; the one the user is looking at answers.
+    if (!isVisible())
+        return;
+    m_chat.onsetKeySuccess();
+    notifyUser(Notifier::Kind::Success, QStringLiteral("API 密钥设置成功!"));
+    LoggingUploader::onEvent(umeng::kSetKey, umeng::kSetKeyPage);
+    // Last: the route may take the panel with it.
+    if (isPhone(AppContext::instance().platform.os))
+        emit closeRequested();
+}
+
+void KeySettingPanel::showEvent(QShowEvent* event)
+{
+    m_pageViews.startPage();
+    QWidget::showEvent(event);
+}
+
+void KeySettingPanel::hideEvent(QHideEvent* event)
+{
+    m_pageViews.endPage();
+    QWidget::hideEvent(event);
+}
+
+} // namespace fenx::ui

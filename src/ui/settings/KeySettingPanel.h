@@ -1,0 +1,64 @@
+#pragma once
+
+#include "remote/LoggingUploader.h"
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+class QToolButton;
+
+namespace fenx {
+class AiChatBloc;
+class UserBloc;
+struct UserState;
+} // namespace fenx
+
+namespace fenx::ui {
+
+class ConfigInput;
+
+// The private OpenAI key entry: the key field with its show/hide toggle and the failed-check note, and the
+// button that has the user state holder try the key. Its heading "密钥设置" is shown on desktop and in the
+// popup, not on the phone page whose bar carries the title.
+class KeySettingPanel final : public QWidget {
+    Q_OBJECT
+public:
+    static inline const QString kPageName = QStringLiteral("set_key");
+
+    KeySettingPanel(UserBloc& user, AiChatBloc& chat, bool showTitle, QWidget* parent = nullptr);
+
+    ConfigInput* keyInput() const { return m_input; }
+    QToolButton* eyeButton() const { return m_eye; }
+    QLabel* errorLabel() const { return m_error; }
+    QPushButton* confirmButton() const { return m_confirm; }
+    bool showKey() const { return m_showKey; }
+
+public slots:
+    void toggleShowKey();
+    // Warns about an empty field, else has the user state holder try the key.
+    void confirm();
+
+signals:
+    // On phones the route holding the panel leaves once a key works.
+    void closeRequested();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void showKeyState(const UserState& state);
+    void keyAccepted();
+
+    UserBloc& m_user;
+    AiChatBloc& m_chat;
+    bool m_showKey = false;
+    ConfigInput* m_input;
+    QToolButton* m_eye;
+    QLabel* m_error;
+    QPushButton* m_confirm;
+    UmengMixin m_pageViews{kPageName};
+};
+
+} // namespace fenx::ui

@@ -1,0 +1,32 @@
+#include "ui/settings/OpenAiSettingPage.h"
+
+#include "ui/kit/Routes.h"
+#include "ui/settings/OpenAiSettingPanel.h"
+#include "ui/settings/SettingsParts.h"
+
+namespace fenx::ui {
+
+OpenAiSettingPage::OpenAiSettingPage(AiChatBloc& chat, QWidget* parent)
+    : QWidget(parent)
+    , m_panel(new OpenAiSettingPanel(chat))
+{
+    layOutPhonePage(this, QStringLiteral("对话参数配置"), m_panel);
+    connect(m_panel, &OpenAiSettingPanel::closeRequested, this, [this] {
+        if (Navigator* navigator = Navigator::of(this))
+            navigator->pop();
+    });
+}
+
+void OpenAiSettingPage::showEvent(QShowEvent* event)
+{
+    m_pageViews.startPage();
+    QWidget::showEvent(event);
+}
+
+void OpenAiSettingPage::hideEvent(QHideEvent* event)
+{
+    m_pageViews.endPage();
+    QWidget::hideEvent(event);
+}
+
+} // namespace fenx::ui

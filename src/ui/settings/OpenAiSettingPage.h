@@ -1,0 +1,31 @@
+#pragma once
+
+#include "remote/LoggingUploader.h"
+
+#include <QWidget>
+
+namespace fenx {
+class AiChatBloc;
+}
+
+namespace fenx::ui {
+
+class OpenAiSettingPanel;
+
+// The phone page "对话参数配置" around the chat-parameter panel; it leaves after a successful save.
+class OpenAiSettingPage final : public QWidget {
+    Q_OBJECT
+public:
+    explicit OpenAiSettingPage(AiChatBloc& chat, QWidget* parent = nullptr);
+    OpenAiSettingPanel* panel() const { return m_panel; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    OpenAiSettingPanel* m_panel;
+    UmengMixin m_pageViews{QStringLiteral("set_key")};
+};
+
+} // namespace fenx::ui

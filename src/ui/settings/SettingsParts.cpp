@@ -1,0 +1,97 @@
+#include "ui/settings/SettingsParts.h"
+
+#include "ui/kit/CustomAppBar.h"
+#include "ui/kit/Theme.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace fenx::ui {
+
+namespace {
+constexpr int kHeadingPixels = 16;
+constexpr int kHeadingMargin = 12;
+constexpr int kButtonHeight = 40;
+constexpr int kButtonPixels = 14;
+const QColor kDivider(0xE6, 0xE8, 0xEC);
+// A line one device pixel thick along the top of a one-pixel strip.
+class Hairline final : public QWidget {
+public:
+    explicit Hairline(QWidget* parent)
+        : QWidget(parent)
+    {
+        setFixedHeight(1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        painter.fillRect(QRectF(0, 0, width(), 1.0 / devicePixelRatioF()), kDivider);
+    }
+};
+
+} // namespace
+
+void layOutPhonePage(QWidget* page, const QString& title, QWidget* content)
+{
+    QPalette palette = page->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    page->setPalette(palette);
+    page->setAutoFillBackground(true);
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new CustomAppBar(title, page));
+    column->addWidget(new Hairline(page));
+    column->addWidget(content, 1);
+}
+
+QLabel* panelHeading(const QString& text, QWidget* parent)
+{
+    auto* heading = new QLabel(text, parent);
+    QFont font = heading->font();
+    font.setPixelSize(kHeadingPixels);
+    font.setBold(true);
+    heading->setFont(font);
+    heading->setContentsMargins(kHeadingMargin, kHeadingMargin, kHeadingMargin, kHeadingMargin);
+    heading->setStyleSheet(QStringLiteral("background: transparent;"));
+    return heading;
+}
+
+QFrame* panelDivider(QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(kDivider.name()));
+    return line;
+}
+
+QPushButton* primaryStadiumButton(const QString& text, QWidget* parent)
+{
+    auto* button = new QPushButton(text, parent);
+    QFont font = button->font();
+    font.setPixelSize(kButtonPixels);
+    button->setFont(font);
+    button->setFixedHeight(kButtonHeight);
+    button->setCursor(Qt::PointingHandCursor);
+    const QColor primary = theme::kPrimary;
+    QColor faded = primary;
+    faded.setAlphaF(0.6);
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+                       " border-radius: %2px; padding: 0 16px; }"
+                       "QPushButton:hover { background: %3; }"
+                       "QPushButton:pressed { background: %4; }"
+                       "QPushButton:disabled { background: %5; }")
+            .arg(primary.name())
+            .arg(kButtonHeight / 2)
+            .arg(primary.lighter(108).name(), primary.darker(115).name(), faded.name(QColor::HexArgb)));
+    return button;
+}
+
+} // namespace fenx::ui

@@ -1,0 +1,91 @@
+#include "ui/shell/DeskNavigation.h"
+
+#include "conversation/AiChatBloc.h"
+#include "conversation/ChatLogic.h"
+#include "ui/chat/AiChatPage.h"
+#include "ui/chat/UseContextIndicator.h"
+#include "ui/help/HelpQuestionPanel.h"
+#include "ui/kit/Icons.h"
+#include "ui/settings/DeskSetting.h"
+#include "ui/settings/KeySettingModalPopup.h"
+#include "ui/shell/DeskActions.h"
+#include "ui/shell/EndDrawer.h"
+#include "ui/shell/LeftNavigationBar.h"
+#include "ui/shell/TopBar.h"
+
+#include <QHBoxLayout>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace fenx::ui {
+
+namespace {
+
+enum Page { kChat = 0, kSettings = 1 };
+
+} // namespace
+
+DeskNavigation::DeskNavigation(ChatContentPage::Services services, QWidget* parent)
+    : QWidget(parent)
+    , m_services(services)
+    , m_chatPage(new AiChatPage(services, false))
+    , m_pages(new QStackedWidget(this))
+    , m_navigationBar(new LeftNavigationBar(services.user,
+                                            {{QStringLiteral("对话"), vekaIcon(VekaIcon::chat)},
+                                             {QStringLiteral("设置"), QStringLiteral("settings")}},
+                                            this))
+    , m_topBar(new TopBar(this))
+    , m_actions(new DeskActions(DeskActions::Services{services.chat, services.user, services.logic,
+                                                      [this] { openHelp(); },
+                                                      [this] { m_chatPage->saveSessionMessage(); }}))
+    , m_drawer(new EndDrawer(this))
+{
+    m_pages->addWidget(m_chatPage);
+    m_pages->addWidget(new DeskSetting(services.user, services.chat));
+    connect(m_chatPage->content(), &ChatContentPage::keySettingRequested, this,
+            [this] { KeySettingModalPopup::show(this, m_services.user, m_services.chat); });
+    m_topBar->addPageViews(kChat, new UseContextIndicator(services.chat, services.user), m_actions);
+
+    auto* column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_topBar);
+    column->addWidget(m_pages, 1);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(m_navigationBar);
+    row->addLayout(column, 1);
+
+    connect(m_navigationBar, &LeftNavigationBar::entryTapped, this, &DeskNavigation::setCurrent);
+    setCurrent(kChat);
+}
+
+void DeskNavigation::setCurrent(int index)
+{
+    if (index < 0 || index >= m_pages->count())
+        return;
+    m_current = index;
+    m_pages->setCurrentIndex(index);
+    m_navigationBar->setCurrent(index);
+    m_topBar->setPage(index);
+}
+
+void DeskNavigation::openHelp()
+{
+    auto* panel = new HelpQuestionPanel([this](const QAData& entry) { useHelpEntry(entry); });
+    connect(panel, &HelpQuestionPanel::picked, m_drawer, &EndDrawer::close);
+    m_drawer->open(panel);
+}
+
+void DeskNavigation::useHelpEntry(const QAData& entry)
+{
+    if (entry.isPrompt) {
+        m_services.logic.sendMessage(entry.answer);
+        return;
+    }
+    m_services.chat.askSystem(entry.question);
+    m_services.chat.system(entry.answer);
+}
+
+} // namespace fenx::ui

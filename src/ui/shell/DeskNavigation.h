@@ -1,0 +1,49 @@
+#pragma once
+
+#include "chat/QAData.h"
+#include "ui/chat/ChatContentPage.h"
+
+#include <QWidget>
+
+class QStackedWidget;
+
+namespace fenx::ui {
+
+class AiChatPage;
+class DeskActions;
+class EndDrawer;
+class LeftNavigationBar;
+class TopBar;
+
+// The desktop home: the left navigation bar beside the top bar and the current page (chat, settings),
+// with the help panel as a drawer at the right edge.
+class DeskNavigation final : public QWidget {
+    Q_OBJECT
+public:
+    explicit DeskNavigation(ChatContentPage::Services services, QWidget* parent = nullptr);
+
+    int current() const { return m_current; }
+    void setCurrent(int index);
+    AiChatPage* chatPage() const { return m_chatPage; }
+    LeftNavigationBar* navigationBar() const { return m_navigationBar; }
+    TopBar* topBar() const { return m_topBar; }
+    DeskActions* actions() const { return m_actions; }
+    QStackedWidget* pages() const { return m_pages; }
+    EndDrawer* drawer() const { return m_drawer; }
+
+    void openHelp();
+    // A help entry: a prompt is asked; a question is shown with its answer without asking anything.
+    void useHelpEntry(const QAData& entry);
+
+private:
+    ChatContentPage::Services m_services;
+    AiChatPage* m_chatPage;
+    QStackedWidget* m_pages;
+    LeftNavigationBar* m_navigationBar;
+    TopBar* m_topBar;
+    DeskActions* m_actions;
+    EndDrawer* m_drawer;
+    int m_current = 0;
+};
+
+} // namespace fenx::ui

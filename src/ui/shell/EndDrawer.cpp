@@ -1,0 +1,72 @@
+#include "ui/shell/EndDrawer.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPropertyAnimation>
+
+namespace fenx::ui {
+
+EndDrawer::EndDrawer(QWidget* host, int panelWidth)
+    : QWidget(host)
+    , m_panelWidth(panelWidth)
+{
+    hide();
+    host->installEventFilter(this);
+}
+
+QRect EndDrawer::panelRect() const
+{
+    const int panelWidth = qMin(m_panelWidth, width());
+    return QRect(width() - panelWidth, 0, panelWidth, height());
+}
+
+void EndDrawer::open(QWidget* panel)
+{
+    if (m_panel)
+        m_panel->deleteLater();
+    m_panel = panel;
+    panel->setParent(this);
+    setGeometry(parentWidget()->rect());
+    raise();
+    show();
+    panel->show();
+    const QRect target = panelRect();
+    auto* slide = new QPropertyAnimation(panel, "geometry", panel);
+    slide->setDuration(250);
+    slide->setStartValue(target.translated(target.width(), 0));
+    slide->setEndValue(target);
+    slide->setEasingCurve(QEasingCurve::OutCubic);
+    slide->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void EndDrawer::close()
+{
+    hide();
+    if (m_panel)
+        m_panel->deleteLater();
+    m_panel = nullptr;
+}
+
+bool EndDrawer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible()) {
+        setGeometry(parentWidget()->rect());
+        if (m_panel)
+            m_panel->setGeometry(panelRect());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void EndDrawer::mousePressEvent(QMouseEvent* event)
+{
+    if (!panelRect().contains(event->position().toPoint()))
+        close();
+}
+
+void EndDrawer::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0, 0, 0, 138));
+}
+
+} // namespace fenx::ui

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/OperatingSystem.h"
+#include "ui/chat/ChatContentPage.h"
+
+namespace fenx::ui {
+
+// The home shell for the platform: the desktop navigation on macOS, Windows and Linux. Phones get the
+// desktop navigation as well until their two-page shell exists.
+QWidget* homeShell(OperatingSystem os, ChatContentPage::Services services);
+
+} // namespace fenx::ui

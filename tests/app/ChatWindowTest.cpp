@@ -1,0 +1,106 @@
+#include "account/UserBloc.h"
+#include "app/AppStartRelation.h"
+#include "app/BlocWrapper.h"
+#include "app/MyApp.h"
+#include "conversation/AiChatBloc.h"
+#include "remote/AppWriterRepository.h"
+#include "storage/LocalDb.h"
+#include "support/FakeHost.h"
+#include "support/LocalBackend.h"
+#include "ui/chat/ChatInput.h"
+#include "ui/chat/MessageListView.h"
+#include "ui/kit/Routes.h"
+#include "ui/shell/DeskNavigation.h"
+
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWidget>
+
+using namespace fenx;
+
+namespace {
+
+// The whole program in a window over the local service, driven as a person would.
+class ChatWindow : public test::LocalBackendTest {
+protected:
+    QTemporaryDir dir;
+    QWidget window;
+
+    void SetUp() override
+    {
+        LocalBackendTest::SetUp();
+        Platform& platform = AppContext::instance().platform;
+        platform.os = OperatingSystem::Linux;
+        platform.paths = std::make_shared<test::FakePaths>(dir.path());
+        platform.packageInfo = std::make_shared<test::FakePackageInfo>();
+        platform.windowManager = std::make_shared<test::FakeWindowManager>(&window);
+        AppContext::instance().settings.set(QStringLiteral("remoteConfigHost"),
+                                            QStringLiteral("http://127.0.0.1:9"));
+        GlobalRemoteConfig config = *GlobalRemoteConfig::current();
+        config.proxyUrlList = QStringList{service->origin()};
+        config.proxy = service->origin();
+        GlobalRemoteConfig::install(config);
+        window.resize(1100, 760);
+        window.show();
+    }
+    void TearDown() override { LocalDb::instance().closeDb(); }
+
+    static ui::DeskNavigation* home(BlocWrapper& root)
+    {
+        QWidget* top = root.view().navigator()->top();
+        return top ? top->findChild<ui::DeskNavigation*>() : nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(ChatWindow, AQuestionTypedInTheWindowIsAnsweredAndStored)
+{
+    {
+        AppWriterRepository earlierRun;
+        registerFresh(earlierRun);
+    }
+    BlocWrapper root(&window);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return home(root) != nullptr; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !root.userBloc().state().isVisitor(); }, 10000));
+    ui::DeskNavigation* shell = home(root);
+    ui::ChatInput* input = shell->findChild<ui::ChatInput*>();
+    ASSERT_NE(input, nullptr);
+
+    input->field()->setFocus();
+    input->field()->insertPlainText(QStringLiteral("你好，请介绍一下你自己"));
+    QTest::keyClick(input->field(), Qt::Key_Return);
+
+    AiChatBloc& chat = root.aiChatBloc();
+    const auto answered = [&] {
+        const QList<Message>& messages = chat.state().messages.messages();
+        return !messages.isEmpty() && messages.last().type == kMessageTypeAnswer &&
+               messages.last().status == MsgStatus::success;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(answered, 20000))
+        << chat.state().messages.messages().last().content.toStdString();
+    const Message answer = chat.state().messages.messages().last();
+    EXPECT_FALSE(answer.content.isEmpty());
+    EXPECT_TRUE(input->field()->toPlainText().isEmpty());
+
+    // The list shows it, and the database holds question and answer.
+    ui::MessageListView* list = shell->findChild<ui::MessageListView*>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->messages().last().content, answer.content);
+    const QList<MessagePo> rows = LocalDb::instance().messageDao().search(chat.currentSessionId());
+    ASSERT_GE(rows.size(), 2);
+    EXPECT_EQ(rows[rows.size() - 2].content, QStringLiteral("你好，请介绍一下你自己"));
+    EXPECT_EQ(rows.last().content, answer.content);
+}
+
+TEST_F(ChatWindow, WithoutASignInTheWindowOpensOnTheSignedOutRoadWithTheKeyHint)
+{
+    BlocWrapper root(&window);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return home(root) != nullptr; }, 20000));
+    const QList<Message>& messages = root.aiChatBloc().state().messages.messages();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return messages.size() >= 2; }, 5000));
+    EXPECT_EQ(messages.last().content,
+              QStringLiteral("当前你处于私有模式，需要密钥才能对话，点击 这里 配置。"));
+    EXPECT_TRUE(root.userBloc().state().isVisitor());
+}

@@ -1,0 +1,196 @@
+#include "conversation/ChatFixture.h"
+#include "support/RecordingAnalytics.h"
+#include "ui/chat/HistoryChatContentPage.h"
+#include "ui/chat/MessageDetailPage.h"
+#include "ui/chat/MessageListView.h"
+#include "ui/chat/MessageMenu.h"
+#include "ui/chat/ThrottledIconButton.h"
+#include "ui/chat/UseContextIndicator.h"
+#include "ui/kit/Routes.h"
+#include "ui/markdown/MarkdownShow.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace fenx::ui {
+namespace {
+
+class ChatViewsTest : public test::ChatFixture {
+protected:
+    std::shared_ptr<test::RecordingAnalytics> analytics = std::make_shared<test::RecordingAnalytics>();
+
+    void SetUp() override
+    {
+        ChatFixture::SetUp();
+        AppContext::instance().platform.analytics = analytics;
+    }
+};
+
+QStringList menuEntries(QWidget* parent)
+{
+    QStringList texts;
+    const auto menus = parent->findChildren<QMenu*>();
+    for (QMenu* menu : menus) {
+        for (QAction* action : menu->actions())
+            texts << action->text();
+        menu->close();
+        delete menu;
+    }
+    return texts;
+}
+
+TEST_F(ChatViewsTest, TheMenuOffersDeletionOnlyForOrdinaryMessagesOfTheLiveChat)
+{
+    const QStringList withDelete{QStringLiteral("复制"), QStringLiteral("多选"), QStringLiteral("删除"),
+                                 QStringLiteral("消息详情")};
+    const QStringList withoutDelete{QStringLiteral("复制"), QStringLiteral("多选"),
+                                    QStringLiteral("消息详情")};
+    Message spellQuestion = Message::ask(QStringLiteral("写一个计算器"));
+    spellQuestion.subType = 200;
+    Message spellAnswer = Message::answer(MsgStatus::success, QStringLiteral("代码"));
+    spellAnswer.subType = 600;
+    const struct {
+        const char* name;
+        Message message;
+        bool live;
+        QStringList entries;
+    } cases[] = {
+        {"question", Message::ask(QStringLiteral("问题")), true, withDelete},
+        {"answer", Message::answer(MsgStatus::success, QStringLiteral("回答")), true, withDelete},
+        {"system text", Message::system(QStringLiteral("提示"), MsgStatus::success, 700), true, withDelete},
+        {"spell question", spellQuestion, true, withoutDelete},
+        {"spell answer", spellAnswer, true, withoutDelete},
+        {"saved session", Message::ask(QStringLiteral("问题")), false, withoutDelete},
+    };
+    QWidget parent;
+    for (const auto& c : cases) {
+        MessageMenuActions actions;
+        actions.select = [](const Message&) {};
+        if (c.live)
+            actions.remove = [](const Message&) {};
+        showMessageMenu(&parent, c.message, QPoint(100, 100), actions);
+        EXPECT_EQ(menuEntries(&parent), c.entries) << c.name;
+    }
+}
+
+TEST_F(ChatViewsTest, TheDetailPageShowsTheCostAndSwitchesToMarkdown)
+{
+    AppContext::instance().platform.os = OperatingSystem::Android; // analytics are sent from phones
+    Message answer =
+        Message::answer(MsgStatus::success, QStringLiteral("看代码```dart\nvoid main() {}\n```"), 2);
+    answer.multiple = 3;
+    Navigator navigator;
+    navigator.resize(500, 700);
+    navigator.push(NoAnimRouter(new QWidget));
+    navigator.show();
+    openMessageDetail(navigator.top(), answer);
+    auto* page = qobject_cast<MessageDetailPage*>(navigator.top());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->costLabel()->text(), QStringLiteral("6"));
+    EXPECT_EQ(page->markdownState()->text(), QStringLiteral("未启用"));
+    auto* plain = qobject_cast<QPlainTextEdit*>(page->body());
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->toPlainText(), answer.content);
+
+    QWidget* markdownColumn = page->markdownState()->parentWidget();
+    QTest::mouseClick(markdownColumn, Qt::LeftButton);
+    EXPECT_TRUE(page->markdown());
+    EXPECT_EQ(page->markdownState()->text(), QStringLiteral("启用"));
+    EXPECT_NE(qobject_cast<MarkdownShow*>(page->body()), nullptr);
+    QTest::mouseClick(markdownColumn, Qt::LeftButton);
+    EXPECT_FALSE(page->markdown());
+    EXPECT_EQ(analytics->events.count(QStringLiteral("show_markdown@double_click")), 2);
+    EXPECT_TRUE(analytics->events.contains(QStringLiteral("double_click@double_click")));
+}
+
+TEST_F(ChatViewsTest, TheContextIndicatorNamesModeCountAndModel)
+{
+    const auto text = [&] { return UseContextIndicator::textFor(chat.state(), user.state()); };
+    EXPECT_EQ(text(), QStringLiteral("上下文 ✘ | GPT3.5"));
+    EXPECT_EQ(UseContextIndicator::colorFor(user.state()), QColor(0x8A, 0x8F, 0x99));
+
+    signIn();
+    chat.updateConfig(2, std::nullopt, std::nullopt, 0.7);
+    chat.askSystem(QStringLiteral("一"));
+    chat.system(QStringLiteral("提示不算"));
+    if (!user.state().useContext)
+        user.toggleUseContext();
+    EXPECT_EQ(text(), QStringLiteral("上下文(1条) ✔ | GPT3.5"));
+    chat.askSystem(QStringLiteral("二"));
+    chat.askSystem(QStringLiteral("三"));
+    EXPECT_EQ(text(), QStringLiteral("上下文(2条) ✔ | GPT3.5")) << "no more than the context size";
+    EXPECT_EQ(UseContextIndicator::colorFor(user.state()), QColor(0x67, 0x3A, 0xB7));
+
+    user.toggleUseApp();
+    EXPECT_TRUE(text().startsWith(QStringLiteral("dudo | ")));
+
+    // The label follows the switches.
+    UseContextIndicator indicator(chat, user);
+    EXPECT_EQ(indicator.text(), text());
+    user.toggleUseApp();
+    EXPECT_EQ(indicator.text(), QStringLiteral("上下文(2条) ✔ | GPT3.5"));
+}
+
+TEST_F(ChatViewsTest, TheCoinRefreshAcceptsOnePressInFiveSeconds)
+{
+    signIn();
+    setBalances(10, 20);
+    auto* clock = guard.clock.get();
+    ThrottledIconButton button(user);
+    button.show();
+    // The shown balance is stale; a refresh reads the backend's.
+    UserBloc::UserChanges stale;
+    stale.coin = 1;
+    user.updateUser(stale);
+
+    button.press();
+    EXPECT_TRUE(button.isLoading());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !button.isLoading(); }, 5000));
+    EXPECT_EQ(user.state().performance->coin, 10);
+    EXPECT_EQ(notifier->notices.last(), QStringLiteral("更新成功!"));
+
+    user.updateUser(stale);
+    clock->advanceMs(4999);
+    button.press();
+    EXPECT_FALSE(button.isLoading()) << "a second press within five seconds does nothing";
+    EXPECT_EQ(user.state().performance->coin, 1);
+    clock->advanceMs(1);
+    button.press();
+    EXPECT_TRUE(button.isLoading());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !button.isLoading(); }, 5000));
+    EXPECT_EQ(user.state().performance->coin, 10);
+}
+
+TEST_F(ChatViewsTest, ASavedSessionListHandsSelectionToItsCallerAndOpensEveryDetail)
+{
+    Message spellAnswer = Message::answer(MsgStatus::success, QStringLiteral("<html>代码</html>"));
+    spellAnswer.subType = 600;
+    QList<Message> picked;
+    auto* history = new HistoryChatContentPage(
+        {Message::ask(QStringLiteral("问")), spellAnswer}, [&](const Message& message) { picked << message; },
+        false);
+    Navigator navigator;
+    navigator.resize(600, 500);
+    navigator.push(NoAnimRouter(history));
+    navigator.show();
+    QCoreApplication::processEvents();
+
+    const QRect answerRect = history->list()->itemRect(1);
+    QTest::mouseDClick(history->list()->viewport(), Qt::LeftButton, {}, answerRect.center());
+    EXPECT_NE(qobject_cast<MessageDetailPage*>(navigator.top()), nullptr)
+        << "a saved session opens the detail of a generated answer too";
+    navigator.pop();
+
+    history->setSelection({}, true);
+    QTest::mouseClick(history->list()->viewport(), Qt::LeftButton, {}, history->list()->itemRect(0).center());
+    ASSERT_EQ(picked.size(), 1);
+    EXPECT_EQ(picked.first().content, QStringLiteral("问"));
+}
+
+} // namespace
+} // namespace fenx::ui
