@@ -5,6 +5,7 @@
 #include "storage/LocalDb.h"
 #include "support/ContextGuard.h"
 #include "support/FakeHost.h"
+#include "support/RecordingAnalytics.h"
 #include "support/RecordingNotifier.h"
 #include "ui/kit/Routes.h"
 #include "ui/picture/ChatItemPainter.h"
@@ -251,19 +252,7 @@ struct FakeGallery final : GallerySaver {
     }
 };
 
-struct RecordingAnalytics final : AnalyticsSink {
-    QStringList events;
-    void init(const QString&, const QString&) override {}
-    void signIn(const QString&) override {}
-    void signOut() override {}
-    void pageStart(const QString&) override {}
-    void pageEnd(const QString&) override {}
-    void event(const QString& name, const QString& page, int, const QString&, const QString&) override
-    {
-        events << name + QLatin1Char('@') + page;
-    }
-    void error(const QString&) override {}
-};
+using test::RecordingAnalytics;
 
 class PictureSaveTest : public PictureExportTest {
 protected:

@@ -12,6 +12,7 @@
 #include "ui/chat/MessageListView.h"
 #include "ui/chat/SwitchRow.h"
 #include "ui/kit/DialogSupport.h"
+#include "ui/kit/FrameThrottle.h"
 #include "ui/kit/MessageInputDialog.h"
 #include "ui/kit/MessagePanel.h"
 
@@ -50,6 +51,9 @@ AiChatPage::AiChatPage(ChatContentPage::Services services, bool phone, QWidget* 
 
     connect(m_input, &ChatInput::send, this,
             [this](const QString& text) { m_services.logic.sendMessage(text); });
+    // The conversation's end comes back into view once the keyboard (on phones) has made room.
+    connect(m_input, &ChatInput::focused, this,
+            [this] { QTimer::singleShot(500, this, [this] { m_content->list()->scrollToBottom(); }); });
     connect(m_switches, &SwitchRow::appSwitchNeedsDialog, this, &AiChatPage::showAppDialog);
     m_content->setAskName([this](std::function<void(QString)> given) {
         MessageInputDialog::Options options;
@@ -62,7 +66,8 @@ AiChatPage::AiChatPage(ChatContentPage::Services services, bool phone, QWidget* 
         plainDialog(new MessageInputDialog(options), this)->open();
     });
 
-    m_services.chat.listen(this, [this](const AiChatState&) { showState(); });
+    auto* throttle = new FrameThrottle([this] { showState(); }, this);
+    m_services.chat.listen(this, [throttle](const AiChatState&) { throttle->request(); });
     m_services.user.listen(this, [this](const UserState&) { showState(); });
     showState();
 }
@@ -95,6 +100,9 @@ void AiChatPage::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     placeSwitches();
+    // A generated application is read from its top; other conversations from their end.
+    if (!m_services.user.state().useApp)
+        m_content->list()->scrollToBottom();
 }
 
 void AiChatPage::placeSwitches()

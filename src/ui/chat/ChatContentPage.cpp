@@ -26,6 +26,7 @@ ChatContentPage::ChatContentPage(Services services, bool phone, QWidget* parent)
     : QWidget(parent)
     , m_services(services)
     , m_list(new MessageListView(MessageListView::Options{.live = true, .phone = phone}, this))
+    , m_showState(new FrameThrottle([this] { showState(); }, this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -45,7 +46,7 @@ ChatContentPage::ChatContentPage(Services services, bool phone, QWidget* parent)
             [this](const Message& message) { m_services.chat.select(message); });
     connect(m_list, &MessageListView::typeDone, this, [this] { m_services.chat.typeDone(); });
 
-    m_services.chat.listen(this, [this](const AiChatState&) { showState(); });
+    m_services.chat.listen(this, [this](const AiChatState&) { m_showState->request(); });
     showState();
 }
 

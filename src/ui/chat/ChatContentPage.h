@@ -2,6 +2,7 @@
 
 #include "storage/Message.h"
 #include "ui/chat/MessageItemLayout.h"
+#include "ui/kit/FrameThrottle.h"
 
 #include <QWidget>
 #include <functional>
@@ -52,6 +53,7 @@ private:
     MessageListView* m_list;
     AskName m_askName;
     QString m_decoratedFor; // the answer whose head/end texts were chosen
+    FrameThrottle* m_showState;
 };
 
 } // namespace fenx::ui

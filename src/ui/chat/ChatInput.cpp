@@ -71,6 +71,8 @@ void ChatInput::trySend()
 
 bool ChatInput::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_field && event->type() == QEvent::FocusIn)
+        emit focused();
     if (watched != m_field || !m_desktop || event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);

@@ -27,6 +27,8 @@ public:
 signals:
     // A non-empty question to send; the field has been cleared.
     void send(const QString& text);
+    // The field has gained the keyboard focus.
+    void focused();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

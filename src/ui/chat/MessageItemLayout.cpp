@@ -34,29 +34,6 @@ qreal buttonIndent(bool phone)
     return phone ? 53 : 63;
 }
 
-// Lays text out in lines at most maxWidth wide; the natural width of the widest line.
-qreal layOut(QTextLayout& layout, qreal maxWidth)
-{
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.setCacheEnabled(true);
-    layout.beginLayout();
-    qreal y = 0;
-    qreal widest = 0;
-    for (;;) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(maxWidth);
-        line.setPosition(QPointF(0, y));
-        y += line.height();
-        widest = std::max(widest, line.naturalTextWidth());
-    }
-    layout.endLayout();
-    return std::ceil(widest);
-}
-
 QList<ItemButton> buttonsFor(const Message& message, const ItemContext& context)
 {
     QList<ItemButton> buttons;
@@ -148,7 +125,8 @@ QString shownText(const Message& message, const ItemContext& context)
     return message.content;
 }
 
-ItemLayout layoutItem(const Message& message, const ItemContext& context, qreal width, const ItemStyle& style)
+ItemLayout layoutItem(const Message& message, const ItemContext& context, qreal width, const ItemStyle& style,
+                      const ItemLayout* reuse)
 {
     ItemLayout item;
     item.kind = itemKind(message);
@@ -178,24 +156,17 @@ ItemLayout layoutItem(const Message& message, const ItemContext& context, qreal 
                            (message.status == MsgStatus::start || message.status == MsgStatus::waiting);
 
     QSizeF body;
+    QRectF link;
     if (!text.isEmpty()) {
-        // A text layout breaks lines only at line separators.
-        QString lines = text;
-        lines.replace(u'\n', QChar::LineSeparator);
-        item.text = std::make_shared<QTextLayout>(lines, style.text);
+        item.text = std::make_shared<ItemText>(text, style.text, bubbleMax - 2 * kPadding,
+                                               reuse ? reuse->text.get() : nullptr);
         if (message.type == kMessageTypeSystem && message.status == MsgStatus::success &&
             message.content.startsWith(kNoKeyPrefix)) {
             const qsizetype at = text.indexOf(kNoKeyLink);
-            if (at >= 0) {
-                QTextLayout::FormatRange range;
-                range.start = int(at);
-                range.length = int(kNoKeyLink.size());
-                range.format.setForeground(QColor(0x21, 0x96, 0xF3));
-                item.text->setFormats({range});
-            }
+            if (at >= 0)
+                link = item.text->colorRange(at, kNoKeyLink.size(), QColor(0x21, 0x96, 0xF3));
         }
-        const qreal natural = layOut(*item.text, bubbleMax - 2 * kPadding);
-        body = QSizeF(natural, std::ceil(item.text->boundingRect().height()));
+        body = QSizeF(item.text->naturalWidth(), item.text->height());
     }
     if (barOnly)
         body = QSizeF(kBarWidth, kBarHeight);
@@ -222,16 +193,8 @@ ItemLayout layoutItem(const Message& message, const ItemContext& context, qreal 
         item.stop = QRectF(
             QPointF(item.bubble.right() + 15, item.bubble.center().y() - stopSize.height() / 2), stopSize);
     }
-    if (item.text && item.text->formats().size() == 1) {
-        const QTextLayout::FormatRange range = item.text->formats().first();
-        const QTextLine line = item.text->lineForTextPosition(range.start);
-        if (line.isValid()) {
-            const qreal x1 = line.cursorToX(range.start);
-            const qreal x2 = line.cursorToX(range.start + range.length);
-            item.link = QRectF(item.textOrigin + QPointF(std::min(x1, x2), line.y()),
-                               QSizeF(std::abs(x2 - x1), line.height()));
-        }
-    }
+    if (!link.isEmpty())
+        item.link = link.translated(item.textOrigin);
 
     qreal bottom = std::max(item.bubble.bottom(), item.avatar.bottom());
     item.buttons = buttonsFor(message, context);

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "storage/Message.h"
+#include "ui/chat/ItemText.h"
 
 #include <QColor>
 #include <QFont>
 #include <QList>
 #include <QRectF>
 #include <QString>
-#include <QTextLayout>
 #include <memory>
 
 namespace fenx::ui {
@@ -57,7 +57,7 @@ struct ItemLayout {
     QRectF avatar;    // the logo or the user's avatar
     QRectF bubble;
     QPointF textOrigin;
-    std::shared_ptr<QTextLayout> text;
+    std::shared_ptr<ItemText> text;
     QColor bubbleColor;
     QColor textColor;
     QRectF bar;  // the blinking bar, when shown
@@ -81,8 +81,9 @@ struct ItemStyle {
 ItemLayout::Kind itemKind(const Message& message);
 // The text an item shows for its message.
 QString shownText(const Message& message, const ItemContext& context);
-ItemLayout layoutItem(const Message& message, const ItemContext& context, qreal width,
-                      const ItemStyle& style);
+// reuse: an earlier layout of the same message, whose unchanged paragraphs are taken over.
+ItemLayout layoutItem(const Message& message, const ItemContext& context, qreal width, const ItemStyle& style,
+                      const ItemLayout* reuse = nullptr);
 // A cheap guess of the item's height, for messages far from the visible part of the list.
 qreal estimateItemHeight(const Message& message, qreal width, const ItemStyle& style);
 

@@ -74,10 +74,21 @@ void MessageListView::setMessages(const QList<Message>& messages)
         const bool keep = i < int(old.size()) && i < int(m_entries.size()) &&
                           sameMessage(old[i], std::as_const(m_messages)[i]) && i != int(old.size()) - 1 &&
                           i != int(m_messages.size()) - 1 && i != oldLastReal && i != m_lastRealIndex;
-        if (keep)
+        const Message& message = std::as_const(m_messages)[i];
+        if (keep) {
             entries[i] = std::move(m_entries[i]);
+            continue;
+        }
+        const bool hadLayout = i < int(old.size()) && i < int(m_entries.size()) && m_entries[i].layout;
+        // A streamed answer is replaced by a longer copy of itself at each piece: its old height is the
+        // best guess, and its unchanged paragraphs need no new layout (they are matched by their text).
+        if (hadLayout && old[i].type == message.type &&
+            (old[i].generateId == message.generateId || i == int(old.size()) - 1))
+            entries[i].height = m_entries[i].height;
         else
-            entries[i].height = estimateItemHeight(std::as_const(m_messages)[i], width, m_style);
+            entries[i].height = estimateItemHeight(message, width, m_style);
+        if (hadLayout)
+            entries[i].previous = std::move(m_entries[i].layout);
     }
     m_entries = std::move(entries);
 
@@ -190,8 +201,10 @@ ItemLayout& MessageListView::ensureLayout(int index)
 {
     Entry& entry = m_entries[index];
     if (!entry.layout) {
-        entry.layout = std::make_unique<ItemLayout>(
-            layoutItem(std::as_const(m_messages)[index], contextFor(index), viewport()->width(), m_style));
+        entry.layout =
+            std::make_unique<ItemLayout>(layoutItem(std::as_const(m_messages)[index], contextFor(index),
+                                                    viewport()->width(), m_style, entry.previous.get()));
+        entry.previous.reset();
         entry.height = entry.layout->height;
     }
     return *entry.layout;
@@ -200,10 +213,9 @@ ItemLayout& MessageListView::ensureLayout(int index)
 void MessageListView::invalidate(int index)
 {
     Entry& entry = m_entries[index];
-    if (entry.layout) {
-        entry.layout.reset();
-        // Keep the old height as the estimate: it is the best guess until laid out again.
-    }
+    // The old height stays as the estimate: it is the best guess until laid out again.
+    if (entry.layout)
+        entry.previous = std::move(entry.layout);
 }
 
 void MessageListView::rebuildTops()
@@ -458,12 +470,12 @@ void MessageListView::paintEvent(QPaintEvent* event)
         const ItemLayout& item = ensureLayout(i);
         painter.save();
         painter.translate(0, m_tops[i] - scroll);
-        paintItem(painter, i, item);
+        paintItem(painter, i, item, QRectF(event->rect()).translated(0, scroll - m_tops[i]));
         painter.restore();
     }
 }
 
-void MessageListView::paintItem(QPainter& painter, int index, const ItemLayout& item)
+void MessageListView::paintItem(QPainter& painter, int index, const ItemLayout& item, const QRectF& clip)
 {
     const qreal ratio = devicePixelRatioF();
     if (m_selectMode) {
@@ -508,7 +520,7 @@ void MessageListView::paintItem(QPainter& painter, int index, const ItemLayout& 
     painter.drawRoundedRect(item.bubble, 8, 8);
     if (item.text) {
         painter.setPen(item.textColor);
-        item.text->draw(&painter, item.textOrigin);
+        item.text->draw(&painter, item.textOrigin, clip);
     }
     if (!item.bar.isEmpty() && m_barVisible)
         painter.fillRect(item.bar, Qt::black);

@@ -66,6 +66,8 @@ protected:
 private:
     struct Entry {
         std::unique_ptr<ItemLayout> layout;
+        // The message's last layout before it changed: its unchanged paragraphs are laid out again for free.
+        std::unique_ptr<ItemLayout> previous;
         qreal height = 0; // exact when layout is set, estimated otherwise
     };
 
@@ -80,7 +82,7 @@ private:
     void updateScrollRange();
     void advanceTyping();
     std::optional<int> hit(const QPoint& viewportPoint, QPointF* local);
-    void paintItem(QPainter& painter, int index, const ItemLayout& item);
+    void paintItem(QPainter& painter, int index, const ItemLayout& item, const QRectF& clip);
 
     Options m_options;
     ItemStyle m_style;

@@ -47,7 +47,6 @@ OpenAiSettingPanel::OpenAiSettingPanel(AiChatBloc& chat, QWidget* parent)
     }
 
     auto* rows = new QWidget;
-    rows->setAutoFillBackground(false);
     auto* rowColumn = new QVBoxLayout(rows);
     rowColumn->setContentsMargins(kSideMargin, 16, kSideMargin, 16);
     rowColumn->setSpacing(kRowSpacing);
@@ -78,6 +77,8 @@ OpenAiSettingPanel::OpenAiSettingPanel(AiChatBloc& chat, QWidget* parent)
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     scroll->setWidget(rows);
+    // The card below shows through; setWidget turns the rows' own fill on.
+    rows->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
 
