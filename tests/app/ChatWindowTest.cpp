@@ -1,3 +1,4 @@
+#include "AppWindowTest.h"
 #include "account/UserBloc.h"
 #include "app/AppStartRelation.h"
 #include "app/BlocWrapper.h"
@@ -5,8 +6,6 @@
 #include "conversation/AiChatBloc.h"
 #include "remote/AppWriterRepository.h"
 #include "storage/LocalDb.h"
-#include "support/FakeHost.h"
-#include "support/LocalBackend.h"
 #include "ui/chat/ChatInput.h"
 #include "ui/chat/MessageListView.h"
 #include "ui/kit/Routes.h"
@@ -22,29 +21,14 @@ using namespace fenx;
 namespace {
 
 // The whole program in a window over the local service, driven as a person would.
-class ChatWindow : public test::LocalBackendTest {
+class ChatWindow : public test::AppWindowTest {
 protected:
-    QTemporaryDir dir;
-    QWidget window;
-
     void SetUp() override
     {
-        LocalBackendTest::SetUp();
-        Platform& platform = AppContext::instance().platform;
-        platform.os = OperatingSystem::Linux;
-        platform.paths = std::make_shared<test::FakePaths>(dir.path());
-        platform.packageInfo = std::make_shared<test::FakePackageInfo>();
-        platform.windowManager = std::make_shared<test::FakeWindowManager>(&window);
-        AppContext::instance().settings.set(QStringLiteral("remoteConfigHost"),
-                                            QStringLiteral("http://127.0.0.1:9"));
-        GlobalRemoteConfig config = *GlobalRemoteConfig::current();
-        config.proxyUrlList = QStringList{service->origin()};
-        config.proxy = service->origin();
-        GlobalRemoteConfig::install(config);
+        AppWindowTest::SetUp();
         window.resize(1100, 760);
         window.show();
     }
-    void TearDown() override { LocalDb::instance().closeDb(); }
 
     static ui::DeskNavigation* home(BlocWrapper& root)
     {

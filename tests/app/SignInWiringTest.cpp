@@ -1,3 +1,4 @@
+#include "AppWindowTest.h"
 #include "account/AuthBloc.h"
 #include "account/CountDownBloc.h"
 #include "account/UserBloc.h"
@@ -9,8 +10,6 @@
 #include "chat/OpenAiRepository.h"
 #include "conversation/AiChatBloc.h"
 #include "storage/LocalDb.h"
-#include "support/FakeHost.h"
-#include "support/LocalBackend.h"
 #include "ui/kit/Toast.h"
 
 #include <QSignalSpy>
@@ -22,28 +21,14 @@ using namespace fenx;
 namespace {
 
 // The application's start and sign-in wiring over the local service.
-class SignInWiring : public test::LocalBackendTest {
+class SignInWiring : public test::AppWindowTest {
 protected:
-    QTemporaryDir dir;
-    QWidget window;
-
     void SetUp() override
     {
-        LocalBackendTest::SetUp();
+        AppWindowTest::SetUp();
         // The notices go to the screens' toasts here.
         AppContext::instance().notifier.reset();
-        Platform& platform = AppContext::instance().platform;
-        platform.os = OperatingSystem::Linux;
-        platform.paths = std::make_shared<test::FakePaths>(dir.path());
-        platform.packageInfo = std::make_shared<test::FakePackageInfo>();
-        platform.windowManager = std::make_shared<test::FakeWindowManager>(&window);
-        AppContext::instance().settings.set(QStringLiteral("remoteConfigHost"),
-                                            QStringLiteral("http://127.0.0.1:9"));
-        GlobalRemoteConfig config = *GlobalRemoteConfig::current();
-        config.proxyUrlList = QStringList{service->origin()};
-        GlobalRemoteConfig::install(config);
     }
-    void TearDown() override { LocalDb::instance().closeDb(); }
 };
 
 } // namespace
