@@ -40,6 +40,8 @@ AiChatPage::AiChatPage(ChatContentPage::Services services, bool phone, QWidget* 
     , m_input(new ChatInput(
           !phone, [this] { return conversationBusy(); }, m_inputRow))
 {
+    // The row around the question box shows the page's own background.
+    setAutoFillBackground(true);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
