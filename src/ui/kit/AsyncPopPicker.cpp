@@ -113,21 +113,21 @@ QCoro::Task<> runDetached(std::function<QCoro::Task<>()> task)
 
 AsyncPopPicker::AsyncPopPicker(QList<AsyncItem> items, const QString& message, QWidget* messageView)
     : m_items(std::move(items))
-    , m_sheet(new QWidget(this))
 {
-    setAttribute(Qt::WA_DeleteOnClose);
+    auto* sheetView = new QWidget(this);
+    setSheet(sheetView);
     // White under the translucent gap as well.
-    QPalette sheetPalette = m_sheet->palette();
+    QPalette sheetPalette = sheetView->palette();
     sheetPalette.setColor(QPalette::Window, Qt::white);
-    m_sheet->setPalette(sheetPalette);
-    m_sheet->setAutoFillBackground(true);
-    auto* column = new QVBoxLayout(m_sheet);
+    sheetView->setPalette(sheetPalette);
+    sheetView->setAutoFillBackground(true);
+    auto* column = new QVBoxLayout(sheetView);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
     if (messageView || !message.isEmpty()) {
         QWidget* content = messageView ? messageView : rowLabel(message, Qt::gray, 15, false);
-        auto* row = new SheetRow(content, kRowHeight, true, nullptr, m_sheet);
+        auto* row = new SheetRow(content, kRowHeight, true, nullptr, sheetView);
         row->setMaximumHeight(kRowHeight);
         column->addWidget(row);
     }
@@ -136,9 +136,9 @@ AsyncPopPicker::AsyncPopPicker(QList<AsyncItem> items, const QString& message, Q
         QWidget* content = item.view ? item.view : rowLabel(item.text, Qt::black, 16, false);
         const bool last = i == m_items.size() - 1;
         column->addWidget(new SheetRow(
-            content, kRowHeight, !last, [this, i] { choose(i); }, m_sheet));
+            content, kRowHeight, !last, [this, i] { choose(i); }, sheetView));
     }
-    auto* gap = new QWidget(m_sheet);
+    auto* gap = new QWidget(sheetView);
     gap->setFixedHeight(kGapHeight);
     gap->setObjectName(QStringLiteral("gap"));
     gap->setStyleSheet(QStringLiteral("#gap { background: %1; }").arg(kGap.name(QColor::HexArgb)));
@@ -146,29 +146,15 @@ AsyncPopPicker::AsyncPopPicker(QList<AsyncItem> items, const QString& message, Q
     column->addWidget(gap);
     column->addWidget(new SheetRow(
         rowLabel(QStringLiteral("取消"), Qt::black, 17, true), kCancelHeight, false, [this] { dismiss(); },
-        m_sheet));
+        sheetView));
 }
 
 AsyncPopPicker* AsyncPopPicker::showOver(QWidget* host, QList<AsyncItem> items, const QString& message,
                                          QWidget* messageView)
 {
     auto* picker = new AsyncPopPicker(std::move(items), message, messageView);
-    QWidget* window = host->window();
-    picker->setParent(window);
-    window->installEventFilter(picker);
-    picker->placeSheet();
-    picker->show();
-    picker->raise();
+    picker->coverWindow(host->window());
     return picker;
-}
-
-void AsyncPopPicker::dismiss()
-{
-    if (m_closed)
-        return;
-    m_closed = true;
-    emit dismissed();
-    close();
 }
 
 void AsyncPopPicker::choose(int index)
@@ -181,33 +167,10 @@ void AsyncPopPicker::choose(int index)
         runDetached(task);
 }
 
-bool AsyncPopPicker::eventFilter(QObject* watched, QEvent* event)
+QRect AsyncPopPicker::sheetGeometry(const QSize& area) const
 {
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
-        placeSheet();
-    return QWidget::eventFilter(watched, event);
-}
-
-void AsyncPopPicker::mousePressEvent(QMouseEvent* event)
-{
-    // A tap on the cover above the sheet.
-    if (!m_sheet->geometry().contains(event->position().toPoint()))
-        dismiss();
-}
-
-void AsyncPopPicker::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, 138));
-}
-
-void AsyncPopPicker::placeSheet()
-{
-    QWidget* host = parentWidget();
-    const QSize area = host ? host->size() : size();
-    setGeometry(0, 0, area.width(), area.height());
-    const int sheetHeight = m_sheet->sizeHint().height();
-    m_sheet->setGeometry(0, area.height() - sheetHeight, area.width(), sheetHeight);
+    const int sheetHeight = sheet()->sizeHint().height();
+    return QRect(0, area.height() - sheetHeight, area.width(), sheetHeight);
 }
 
 } // namespace fenx::ui

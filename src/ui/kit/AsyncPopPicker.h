@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/kit/ModalCover.h"
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -20,7 +21,7 @@ struct AsyncItem {
 // A white sheet along the bottom of the window listing actions, with a "取消" row below them. Choosing an
 // action first closes the sheet, then runs the action, so a screen the action opens appears over the
 // caller and not over the sheet.
-class AsyncPopPicker final : public QWidget {
+class AsyncPopPicker final : public ModalCover {
     Q_OBJECT
 public:
     // messageView, when given, takes the place of message above the actions.
@@ -31,26 +32,14 @@ public:
     static AsyncPopPicker* showOver(QWidget* host, QList<AsyncItem> items, const QString& message = {},
                                     QWidget* messageView = nullptr);
 
-    // Closes the sheet without running anything.
-    void dismiss();
     // Closes the sheet, then runs the item's task.
     void choose(int index);
-    QWidget* sheet() const { return m_sheet; }
-
-signals:
-    void dismissed();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
+    QRect sheetGeometry(const QSize& area) const override;
 
 private:
-    void placeSheet();
-
     QList<AsyncItem> m_items;
-    QWidget* m_sheet;
-    bool m_closed = false;
 };
 
 } // namespace fenx::ui

@@ -14,8 +14,6 @@ namespace fenx::ui {
 
 namespace {
 
-const QColor kCover(0, 0, 0, 138);
-
 // White with rounded top corners; a press on its bare surface moves the window where there is one, and
 // never reaches the cover below.
 class Sheet final : public QWidget {
@@ -53,64 +51,29 @@ protected:
 
 } // namespace
 
-KeySettingModalPopup::KeySettingModalPopup(UserBloc& user, AiChatBloc& chat, QWidget* window)
-    : QWidget(window)
-    , m_sheet(new Sheet(this))
-    , m_panel(new KeySettingPanel(user, chat, true, m_sheet))
+KeySettingModalPopup::KeySettingModalPopup(UserBloc& user, AiChatBloc& chat)
 {
-    setAttribute(Qt::WA_DeleteOnClose);
-    auto* layout = new QVBoxLayout(m_sheet);
+    auto* sheetView = new Sheet(this);
+    setSheet(sheetView);
+    m_panel = new KeySettingPanel(user, chat, true, sheetView);
+    auto* layout = new QVBoxLayout(sheetView);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_panel);
     connect(m_panel, &KeySettingPanel::closeRequested, this, &KeySettingModalPopup::dismiss);
-    window->installEventFilter(this);
-    placeSheet();
 }
 
 KeySettingModalPopup* KeySettingModalPopup::show(QWidget* anchorWindow, UserBloc& user, AiChatBloc& chat)
 {
-    auto* popup = new KeySettingModalPopup(user, chat, anchorWindow->window());
-    popup->QWidget::show();
-    popup->raise();
+    auto* popup = new KeySettingModalPopup(user, chat);
+    popup->coverWindow(anchorWindow->window());
     return popup;
 }
 
-void KeySettingModalPopup::dismiss()
+QRect KeySettingModalPopup::sheetGeometry(const QSize& area) const
 {
-    if (m_closed)
-        return;
-    m_closed = true;
-    emit dismissed();
-    close();
-}
-
-bool KeySettingModalPopup::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
-        placeSheet();
-    return QWidget::eventFilter(watched, event);
-}
-
-void KeySettingModalPopup::mousePressEvent(QMouseEvent* event)
-{
-    // Presses on the sheet stay with the sheet; what arrives here is outside it.
-    if (!m_sheet->geometry().contains(event->position().toPoint()))
-        dismiss();
-}
-
-void KeySettingModalPopup::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), kCover);
-}
-
-void KeySettingModalPopup::placeSheet()
-{
-    const QSize area = parentWidget()->size();
-    setGeometry(0, 0, area.width(), area.height());
     const int width = qMin(kSheetWidth, area.width());
     const int height = qRound(area.height() * kHeightShare);
-    m_sheet->setGeometry(area.width() - width, area.height() - height, width, height);
+    return QRect(area.width() - width, area.height() - height, width, height);
 }
 
 } // namespace fenx::ui

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "ui/kit/ModalCover.h"
 
 namespace fenx {
 class AiChatBloc;
@@ -13,7 +13,7 @@ class KeySettingPanel;
 
 // The key panel in a white sheet at the bottom right of the window, 500 wide and 61.8 % of the window
 // high, over a dimmed cover; a press on the cover closes it. On desktop the sheet moves the window.
-class KeySettingModalPopup final : public QWidget {
+class KeySettingModalPopup final : public ModalCover {
     Q_OBJECT
 public:
     static constexpr int kSheetWidth = 500;
@@ -24,27 +24,15 @@ public:
     static KeySettingModalPopup* show(QWidget* anchorWindow, UserBloc& user, AiChatBloc& chat);
     using QWidget::show;
 
-    QWidget* sheet() const { return m_sheet; }
     KeySettingPanel* panel() const { return m_panel; }
 
-public slots:
-    void dismiss();
-
-signals:
-    void dismissed();
-
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
+    QRect sheetGeometry(const QSize& area) const override;
 
 private:
-    KeySettingModalPopup(UserBloc& user, AiChatBloc& chat, QWidget* window);
-    void placeSheet();
+    KeySettingModalPopup(UserBloc& user, AiChatBloc& chat);
 
-    QWidget* m_sheet;
     KeySettingPanel* m_panel;
-    bool m_closed = false;
 };
 
 } // namespace fenx::ui
