@@ -4,8 +4,8 @@
 #include "chat/Tuple2.h"
 #include "platform/HostServices.h"
 #include "support/FakeHost.h"
+#include "support/TestPaths.h"
 
-#include <QFile>
 #include <QString>
 #include <ostream>
 
@@ -26,10 +26,7 @@ namespace test {
 // A sample model answer of tests/data/autocode.
 inline QString autoCodeAnswer(const QString& name)
 {
-    QFile file(QStringLiteral(FENX_TEST_DATA_DIR "/autocode/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll());
+    return QString::fromUtf8(dataFile(QStringLiteral("autocode/") + name));
 }
 
 // The text content of a parsed node, as a browser's textContent gives it.

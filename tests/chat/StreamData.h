@@ -1,7 +1,8 @@
 #pragma once
 
+#include "support/TestPaths.h"
+
 #include <QByteArray>
-#include <QFile>
 #include <QString>
 
 namespace fenx::test {
@@ -9,10 +10,7 @@ namespace fenx::test {
 // A file of the recorded streams in tests/data/sse.
 inline QByteArray sseFile(const QString& name)
 {
-    QFile file(QStringLiteral(FENX_TEST_DATA_DIR "/sse/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
+    return dataFile(QStringLiteral("sse/") + name);
 }
 
 } // namespace fenx::test

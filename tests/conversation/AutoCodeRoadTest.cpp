@@ -3,6 +3,7 @@
 #include "autocode/AutoCodeTexts.h"
 #include "support/FakeHost.h"
 #include "support/ScriptedHttpServer.h"
+#include "support/TestPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,8 +16,7 @@ using test::ScriptedHttpServer;
 
 QString sample(const QString& name)
 {
-    QFile file(QStringLiteral(FENX_TEST_DATA_DIR "/autocode/") + name);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    return QString::fromUtf8(test::dataFile(QStringLiteral("autocode/") + name));
 }
 
 // The {"role", "content"} pairs of a request body's messages.

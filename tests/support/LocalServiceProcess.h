@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/TestPaths.h"
+
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
@@ -12,9 +14,7 @@ class LocalServiceProcess {
 public:
     explicit LocalServiceProcess(const QString& dataDir)
     {
-#ifdef FENX_LOCALSERVICE_BIN
-        m_process.setProgram(QStringLiteral(FENX_LOCALSERVICE_BIN));
-#endif
+        m_process.setProgram(localServiceBinary());
         m_process.setArguments(
             {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), dataDir});
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);

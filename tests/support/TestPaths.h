@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace fenx::test {
+
+// The bytes of a fixture under tests/data (path relative to it); empty when it cannot be read.
+QByteArray dataFile(const QString& relativePath);
+
+// The fenx-localservice executable of this build; empty when the build has none.
+QString localServiceBinary();
+
+} // namespace fenx::test
