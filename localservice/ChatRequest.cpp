@@ -54,6 +54,12 @@ std::optional<ChatRequest> ChatRequest::parse(const QByteArray& body, HttpAnswer
     request.model = textField(*parsed, "model");
     const auto stream = parsed->find("stream");
     request.stream = stream != parsed->end() && stream->is_boolean() && stream->get<bool>();
+    const auto streamOptions = parsed->find("stream_options");
+    if (streamOptions != parsed->end() && streamOptions->is_object()) {
+        const auto includeUsage = streamOptions->find("include_usage");
+        request.includeUsage =
+            includeUsage != streamOptions->end() && includeUsage->is_boolean() && includeUsage->get<bool>();
+    }
     bool systemSeen = false;
     for (const Json& message : *messages) {
         if (!message.is_object())

@@ -12,9 +12,10 @@ namespace localservice {
 struct ChatRequest {
     QString model;
     bool stream = false;
-    QString question;      // the last user message
-    QString systemMessage; // the first system message
-    QStringList answers;   // the assistant messages, oldest first
+    bool includeUsage = false; // stream_options.include_usage: a usage chunk ends the stream
+    QString question;          // the last user message
+    QString systemMessage;     // the first system message
+    QStringList answers;       // the assistant messages, oldest first
     qsizetype promptTokens = 0;
 
     // Nothing, with the service's error answer in *error, for a body the service would refuse.

@@ -40,6 +40,18 @@ QString modelOf(const QByteArray& body)
     return request ? request->model : QString();
 }
 
+// A whole answer has no events to pause or cut between: a stall holds all of it back, and a drop cuts
+// the connection before any of it, as a server that hangs or fails before answering would.
+void answerWhole(const RequestModes& modes, HttpConnection* connection, const HttpAnswer& answer)
+{
+    connection->after(modes.stallMs, [connection, answer, drop = modes.dropAfter.has_value()] {
+        if (drop)
+            connection->cut();
+        else
+            connection->answer(answer);
+    });
+}
+
 } // namespace
 
 OpenAiRoutes::OpenAiRoutes(QString dataDir, std::function<QString()> serviceOrigin)
@@ -116,7 +128,7 @@ void OpenAiRoutes::answer(const ApiRequest& request, const RequestModes& modes, 
     } else if (routeOf(request) == Route::Chat) {
         chat(request, modes, connection);
     } else {
-        completion(request, connection);
+        completion(request, modes, connection);
     }
 }
 
@@ -142,15 +154,19 @@ void OpenAiRoutes::chat(const ApiRequest& request, const RequestModes& modes, Ht
     const openai::Usage usage{chat->promptTokens, responder::tokens(content)};
     const openai::AnswerHead head = openai::AnswerHead::make("chatcmpl-", chat->model);
     if (!chat->stream) {
-        connection->answer(
+        answerWhole(
+            modes, connection,
             HttpAnswer{200, "application/json; charset=utf-8", openai::chatCompletion(head, content, usage)});
         return;
     }
+    RequestModes streamModes = modes;
+    streamModes.usage = modes.usage || chat->includeUsage;
     connection->writeHead(200, "text/event-stream");
-    connection->play(planWrites(chatEvents(head, pieces, usage, modes), modes));
+    connection->play(planWrites(chatEvents(head, pieces, usage, streamModes), streamModes));
 }
 
-void OpenAiRoutes::completion(const ApiRequest& request, HttpConnection* connection)
+void OpenAiRoutes::completion(const ApiRequest& request, const RequestModes& modes,
+                              HttpConnection* connection)
 {
     HttpAnswer error;
     const std::optional<CompletionRequest> completion = CompletionRequest::parse(request.body, &error);
@@ -160,9 +176,10 @@ void OpenAiRoutes::completion(const ApiRequest& request, HttpConnection* connect
     }
     const QString text = responder::completionText(completion->prompt);
     const openai::Usage usage{responder::tokens(completion->prompt), responder::tokens(text)};
-    connection->answer(HttpAnswer{
-        200, "application/json; charset=utf-8",
-        openai::textCompletion(openai::AnswerHead::make("cmpl-", completion->model), text, usage)});
+    answerWhole(modes, connection,
+                HttpAnswer{200, "application/json; charset=utf-8",
+                           openai::textCompletion(openai::AnswerHead::make("cmpl-", completion->model), text,
+                                                  usage)});
 }
 
 void OpenAiRoutes::search(const ApiRequest& request, HttpConnection* connection)

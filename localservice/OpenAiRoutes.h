@@ -35,7 +35,7 @@ private:
     void answer(const ApiRequest& request, const RequestModes& modes, bool keyAccepted,
                 HttpConnection* connection);
     void chat(const ApiRequest& request, const RequestModes& modes, HttpConnection* connection);
-    void completion(const ApiRequest& request, HttpConnection* connection);
+    void completion(const ApiRequest& request, const RequestModes& modes, HttpConnection* connection);
     void search(const ApiRequest& request, HttpConnection* connection);
 
     QString m_dataDir;

@@ -8,7 +8,9 @@ namespace localservice {
 
 // How an OpenAI-compatible answer should misbehave. A mode text is a comma-separated list such as
 // "split=7,crlf,stall-ms=300"; it comes from a key's entry in keys.json, a "/mode/<modes>" path prefix,
-// the query item fenx-mode and the header fenx-mode, each overriding the ones before it.
+// the query item fenx-mode and the header fenx-mode, each overriding the ones before it. A whole
+// (not streamed) answer has no events: a stall holds it back by stall-ms, and a drop cuts the
+// connection before it.
 struct RequestModes {
     int headDelayMs = 0;               // head-delay-ms=N: hold the response head back
     int stallMs = 0;                   // stall-ms=N: pause once, after stallAfter content events

@@ -242,6 +242,77 @@ TEST_F(StreamModesTest, UsageComesInAChunkWithoutChoicesBeforeDone)
               usage["usage"]["prompt_tokens"].toInt() + usage["usage"]["completion_tokens"].toInt());
 }
 
+TEST_F(StreamModesTest, UsageChunkAskedByTheBody)
+{
+    struct Case {
+        const char* name;
+        QJsonValue streamOptions; // undefined: none in the body
+        bool usage;
+    };
+    const Case cases[] = {
+        {"include_usage", QJsonObject{{"include_usage", true}}, true},
+        {"include_usage false", QJsonObject{{"include_usage", false}}, false},
+        {"other stream options", QJsonObject{{"include_obfuscation", true}}, false},
+        {"no stream options", QJsonValue::Undefined, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QJsonObject body = QJsonDocument::fromJson(chatBody(kQuestion)).object();
+        if (!c.streamOptions.isUndefined())
+            body.insert("stream_options", c.streamOptions);
+        const RawResponse response =
+            post("/v1/chat/completions", QJsonDocument(body).toJson(QJsonDocument::Compact));
+        const QList<QJsonObject> chunks = chunksOf(response);
+        ASSERT_GE(chunks.size(), 3);
+        EXPECT_EQ(eventData(response.body).last(), "[DONE]");
+        const QJsonObject last = chunks.last();
+        EXPECT_EQ(last.contains("usage"), c.usage);
+        EXPECT_EQ(last["choices"].toArray().isEmpty(), c.usage);
+        if (c.usage) {
+            EXPECT_EQ(last["usage"]["completion_tokens"].toInt(),
+                      contentsOf(response).join(QString()).toUcs4().size());
+        }
+    }
+}
+
+TEST_F(StreamModesTest, WholeAnswersAreDroppedBeforeTheyBegin)
+{
+    const QByteArray whole = chatBody(kQuestion, "gpt-3.5-turbo", false);
+    const QByteArray completion = R"({"model": "gpt-3.5-turbo-instruct", "prompt": "Say this is a test"})";
+    struct Case {
+        QByteArray path;
+        QByteArray key;
+        QByteArray body;
+    };
+    const Case cases[] = {
+        {"/mode/drop-after=3/v1/chat/completions", kLocalKey, whole},
+        {"/mode/drop-after=0/v1/completions", kLocalKey, completion},
+        {"/v1/chat/completions", "sk-local-drop", whole},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString() + " " + c.key.toStdString());
+        RawClient client(service->port());
+        client.send("POST", c.path, {"Authorization: Bearer " + c.key}, c.body);
+        client.readToEnd();
+        EXPECT_TRUE(client.closedByServer());
+        EXPECT_TRUE(client.received().isEmpty()) << client.received().toStdString();
+    }
+}
+
+TEST_F(StreamModesTest, AStalledWholeAnswerIsHeldBack)
+{
+    RawClient stalled(service->port());
+    stalled.send("POST", "/mode/stall-ms=600000/v1/chat/completions", {"Authorization: Bearer " + kLocalKey},
+                 chatBody(kQuestion, "gpt-3.5-turbo", false));
+    // Asked later and answered in full while the stalled one still waits.
+    const RawResponse answered = post("/v1/chat/completions", chatBody(kQuestion, "gpt-3.5-turbo", false));
+    EXPECT_EQ(answered.status, 200);
+    EXPECT_TRUE(answered.complete);
+    stalled.waitForMore(0);
+    EXPECT_TRUE(stalled.received().isEmpty()) << stalled.received().toStdString();
+    stalled.hangUp();
+}
+
 TEST_F(StreamModesTest, DelaysHoldTheAnswerBack)
 {
     RawClient delayed(service->port());
