@@ -5,9 +5,11 @@
 #include "OssPutOptions.h"
 #include "OssSignature.h"
 #include "OssWire.h"
+#include "SameSecret.h"
 
 #include <QCryptographicHash>
 #include <QHttpServerRequest>
+#include <QRegularExpression>
 #include <QUrl>
 
 namespace localservice {
@@ -63,12 +65,18 @@ bool ObjectStorageRoutes::handle(const QHttpServerRequest& request, QTcpSocket* 
 
 QByteArray ObjectStorageRoutes::virtualHostBucket(const QByteArray& hostName) const
 {
+    // Given an IP endpoint, the SDKs connect to it but name the storage service's own regional host
+    // ("<bucket>.oss-cn-hangzhou.aliyuncs.com") in the Host header.
+    static const QRegularExpression storageHost(
+        QStringLiteral(R"(^(vpc100-)?oss-[a-z0-9-]+\.aliyuncs\.com$)"));
     const qsizetype dot = hostName.indexOf('.');
     if (dot <= 0)
         return {};
     const QByteArray endpoint = hostName.mid(dot + 1);
     const QByteArray serviceHost = QUrl(m_serviceOrigin()).host().toLower().toLatin1();
-    return endpoint == "localhost" || endpoint == serviceHost ? hostName.left(dot) : QByteArray();
+    const bool ours = endpoint == "localhost" || endpoint == serviceHost ||
+                      storageHost.match(QString::fromLatin1(endpoint)).hasMatch();
+    return ours ? hostName.left(dot) : QByteArray();
 }
 
 HttpAnswer ObjectStorageRoutes::put(const QHttpServerRequest& request,
@@ -126,8 +134,7 @@ HttpAnswer ObjectStorageRoutes::put(const QHttpServerRequest& request,
         return fail(403, "InvalidAccessKeyId",
                     QStringLiteral("The OSS Access Key Id you provided does not exist in our records."),
                     {{"OSSAccessKeyId", accessKeyId}});
-    if (!oss::sameSignature(headers.value("x-oss-security-token").trimmed(),
-                            credential->securityToken.toUtf8()))
+    if (!sameSecret(headers.value("x-oss-security-token").trimmed(), credential->securityToken.toUtf8()))
         return fail(403, "InvalidSecurityToken",
                     QStringLiteral("The security token you provided is invalid."));
     const qint64 now = backend::nowMs();
@@ -146,16 +153,18 @@ HttpAnswer ObjectStorageRoutes::put(const QHttpServerRequest& request,
                      {"ServerTime", oss::httpDate(now)},
                      {"MaxAllowedSkewMilliseconds", QByteArray::number(kAllowedSkewMs)}});
 
+    // A request with x-oss-date and no Date has that date signed in the Date line.
+    const QByteArray dateLine = headers.value("date", headers.value("x-oss-date"));
     const oss::SignedRequest signedRequest{"PUT",
                                            headers.value("content-md5"),
                                            headers.value("content-type"),
-                                           headers.value("date"),
+                                           dateLine,
                                            request.headers(),
                                            bucket,
                                            key,
                                            query};
     const QByteArray stringToSign = oss::stringToSign(signedRequest);
-    if (!oss::sameSignature(provided, oss::signature(credential->accessKeySecret.toUtf8(), stringToSign)))
+    if (!sameSecret(provided, oss::signature(credential->accessKeySecret.toUtf8(), stringToSign)))
         return fail(403, "SignatureDoesNotMatch",
                     QStringLiteral("The request signature we calculated does not match the signature you "
                                    "provided. Check your key and signing method."),

@@ -16,7 +16,8 @@ namespace localservice {
 
 // The object store and its public share host on the service's socket:
 //   PUT /<bucket>/<key>                      an upload, path style (the client's way for an IP endpoint)
-//   PUT /<key> with Host <bucket>.<host>     the same, virtual-host style
+//   PUT /<key> with Host <bucket>.<host>     the same, virtual-host style; the host is this service's,
+//                                            localhost, or the storage service's regional one
 //   GET /share/<key>                         an object of the bucket, as the share base URL reaches it
 // An upload is signed with the temporary credentials the backend issued and is checked as the real
 // object store checks it; errors are its XML error answers.
@@ -31,7 +32,8 @@ public:
 private:
     HttpAnswer put(const QHttpServerRequest& request, const QHash<QByteArray, QByteArray>& headers);
     HttpAnswer share(const QByteArray& encodedKey, const QByteArray& hostName);
-    // The bucket of a virtual-host name ("fenx-local.localhost"); empty for any other host.
+    // The bucket of a virtual-host name ("fenx-local.localhost", "fenx-local.oss-cn-hangzhou.aliyuncs.com");
+    // empty for any other host.
     QByteArray virtualHostBucket(const QByteArray& hostName) const;
 
     OssCredentials m_credentials;

@@ -120,14 +120,4 @@ QByteArray signature(const QByteArray& secret, const QByteArray& stringToSign)
     return QMessageAuthenticationCode::hash(stringToSign, secret, QCryptographicHash::Sha1).toBase64();
 }
 
-bool sameSignature(const QByteArray& a, const QByteArray& b)
-{
-    if (a.size() != b.size())
-        return false;
-    char difference = 0;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        difference |= static_cast<char>(a[i] ^ b[i]);
-    return difference == 0;
-}
-
 } // namespace localservice::oss

@@ -32,7 +32,4 @@ QByteArray stringToSign(const SignedRequest& request);
 // Base64(HMAC-SHA1(secret, stringToSign)).
 QByteArray signature(const QByteArray& secret, const QByteArray& stringToSign);
 
-// Compares without leaking through timing where the two first differ.
-bool sameSignature(const QByteArray& a, const QByteArray& b);
-
 } // namespace localservice::oss

@@ -37,7 +37,8 @@ struct Upload {
     // The type written when it is not the one signed, as by a library that sets its own.
     std::optional<QByteArray> sentContentType;
     QByteArray contentMd5; // empty: no header
-    QByteArray date;
+    QByteArray date;       // the Date line signed
+    bool sendDate = true;  // also written as the Date header
     QByteArray accessKeyId;
     QByteArray secret;
     HeaderList ossHeaders; // lower-case names
@@ -57,7 +58,9 @@ struct Upload {
         const QByteArray signature =
             QMessageAuthenticationCode::hash(stringToSign(), secret, QCryptographicHash::Sha1).toBase64();
         QByteArray text = "PUT " + target + " HTTP/1.1\r\nHost: " + host + "\r\nConnection: close\r\n";
-        text += "Date: " + date + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n";
+        if (sendDate)
+            text += "Date: " + date + "\r\n";
+        text += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
         const QByteArray writtenType = sentContentType.value_or(contentType);
         if (!writtenType.isEmpty())
             text += "Content-Type: " + writtenType + "\r\n";
@@ -330,6 +333,64 @@ TEST_F(ObjectStorageTest, RefusedUploadsStoreNothing)
     QDirIterator everywhere(dir.path(), QDir::Files, QDirIterator::Subdirectories);
     while (everywhere.hasNext())
         EXPECT_FALSE(everywhere.next().contains(QLatin1String("escape")));
+}
+
+TEST_F(ObjectStorageTest, UploadsSignedAsTheStorageSdkSignsThem)
+{
+    start();
+    const Credentials credentials = issue();
+    // The SDK dates a request with x-oss-date alone and signs that date in the Date line.
+    const auto ossDateOnly = [](Upload& u) {
+        u.sendDate = false;
+        u.setHeader("x-oss-date", u.date);
+    };
+    // Given an IP endpoint, it connects there but names the storage service's regional host.
+    const auto onHost = [](const QByteArray& host) {
+        return [host](Upload& u) {
+            u.host = host;
+            u.target = '/' + u.key;
+        };
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Upload&)> change;
+        int status;
+        const char* code; // of a refusal
+    };
+    const Case cases[] = {
+        {"x-oss-date without Date", ossDateOnly, 200, nullptr},
+        {"regional host", onHost("fenx-local.oss-cn-hangzhou.aliyuncs.com"), 200, nullptr},
+        {"internal regional host", onHost("fenx-local.oss-cn-shanghai-internal.aliyuncs.com:80"), 200,
+         nullptr},
+        {"both, as the SDK sends them",
+         [&](Upload& u) {
+             ossDateOnly(u);
+             onHost("fenx-local.oss-cn-hangzhou.aliyuncs.com")(u);
+         },
+         200, nullptr},
+        {"x-oss-date without Date, signed with an empty Date line",
+         [&](Upload& u) {
+             ossDateOnly(u);
+             u.date.clear();
+         },
+         403, "SignatureDoesNotMatch"},
+        {"another host is no virtual host", onHost("fenx-local.example.com"), 404, "NoSuchBucket"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray key = "sdk/page" + QByteArray::number(++n) + ".html";
+        Upload sent = upload(credentials, key, "<p>" + QByteArray(c.name) + "</p>");
+        c.change(sent);
+        const RawResponse answer = send(sent);
+        if (c.code) {
+            expectError(answer, c.status, QString::fromLatin1(c.code));
+            EXPECT_EQ(share("/share/" + key).status, 404);
+        } else {
+            EXPECT_EQ(answer.status, c.status) << answer.body.toStdString();
+            EXPECT_EQ(share("/share/" + key).body, sent.body);
+        }
+    }
 }
 
 TEST_F(ObjectStorageTest, ExpiredCredentialsAreRefused)
