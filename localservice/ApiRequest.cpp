@@ -1,5 +1,7 @@
 #include "ApiRequest.h"
 
+#include "FormQuery.h"
+
 #include <QHttpServerRequest>
 
 namespace localservice {
@@ -32,7 +34,7 @@ ApiRequest ApiRequest::of(const QHttpServerRequest& request)
 {
     ApiRequest api;
     api.method = methodName(request.method());
-    api.query = request.query();
+    api.query = formQuery(request.url());
     for (const auto& [name, value] : request.headers())
         api.headers.insert(name.toLower(), value);
     api.body = request.body();

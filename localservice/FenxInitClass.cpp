@@ -1,5 +1,8 @@
 #include "FenxInitClass.h"
 
+#include "FormQuery.h"
+#include "RestClassCredentials.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -93,12 +96,11 @@ HttpAnswer FenxInitClass::error(int status)
 
 HttpAnswer FenxInitClass::query(const QHttpServerRequest& request) const
 {
-    if (QString::fromUtf8(request.value("X-LC-Id")) != m_config.leanCloudAppId ||
-        QString::fromUtf8(request.value("X-LC-Key")) != m_config.leanCloudAppKey)
+    if (!RestClassCredentials(m_config).accepts(request, QDateTime::currentMSecsSinceEpoch()))
         return error(401);
 
     QJsonObject where;
-    const QUrlQuery query = request.query();
+    const QUrlQuery query = formQuery(request.url());
     if (query.hasQueryItem(QStringLiteral("where"))) {
         const QString text = query.queryItemValue(QStringLiteral("where"), QUrl::FullyDecoded);
         const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());

@@ -20,8 +20,8 @@ public:
     // the reason in *problem when it cannot be written.
     bool ensureRecord(const QString& serviceOrigin, QString* problem) const;
 
-    // GET /1.1/classes/FenxInit?where=<JSON>: checks the application id and key, then answers the
-    // objects whose fields equal every field of `where` (no `where`: all objects).
+    // GET /1.1/classes/FenxInit?where=<JSON>: checks the application's credentials (key or signature),
+    // then answers the objects whose fields equal every field of `where` (no `where`: all objects).
     HttpAnswer query(const QHttpServerRequest& request) const;
 
     // The error answer of the REST service for a status.

@@ -25,6 +25,7 @@ ServiceConfig ServiceConfig::load(const QString& dataDir, QString* problem)
     const QJsonObject values = document.object();
     config.leanCloudAppId = values.value(QStringLiteral("leanCloudAppId")).toString(config.leanCloudAppId);
     config.leanCloudAppKey = values.value(QStringLiteral("leanCloudAppKey")).toString(config.leanCloudAppKey);
+    config.leanCloudMasterKey = values.value(QStringLiteral("leanCloudMasterKey")).toString();
     return config;
 }
 

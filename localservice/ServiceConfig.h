@@ -9,6 +9,8 @@ namespace localservice {
 struct ServiceConfig {
     QString leanCloudAppId = QStringLiteral("LocalFenxInitAppId000001-gzGzoHsz");
     QString leanCloudAppKey = QStringLiteral("LocalFenxInitAppKey00001");
+    // Empty: the service has no master key, and requests made with one are refused.
+    QString leanCloudMasterKey;
 
     // The defaults overlaid with <dataDir>/config.json when it exists; *problem is set when it
     // exists but cannot be read.

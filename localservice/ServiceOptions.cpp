@@ -11,7 +11,8 @@ std::optional<ServiceOptions> ServiceOptions::parse(const QStringList& arguments
     parser.setApplicationDescription(QStringLiteral(
         "Serves the client's remote peers on loopback. <data>/FenxInit.json holds the remote configuration "
         "record (re-read on each request); <data>/config.json may override \"leanCloudAppId\" and "
-        "\"leanCloudAppKey\". A request header or query item fenx-fail=<status> makes the answer fail with "
+        "\"leanCloudAppKey\" and set a \"leanCloudMasterKey\". Requests carry X-LC-Key or the signed "
+        "X-LC-Sign. A request header or query item fenx-fail=<status> makes the answer fail with "
         "that status, fenx-delay-ms=<n> delays it.\n"
         "OpenAI-compatible /v1/chat/completions and /v1/completions (also under /security) accept the "
         "keys of <data>/keys.json; <data>/upstream.json {\"baseUrl\", \"apiKey\"} relays them to a real "
@@ -23,8 +24,9 @@ std::optional<ServiceOptions> ServiceOptions::parse(const QStringList& arguments
         "The backend (REST 1.4 wire format, project \"fenx-local\") answers under /v1/account, "
         "/v1/databases, /v1/functions and /v1/health, kept in <data>/backend.db; <data>/backend.json may "
         "override its settings. SMS codes are printed here.\n"
-        "The object store takes PUT /<bucket>/<key> (or Host <bucket>.localhost) signed with the storage "
-        "credentials of the Aliyun-OSS function (bucket \"fenx-local\"; backend.json "
+        "The object store takes PUT /<bucket>/<key> (or Host <bucket>.localhost or "
+        "<bucket>.oss-<region>.aliyuncs.com) signed with the storage credentials "
+        "of the Aliyun-OSS function (bucket \"fenx-local\"; backend.json "
         "\"ossCredentialSeconds\" "
         "sets their lifetime) and keeps the objects in <data>/objects; GET /share/<key> serves them."));
     parser.addHelpOption();

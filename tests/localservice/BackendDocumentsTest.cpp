@@ -80,4 +80,36 @@ TEST_F(BackendDocumentsTest, QueriesAndCollections)
     expectError(call("GET", documentsPath("OTHER", {}), {}, session), 404, "collection_not_found");
 }
 
+TEST_F(BackendDocumentsTest, QueriesWrittenAsFormData)
+{
+    start();
+    signUp(QStringLiteral("13900000004"));
+    const QByteArray session = signIn(QStringLiteral("13900000004"));
+    const QByteArray invitations =
+        "/v1/databases/TEST_DATABASE_ID/collections/TEST_COLLECTION_ID_INVITE_CODE/documents?";
+    struct Case {
+        QByteArray query;
+        int status;
+        int documents;
+    };
+    const Case cases[] = {
+        // As the web SDK's URLSearchParams writes equal("inviteCode", ["FENXLOCAL"]): "+" for the space.
+        {"queries%5B0%5D=equal%28%22inviteCode%22%2C+%5B%22FENXLOCAL%22%5D%29", 200, 1},
+        {"queries%5B0%5D=equal%28%22inviteCode%22%2C%20%5B%22FENXLOCAL%22%5D%29", 200, 1},
+        {"queries[0]=limit(+1)", 200, 1},
+        // An encoded plus stays a plus, which is no number.
+        {"queries[0]=limit(%2B1)", 400, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query.toStdString());
+        const RawResponse listed = call("GET", invitations + c.query, {}, session);
+        EXPECT_EQ(listed.status, c.status) << listed.body.toStdString();
+        if (c.status == 200) {
+            EXPECT_EQ(listed.json()["documents"].toArray().size(), c.documents);
+        } else {
+            expectError(listed, c.status, "general_query_invalid");
+        }
+    }
+}
+
 } // namespace

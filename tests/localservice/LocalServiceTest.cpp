@@ -1,5 +1,7 @@
 #include "support/LocalServiceProcess.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
@@ -18,6 +20,19 @@ namespace {
 
 const QByteArray kAppId = "LocalFenxInitAppId000001-gzGzoHsz";
 const QByteArray kAppKey = "LocalFenxInitAppKey00001";
+
+// The X-LC-Sign value the SDKs send by default: md5(<ms> + key),<ms>, with ",master" for the master key.
+QByteArray signOf(const QByteArray& key, qint64 ms, bool master = false)
+{
+    const QByteArray time = QByteArray::number(ms);
+    return QCryptographicHash::hash(time + key, QCryptographicHash::Md5).toHex() + ',' + time +
+           (master ? ",master" : "");
+}
+
+qint64 nowMs()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
 
 struct Answer {
     int status = 0;
@@ -121,6 +136,52 @@ TEST_F(LocalServiceTest, FenxInitChecksTheApplicationIdAndKey)
             EXPECT_EQ(answer.json, (QJsonObject{{"code", 401}, {"error", "Unauthorized."}})) << c.name;
         }
     }
+}
+
+TEST_F(LocalServiceTest, SignedRequestsAreCheckedLikeKeys)
+{
+    const qint64 minute = 60 * 1000;
+    struct Case {
+        const char* name;
+        QByteArray header; // X-LC-Sign or X-LC-Key
+        QByteArray value;
+        int status;
+    };
+    const Case cases[] = {
+        {"signed now", "X-LC-Sign", signOf(kAppKey, nowMs()), 200},
+        {"signed a minute ago", "X-LC-Sign", signOf(kAppKey, nowMs() - minute), 200},
+        {"signed in upper case", "X-LC-Sign", signOf(kAppKey, nowMs()).toUpper(), 200},
+        {"signed with another key", "X-LC-Sign", signOf("LocalFenxInitAppKey00002", nowMs()), 401},
+        {"signed long ago", "X-LC-Sign", signOf(kAppKey, nowMs() - 20 * minute), 401},
+        {"signed far ahead", "X-LC-Sign", signOf(kAppKey, nowMs() + 20 * minute), 401},
+        {"signature without its time", "X-LC-Sign", signOf(kAppKey, nowMs()).split(',').first(), 401},
+        {"time that is no number", "X-LC-Sign", signOf(kAppKey, nowMs()) + "x", 401},
+        {"one part too many", "X-LC-Sign", signOf(kAppKey, nowMs()) + ",admin", 401},
+        // The service has no master key, so neither form of it passes, whatever the key.
+        {"master signature", "X-LC-Sign", signOf(kAppKey, nowMs(), true), 401},
+        {"empty master signature", "X-LC-Sign", signOf("", nowMs(), true), 401},
+        {"master key", "X-LC-Key", kAppKey + ",master", 401},
+        {"empty master key", "X-LC-Key", ",master", 401},
+    };
+    for (const Case& c : cases) {
+        QNetworkRequest r = request(whereQuery(R"({"type": 1})"), false);
+        r.setRawHeader("X-LC-Id", kAppId);
+        r.setRawHeader(c.header, c.value);
+        EXPECT_EQ(get(r).status, c.status) << c.name;
+    }
+    QNetworkRequest otherApp = request(whereQuery(R"({"type": 1})"), false);
+    otherApp.setRawHeader("X-LC-Id", "LocalFenxInitAppId000001-xxxxxxxx");
+    otherApp.setRawHeader("X-LC-Sign", signOf(kAppKey, nowMs()));
+    EXPECT_EQ(get(otherApp).status, 401);
+}
+
+TEST_F(LocalServiceTest, WhereMayBeFormEncoded)
+{
+    // "+" stands for a space, as URLSearchParams writes it; "%2B" is a plus.
+    EXPECT_EQ(
+        get(request("/1.1/classes/FenxInit?where=%7B%22type%22%3A+1%7D")).json["results"].toArray().size(),
+        1);
+    EXPECT_EQ(get(request("/1.1/classes/FenxInit?where=%7B%22type%22%3A%2B1%7D")).status, 400);
 }
 
 TEST_F(LocalServiceTest, WhereSelectsByEveryGivenField)
@@ -301,17 +362,17 @@ TEST(LocalServiceConfig, ConfigFileReplacesTheCredentials)
     QTemporaryDir dir;
     QFile config(dir.filePath("config.json"));
     ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-    config.write(R"({"leanCloudAppKey": "AnotherKey"})");
+    config.write(R"({"leanCloudAppKey": "AnotherKey", "leanCloudMasterKey": "LocalMasterKey"})");
     config.close();
     LocalServiceProcess service(dir.path());
     QString problem;
     ASSERT_TRUE(service.start(&problem)) << problem.toStdString();
 
     QNetworkAccessManager network;
-    auto status = [&](const QByteArray& key) {
+    auto status = [&](const QByteArray& key, const QByteArray& header = "X-LC-Key") {
         QNetworkRequest r(QUrl(service.origin() + "/1.1/classes/FenxInit"));
         r.setRawHeader("X-LC-Id", kAppId);
-        r.setRawHeader("X-LC-Key", key);
+        r.setRawHeader(header, key);
         QNetworkReply* reply = network.get(r);
         QEventLoop loop;
         QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
@@ -321,6 +382,14 @@ TEST(LocalServiceConfig, ConfigFileReplacesTheCredentials)
     };
     EXPECT_EQ(status(kAppKey), 401);
     EXPECT_EQ(status("AnotherKey"), 200);
+    EXPECT_EQ(status(signOf("AnotherKey", nowMs()), "X-LC-Sign"), 200);
+    // With a master key, both of its forms pass; the master key is no application key.
+    EXPECT_EQ(status("LocalMasterKey,master"), 200);
+    EXPECT_EQ(status(signOf("LocalMasterKey", nowMs(), true), "X-LC-Sign"), 200);
+    EXPECT_EQ(status("LocalMasterKey"), 401);
+    EXPECT_EQ(status(signOf("LocalMasterKey", nowMs()), "X-LC-Sign"), 401);
+    EXPECT_EQ(status("AnotherKey,master"), 401);
+    EXPECT_EQ(status(signOf("AnotherKey", nowMs(), true), "X-LC-Sign"), 401);
 }
 
 } // namespace
