@@ -164,6 +164,11 @@ void ChatStreamSession::onFinished()
             if (*m_endMarker == markers::kCancel)
                 notifyUser(Notifier::Kind::Error, QStringLiteral("网络不稳定，连接中断！"));
             end(*m_endMarker);
+        } else if (error == QNetworkReply::RemoteHostClosedError && m_answer.isEmpty()) {
+            // Cut by the other side before any text came. Qt reports such a cut either as a close or as
+            // the end of the stream; both are an empty answer (resent, then reported), not a cancel, which
+            // would keep the empty answer as the reply.
+            end(markers::kContentEmpty);
         } else {
             end(markers::kCancel);
         }

@@ -281,6 +281,22 @@ TEST_F(OpenAiRepositoryTest, CancelAndDroppedConnectionsEndAsCancelled)
     EXPECT_EQ(updates.last().showResult, QStringLiteral("part"));
 }
 
+TEST_F(OpenAiRepositoryTest, AConnectionCutBeforeAnyTextIsAnEmptyAnswerNotACancel)
+{
+    // The other side closes or resets the connection after the head and the role-only event. However Qt
+    // reports the cut, nothing of an answer came: the question was not answered, and the user did not
+    // cancel it.
+    const QByteArray roleOnly = "data: {\"choices\":[{\"delta\":{\"role\":\"assistant\"}}]}\n\n";
+    for (const bool reset : {false, true}) {
+        SCOPED_TRACE(reset ? "reset" : "closed");
+        server.setScript({{0, ScriptedHttpServer::head(200, "text/event-stream")},
+                          {0, ScriptedHttpServer::chunk(roleOnly)},
+                          {50, QByteArray(), !reset, reset}});
+        EXPECT_EQ(ask(context({{"user", QStringLiteral("q")}})).showResult, markers::kContentEmpty);
+        EXPECT_TRUE(notifier->notices.isEmpty());
+    }
+}
+
 TEST_F(OpenAiRepositoryTest, AStreamWithoutTextIsAnEmptyAnswer)
 {
     server.setScript(ScriptedHttpServer::streamScript({"data: [DONE]\n\n"}));
