@@ -21,13 +21,14 @@ namespace fenx::test {
 
 // The process context of a program of its own (a benchmark, a process a test kills) whose chat talks
 // to the local service at origin and stores into the database at dbPath: system clock, in-memory
-// preferences, stream time-outs of timeoutMs, no resend delay and no periodic refresh falling due.
+// preferences, a released version, stream time-outs of timeoutMs, no resend delay and no periodic refresh falling due.
 struct ChatRoadContext {
     ChatRoadContext(const QString& origin, const QString& dbPath, int timeoutMs)
     {
         AppContext& context = AppContext::instance();
         context.platform.clock = std::make_shared<SystemClock>();
         context.platform.preferences = std::make_shared<MemoryPreferences>();
+        context.currentAppVersion = QStringLiteral("1.9.6"); // a released version, above any minimum
         context.settings.set(QStringLiteral("backendEndpoint"), origin + QStringLiteral("/v1"));
         GlobalRemoteConfig::resetToDefaults();
         GlobalRemoteConfig config = *GlobalRemoteConfig::current();
