@@ -1,6 +1,6 @@
 #include "ui/markdown/DartSyntaxHighlighter.h"
 
-#include "ui/markdown/DartSyntaxScanner.h"
+#include "util/DartSyntaxScanner.h"
 
 namespace fenx::ui {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/markdown/DartSyntaxScanner.h"
 #include "ui/markdown/StyledText.h"
 #include "ui/markdown/SyntaxHighlighterStyle.h"
+#include "util/DartSyntaxScanner.h"
 
 namespace fenx::ui {
 

@@ -3,8 +3,8 @@
 #include "ui/markdown/CodeElementBuilder.h"
 #include "ui/markdown/CodeHighlightView.h"
 #include "ui/markdown/CodeTheme.h"
-#include "ui/markdown/MarkdownBlocks.h"
-#include "ui/markdown/MarkdownText.h"
+#include "util/MarkdownBlocks.h"
+#include "util/MarkdownText.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -1,8 +1,8 @@
 #include "ui/markdown/MarkdownWidget.h"
 
 #include "ui/markdown/Highlighter.h"
-#include "ui/markdown/MarkdownBlocks.h"
-#include "ui/markdown/MarkdownText.h"
+#include "util/MarkdownBlocks.h"
+#include "util/MarkdownText.h"
 
 #include <QFontDatabase>
 #include <QLabel>

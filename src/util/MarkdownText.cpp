@@ -1,10 +1,10 @@
-#include "ui/markdown/MarkdownText.h"
+#include "util/MarkdownText.h"
 
 #include <QRegularExpression>
 #include <exception>
 #include <functional>
 
-namespace fenx::ui {
+namespace fenx {
 namespace {
 
 // Replaces every match by what `replace` makes of it.
@@ -76,4 +76,4 @@ QString rewritePictures(const QString& markdown)
     }
 }
 
-} // namespace fenx::ui
+} // namespace fenx

@@ -1,4 +1,4 @@
-#include "ui/markdown/MarkdownBlocks.h"
+#include "util/MarkdownBlocks.h"
 
 #include <cmark-gfm-core-extensions.h>
 #include <cmark-gfm.h>
@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
-namespace fenx::ui {
+namespace fenx {
 namespace {
 
 // Text blocks are grouped into one rich text up to about this size, so no single view gets huge.
@@ -86,4 +86,4 @@ std::vector<MarkdownBlock> parseMarkdownBlocks(const QString& markdown)
     return blocks;
 }
 
-} // namespace fenx::ui
+} // namespace fenx

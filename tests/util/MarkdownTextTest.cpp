@@ -1,8 +1,8 @@
-#include "ui/markdown/MarkdownText.h"
+#include "util/MarkdownText.h"
 
 #include <gtest/gtest.h>
 
-using namespace fenx::ui;
+using namespace fenx;
 
 TEST(MarkdownText, FencesAlwaysStartOnTheirOwnLine)
 {

@@ -3,7 +3,7 @@
 #include <QString>
 #include <vector>
 
-namespace fenx::ui {
+namespace fenx {
 
 // The kinds of coloured spans the small code scanner of the agreement page tells apart.
 enum class HighlightType { number, comment, keyword, string, punctuation, klass, constant };
@@ -27,4 +27,4 @@ struct DartScanResult {
 // Pure text work, linear in the text except for block comments (which run to the last "*/").
 DartScanResult scanDartSyntax(const QString& source);
 
-} // namespace fenx::ui
+} // namespace fenx

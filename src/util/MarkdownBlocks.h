@@ -3,7 +3,7 @@
 #include <QString>
 #include <vector>
 
-namespace fenx::ui {
+namespace fenx {
 
 // A run of the rendered markdown: either HTML of consecutive text blocks (paragraphs, headings, lists,
 // tables, quotes...), or one top-level code block with the language of its fence.
@@ -19,4 +19,4 @@ struct MarkdownBlock {
 // cuts it into blocks. Pictures are shown by their alternative text.
 std::vector<MarkdownBlock> parseMarkdownBlocks(const QString& markdown);
 
-} // namespace fenx::ui
+} // namespace fenx

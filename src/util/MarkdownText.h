@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace fenx::ui {
+namespace fenx {
 
 // Puts a line break before every run of three backticks, so a fence glued to the end of a sentence
 // still opens a code block.
@@ -13,4 +13,4 @@ QString fixCodeFences(const QString& markdown);
 // with an address becomes a linked markdown picture. On any failure the text comes back unchanged.
 QString rewritePictures(const QString& markdown);
 
-} // namespace fenx::ui
+} // namespace fenx

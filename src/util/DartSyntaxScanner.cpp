@@ -1,9 +1,9 @@
-#include "ui/markdown/DartSyntaxScanner.h"
+#include "util/DartSyntaxScanner.h"
 
 #include <QStringList>
 #include <optional>
 
-namespace fenx::ui {
+namespace fenx {
 namespace {
 
 // The reserved words, in the order the product has always listed them (repeats included). The entry
@@ -334,4 +334,4 @@ DartScanResult scanDartSyntax(const QString& source)
     return Scanner(source).run();
 }
 
-} // namespace fenx::ui
+} // namespace fenx

@@ -1,0 +1,82 @@
+#include "util/MarkdownBlocks.h"
+
+#include <gtest/gtest.h>
+
+using namespace fenx;
+
+namespace {
+
+// One line per block: "html" or "code[<language>] <code>".
+std::string describe(const std::vector<MarkdownBlock>& blocks)
+{
+    std::string out;
+    for (const MarkdownBlock& block : blocks) {
+        if (block.kind == MarkdownBlock::Kind::html)
+            out += "html\n";
+        else
+            out += "code[" + block.language.toStdString() + "] " + block.code.toStdString() + "\n";
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(MarkdownBlocks, CutsTheTextAtTopLevelCodeBlocks)
+{
+    const struct {
+        const char* name;
+        QString markdown;
+        std::string blocks;
+    } cases[] = {
+        {"text, fenced code, text", "intro\n\n```python extra\nprint(1)\n\n\n```\nafter",
+         "html\ncode[python] print(1)\nhtml\n"},
+        {"consecutive text blocks form one run", "# t\n\npara\n\n- a\n- b\n\n> q", "html\n"},
+        {"untagged fence and indented code", "```\nplain\n```\n\n    indented\n",
+         "code[] plain\ncode[] indented\n"},
+        {"code inside a list stays in the text", "- item\n\n  ```\n  inner\n  ```\n", "html\n"},
+        {"unclosed fence runs to the end", "```js\nlet a\nlet b", "code[js] let a\nlet b\n"},
+        {"empty text", "", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(describe(parseMarkdownBlocks(c.markdown)), c.blocks) << c.name;
+}
+
+TEST(MarkdownBlocks, AdaptsTheHtmlToWhatRichTextShowsAndLoadsNothing)
+{
+    const struct {
+        const char* name;
+        QString markdown;
+        QString contains;
+        QString absent;
+    } cases[] = {
+        {"a picture shows its alternative text", "see ![the logo](https://x.org/a.png \"t\")", "see the logo",
+         "<img"},
+        {"raw HTML is left out", "<img src=\"https://x.org/b.png\">\n\n<script>alert(1)</script>",
+         "raw HTML omitted", "<script"},
+        {"struck text", "~~old~~", "<s>old</s>", "<del>"},
+        {"ticked and open boxes", "- [x] done\n- [ ] todo", "☑ done", "<input"},
+        {"tables get borders", "| a |\n|---|\n| 1 |", "<table border=\"1\"", "<table>"},
+    };
+    for (const auto& c : cases) {
+        const auto blocks = parseMarkdownBlocks(c.markdown);
+        ASSERT_EQ(blocks.size(), 1u) << c.name;
+        EXPECT_TRUE(blocks[0].html.contains(c.contains)) << c.name << ": " << blocks[0].html.toStdString();
+        EXPECT_FALSE(blocks[0].html.contains(c.absent)) << c.name << ": " << blocks[0].html.toStdString();
+    }
+}
+
+TEST(MarkdownBlocks, ALongTextIsShownInSeveralRunsKeepingEveryParagraph)
+{
+    QString markdown;
+    for (int i = 0; i < 2000; ++i)
+        markdown += QStringLiteral("paragraph %1\n\n").arg(i);
+    const auto blocks = parseMarkdownBlocks(markdown);
+    ASSERT_GT(blocks.size(), 1u);
+    QString html;
+    for (const MarkdownBlock& block : blocks) {
+        EXPECT_EQ(block.kind, MarkdownBlock::Kind::html);
+        html += block.html;
+    }
+    EXPECT_EQ(html.count(QStringLiteral("<p>")), 2000);
+    EXPECT_TRUE(html.contains(QStringLiteral("paragraph 1999")));
+}
