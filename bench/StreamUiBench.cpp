@@ -2,28 +2,15 @@
 // 20,000-event answer from the local service is shown in the chat page while a 1 ms timer measures the
 // longest pause of the event loop, and the message list's repaints are counted.
 #include "BenchFigures.h"
-#include "account/UserBloc.h"
-#include "conversation/AiChatBloc.h"
-#include "conversation/ChatLogic.h"
-#include "platform/AppContext.h"
-#include "platform/Clock.h"
-#include "platform/MemoryPreferences.h"
-#include "remote/AppWriterRepository.h"
-#include "remote/BackendClient.h"
-#include "remote/GlobalRemoteConfig.h"
-#include "remote/RemoteConfigRepository.h"
-#include "storage/LocalDb.h"
-#include "storage/PreferenceKeys.h"
+#include "conversation/ChatRoad.h"
 #include "support/LocalServiceProcess.h"
 #include "ui/chat/AiChatPage.h"
 #include "ui/chat/MessageListView.h"
 #include "ui/kit/Theme.h"
 
 #include <QApplication>
-#include <QCoro/QCoroTask>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
-#include <QNetworkAccessManager>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -51,33 +38,6 @@ protected:
     }
 };
 
-// A signed-in account with coins to spare on the local service.
-bool signIn(AppWriterRepository& appWriter, UserBloc& user)
-{
-    const QString phone =
-        QStringLiteral("137%1").arg(QCoreApplication::applicationPid() % 100000000, 8, 10, QLatin1Char('0'));
-    const AuthState state =
-        QCoro::waitFor(appWriter.registerByPhone(QString(), phone, QStringLiteral("secret-123")));
-    const auto* success = std::get_if<AuthSuccess>(&state);
-    if (!success)
-        return false;
-    const QStringList queries{BackendClient::equalQuery(QStringLiteral("userId"), success->result.userId)};
-    const auto documents = QCoro::waitFor(appWriter.client().listDocuments(
-        QStringLiteral("TEST_DATABASE_ID"), QStringLiteral("TEST_COLLECTION_ID_FENX_COIN"), queries));
-    if (!documents.ok() || documents.value().empty())
-        return false;
-    nlohmann::json data;
-    data["fenxCoin"] = 10'000'000;
-    data["fenxCoinVip"] = 10'000'000;
-    const auto id = QString::fromStdString(documents.value()[0]["$id"].get<std::string>());
-    if (!QCoro::waitFor(appWriter.client().updateDocument(QStringLiteral("TEST_DATABASE_ID"),
-                                                          QStringLiteral("TEST_COLLECTION_ID_FENX_COIN"), id,
-                                                          data))
-             .ok())
-        return false;
-    return QCoro::waitFor(user.init(UserState::fromAuthResult(success->result)));
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -95,42 +55,17 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the local service did not start: %s\n", qPrintable(problem));
         return 1;
     }
-    AppContext& context = AppContext::instance();
-    context.platform.clock = std::make_shared<SystemClock>();
-    context.platform.preferences = std::make_shared<MemoryPreferences>();
-    context.settings.set(QStringLiteral("backendEndpoint"), service.origin() + QStringLiteral("/v1"));
-    GlobalRemoteConfig::resetToDefaults();
-    GlobalRemoteConfig config = *GlobalRemoteConfig::current();
-    config.proxy = service.origin();
-    config.proxyUrlList = QStringList{service.origin()};
-    config.networkParam.streamRequestTimeOutMil = 60000;
-    config.networkParam.streamReceiveTimeOutMil = 60000;
-    GlobalRemoteConfig::install(config);
-    context.platform.preferences->setString(prefkeys::kDynamicProxyUrl, service.origin());
-    // No periodic refresh falls due while the answer streams.
-    const qint64 now = context.platform.clock->nowMs();
-    for (const QString& key : {prefkeys::kFullCoinUpdateTimeChat, prefkeys::kRemoteConfigUpdateTime,
-                               prefkeys::kDynamicProxyUrlUpdateTime, prefkeys::kAutoEnableSecurityTime,
-                               prefkeys::k35KeyUpdateTime, prefkeys::k4KeyUpdateTime})
-        context.platform.preferences->setInt(key, now);
-
-    LocalDb::instance().openDb(dir.filePath(QStringLiteral("fenx.db")));
-    AppWriterRepository appWriter;
-    appWriter.initAppWriter();
-    UserBloc user{appWriter};
-    AiChatBloc chat{appWriter};
-    QNetworkAccessManager network;
-    RemoteConfigRepository remoteConfig{network};
-    ChatLogic logic{chat, user, appWriter, remoteConfig};
-    QCoro::waitFor(chat.init());
-    if (!signIn(appWriter, user)) {
+    test::ChatRoad road(service.origin(), dir.filePath(QStringLiteral("fenx.db")), 60000);
+    if (!road.signIn()) {
         std::fprintf(stderr, "could not sign in on the local service\n");
         return 1;
     }
+    AiChatBloc& chat = road.chat;
+    ChatLogic& logic = road.logic;
     // The question is answered with this many streamed events and the answer is kept whole.
     chat.updateConfig(std::nullopt, std::nullopt, 12000, 0.7);
 
-    ui::AiChatPage page({chat, user, logic, appWriter}, false);
+    ui::AiChatPage page({chat, road.user, logic, road.appWriter}, false);
     page.resize(900, 700);
     page.show();
     QApplication::processEvents();
@@ -187,6 +122,5 @@ int main(int argc, char** argv)
     std::sort(stalls.begin(), stalls.end());
     bench::printFigure("stream_ui.max_stall_ms", stalls[stalls.size() / 2], "<", 16);
     bench::printFigure("stream_ui.repaints_per_s", paintsPerSecond, "<=", 60);
-    LocalDb::instance().closeDb();
     return 0;
 }

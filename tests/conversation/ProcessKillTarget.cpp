@@ -30,7 +30,7 @@ void report(const nlohmann::json& line)
     std::fflush(stdout);
 }
 
-int answer(const QString& origin, const QString& dbPath, int count)
+int answerQuestions(const QString& origin, const QString& dbPath, int count)
 {
     test::ChatRoad road(origin, dbPath, 20000);
     if (!road.signIn()) {
@@ -62,7 +62,7 @@ int answer(const QString& origin, const QString& dbPath, int count)
     return 0;
 }
 
-int import(const QString& dbPath, const QString& backup)
+int importBackup(const QString& dbPath, const QString& backup)
 {
     LocalDb::instance().openDb(dbPath);
     AppWriterRepository appWriter;
@@ -81,9 +81,9 @@ int main(int argc, char** argv)
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false"));
     const QStringList arguments = app.arguments();
     if (arguments.size() == 5 && arguments[1] == QLatin1String("answers"))
-        return answer(arguments[2], arguments[3], arguments[4].toInt());
+        return answerQuestions(arguments[2], arguments[3], arguments[4].toInt());
     if (arguments.size() == 4 && arguments[1] == QLatin1String("import"))
-        return import(arguments[2], arguments[3]);
+        return importBackup(arguments[2], arguments[3]);
     std::fprintf(stderr, "usage: %s answers <origin> <database> <count> | import <database> <backup>\n",
                  argv[0]);
     return 2;
