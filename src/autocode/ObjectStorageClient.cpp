@@ -62,7 +62,13 @@ QString encodedKey(const QString& key)
     return segments.join(QLatin1Char('/'));
 }
 
-// <Error><Code/><Message/>…</Error>; fields not found stay empty.
+ObjectStorageOutcome failure(const char* code, const QString& message)
+{
+    return {false, 0, QString::fromLatin1(code), message};
+}
+
+} // namespace
+
 void readErrorDocument(const QByteArray& body, ObjectStorageOutcome& outcome)
 {
     QXmlStreamReader xml(body);
@@ -77,13 +83,6 @@ void readErrorDocument(const QByteArray& body, ObjectStorageOutcome& outcome)
             xml.skipCurrentElement();
     }
 }
-
-ObjectStorageOutcome failure(const char* code, const QString& message)
-{
-    return {false, 0, QString::fromLatin1(code), message};
-}
-
-} // namespace
 
 std::optional<QUrl> ossObjectUrl(const QString& endpoint, const QString& bucket, const QString& key)
 {

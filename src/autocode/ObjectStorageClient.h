@@ -23,6 +23,10 @@ struct ObjectStorageOutcome {
     static constexpr const char* kNetworkError = "NetworkError";
 };
 
+// Reads the store's error document, <Error><Code/><Message/>…</Error>, into the outcome's code and
+// message; what the body does not hold stays as it was.
+void readErrorDocument(const QByteArray& body, ObjectStorageOutcome& outcome);
+
 // Where an object lives: path style "scheme://ip:port/<bucket>/<key>" when the endpoint's host is an IP
 // address, "scheme://<bucket>.<endpoint>/<key>" otherwise; https unless the endpoint names a scheme.
 // The key is percent-encoded segment by segment. None when endpoint or bucket are unusable.

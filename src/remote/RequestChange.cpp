@@ -29,7 +29,15 @@ QUrl fenxInitUrl(const DeploymentSettings& settings)
     return url;
 }
 
-// The "InitJson" text of the first result, or none when the body does not carry one.
+std::optional<QString> cachedOrNone(const QString& cached)
+{
+    if (cached.isEmpty())
+        return std::nullopt;
+    return cached;
+}
+
+} // namespace
+
 std::optional<QString> initJsonOf(const QByteArray& body)
 {
     const auto json = nlohmann::json::parse(body.constBegin(), body.constEnd(), nullptr, false);
@@ -41,17 +49,10 @@ std::optional<QString> initJsonOf(const QByteArray& body)
     const auto initJson = results->front().find("InitJson");
     if (initJson == results->front().end() || !initJson->is_string())
         return std::nullopt;
-    return QString::fromStdString(initJson->get<std::string>());
+    QString text = QString::fromStdString(initJson->get<std::string>());
+    text.remove(QLatin1Char('\n'));
+    return text;
 }
-
-std::optional<QString> cachedOrNone(const QString& cached)
-{
-    if (cached.isEmpty())
-        return std::nullopt;
-    return cached;
-}
-
-} // namespace
 
 RequestChange::RequestChange(QNetworkAccessManager& network)
     : m_network(&network)
@@ -87,7 +88,6 @@ QCoro::Task<std::optional<QString>> RequestChange::initRequest()
         qWarning().noquote() << "remote config: the answer carries no record";
         co_return cachedOrNone(cached);
     }
-    text->remove(QLatin1Char('\n'));
     preferences->setString(prefkeys::kRemoteConfig, *text);
     fetchedMark = true;
     co_return text;

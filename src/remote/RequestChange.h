@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QString>
@@ -8,6 +9,10 @@
 class QNetworkAccessManager;
 
 namespace fenx {
+
+// The record text a remote-configuration answer carries: the "InitJson" text of its first result, with
+// its newlines removed. None when the answer does not carry one.
+std::optional<QString> initJsonOf(const QByteArray& body);
 
 // Reads the raw remote record from the remote-configuration REST class, falling back to the copy cached
 // in the preference store.

@@ -1,9 +1,9 @@
 // Feeds arbitrary text, as a model may answer, to the answer parser and the HTML steps. Nothing may
 // crash or hang, and the charset fix must leave a page whose links read the same after a second fix.
+#include "FuzzCheck.h"
 #include "autocode/AutoCodeSteps.h"
 
 #include <cstdint>
-#include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -16,9 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The HTML steps take any text; the fixed page must parse again with the same links.
     const QString fixed = AutoCodeSteps::fixHtml(answer);
-    if (!fixed.contains(QStringLiteral("<meta charset=\"UTF-8\">")))
-        std::abort();
-    if (AutoCodeSteps::parseHtmlLink(fixed) != AutoCodeSteps::parseHtmlLink(AutoCodeSteps::fixHtml(fixed)))
-        std::abort();
+    fuzz::require(fixed.contains(QStringLiteral("<meta charset=\"UTF-8\">")),
+                  "the fixed page has no charset");
+    fuzz::require(AutoCodeSteps::parseHtmlLink(fixed) ==
+                      AutoCodeSteps::parseHtmlLink(AutoCodeSteps::fixHtml(fixed)),
+                  "a second fix changed the page's links");
     return 0;
 }

@@ -1,17 +1,20 @@
 // Feeds arbitrary bytes to the backup reader. A refused text may only ever raise BackupFileError; an
 // accepted one must read back as the same rows from the file the backup writer makes of them.
+#include "FuzzCheck.h"
 #include "storage/BackupFile.h"
 
 #include <QSet>
 #include <cstdint>
-#include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace fenx;
     BackupContent content;
     try {
-        content = parseBackupJson(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+        // Not copied, as a mapped backup file is read: a read past the last byte meets the sanitizer
+        // instead of a terminating zero.
+        content =
+            parseBackupJson(QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size)));
     } catch (const BackupFileError&) {
         return 0;
     }
@@ -33,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         newestFirst.append(content.sessions[i]);
 
     const BackupContent again = parseBackupJson(buildBackupJson(newestFirst, content.messages));
-    if (!(again.sessions == content.sessions && again.messages == content.messages))
-        std::abort();
+    fuzz::require(again.sessions == content.sessions && again.messages == content.messages,
+                  "the written backup reads back differently");
     return 0;
 }

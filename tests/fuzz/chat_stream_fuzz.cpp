@@ -1,17 +1,19 @@
-// Feeds event streams to the answer decoder cut at arbitrary places. Any bytes must be survived; a
-// well-formed stream built from the input's text must always yield that text whole.
+// Feeds event streams to the answer decoder cut into reads at arbitrary places. Any bytes must be
+// survived; a well-formed stream built from the input's text must always yield that text whole.
+#include "FuzzCheck.h"
 #include "chat/ChatEventReader.h"
 #include "chat/ChatStreamDecoder.h"
 
 #include <QString>
 #include <cstdint>
-#include <cstdlib>
 #include <nlohmann/json.hpp>
 
 namespace {
 
-// Cut points taken from the first bytes of the input.
-std::vector<std::size_t> cutsFrom(const std::uint8_t* data, std::size_t count, std::size_t length)
+// Where a stream is cut into reads: a few cuts taken from the first bytes of the input, then reads of
+// one size up to the end, as a network delivers a long answer.
+std::vector<std::size_t> cutsFrom(const std::uint8_t* data, std::size_t count, std::size_t readSize,
+                                  std::size_t length)
 {
     std::vector<std::size_t> cuts;
     std::size_t at = 0;
@@ -19,6 +21,8 @@ std::vector<std::size_t> cutsFrom(const std::uint8_t* data, std::size_t count, s
         at = std::min(length, at + data[i] % 64);
         cuts.push_back(at);
     }
+    for (at += readSize; at < length; at += readSize)
+        cuts.push_back(at);
     return cuts;
 }
 
@@ -40,11 +44,19 @@ QString feedInPieces(fenx::ChatStreamDecoder& decoder, const QByteArray& stream,
 
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fenx::fuzz::silenceLog();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size < 8)
         return 0;
     const std::size_t cutBytes = data[0] % 8;
+    // From one byte to 8 KiB.
+    const std::size_t readSize = std::size_t(1) << ((data[0] >> 3) % 14);
     const QByteArray payload(reinterpret_cast<const char*>(data + 1 + cutBytes),
                              qsizetype(size - 1 - cutBytes));
 
@@ -53,32 +65,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const nlohmann::json parsed = nlohmann::json::parse(payload.cbegin(), payload.cend(), nullptr, false);
     if (!payload.contains('\0') && !parsed.is_discarded()) {
         const fenx::ChatEventContent read = fenx::readChatEvent(payload);
-        if (read.kind == fenx::ChatEventContent::Kind::NotJson)
-            std::abort();
+        fenx::fuzz::require(read.kind != fenx::ChatEventContent::Kind::NotJson,
+                            "the event reader refuses JSON");
         const bool error = parsed.is_object() && ((parsed.contains("error") && !parsed["error"].is_null()) ||
                                                   (parsed.contains("object") && parsed["object"] == "error"));
-        if (error != (read.kind == fenx::ChatEventContent::Kind::Error))
-            std::abort();
+        fenx::fuzz::require(error == (read.kind == fenx::ChatEventContent::Kind::Error),
+                            "the event reader disagrees on an error event");
         const auto content = parsed.is_object()
                                  ? parsed.value("/choices/0/delta/content"_json_pointer, nlohmann::json())
                                  : nlohmann::json();
-        if (!error && content.is_string() && content.get<std::string>() != read.content)
-            std::abort();
+        fenx::fuzz::require(error || !content.is_string() || content.get<std::string>() == read.content,
+                            "the event reader disagrees on the content");
     }
 
     // Arbitrary bytes as a stream.
     {
         fenx::ChatStreamDecoder decoder;
-        feedInPieces(decoder, payload, cutsFrom(data + 1, cutBytes, std::size_t(payload.size())));
+        feedInPieces(decoder, payload, cutsFrom(data + 1, cutBytes, readSize, std::size_t(payload.size())));
     }
 
-    // The payload's text as the content of a well-formed stream, one event per few characters.
+    // The payload's text as the content of a well-formed stream, one event per few characters (more
+    // for a long text, which keeps the stream within a few times the text's size).
     const QString text = QString::fromUtf8(payload);
     QByteArray stream = "data: {\"choices\":[{\"delta\":{\"role\":\"assistant\",\"content\":\"\"}}]}\n\n";
     const QList<uint> codePoints = text.toUcs4();
-    for (qsizetype i = 0; i < codePoints.size(); i += 3) {
+    const qsizetype perEvent = 3 + codePoints.size() / 16384;
+    for (qsizetype i = 0; i < codePoints.size(); i += perEvent) {
         const QString piece = QString::fromUcs4(reinterpret_cast<const char32_t*>(codePoints.constData() + i),
-                                                std::min<qsizetype>(3, codePoints.size() - i));
+                                                std::min<qsizetype>(perEvent, codePoints.size() - i));
         nlohmann::json event;
         event["choices"] = nlohmann::json::array({{{"delta", {{"content", piece.toStdString()}}}}});
         stream += "data: " + QByteArray::fromStdString(event.dump()) + (data[0] & 1 ? "\r\n\r\n" : "\n\n");
@@ -86,8 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     stream += "data: {\"choices\":[{\"delta\":{},\"finish_reason\":\"stop\"}]}\n\ndata: [DONE]\n\n";
     fenx::ChatStreamDecoder decoder;
     const QString decoded =
-        feedInPieces(decoder, stream, cutsFrom(data + 1, cutBytes, std::size_t(stream.size())));
-    if (decoded != text || decoder.errorMarker() || !decoder.done())
-        std::abort();
+        feedInPieces(decoder, stream, cutsFrom(data + 1, cutBytes, readSize, std::size_t(stream.size())));
+    fenx::fuzz::require(decoded == text && !decoder.errorMarker() && decoder.done(),
+                        "a well-formed stream did not give back its text whole");
     return 0;
 }
