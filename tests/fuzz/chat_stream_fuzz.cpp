@@ -55,8 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 8)
         return 0;
     const std::size_t cutBytes = data[0] % 8;
-    // From one byte to 8 KiB.
-    const std::size_t readSize = std::size_t(1) << ((data[0] >> 3) % 14);
+    // From one byte to 8 KiB, but no more than 64 Ki reads however long the input.
+    const std::size_t readSize = std::max(std::size_t(1) << ((data[0] >> 3) % 14), size >> 16);
     const QByteArray payload(reinterpret_cast<const char*>(data + 1 + cutBytes),
                              qsizetype(size - 1 - cutBytes));
 
