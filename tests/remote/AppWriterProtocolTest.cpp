@@ -10,6 +10,7 @@
 #include "util/Salsa20Util.h"
 
 #include <QCoro/QCoroTask>
+#include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
 
@@ -165,11 +166,14 @@ TEST_F(AppWriterProtocol, SystemMessagesAreFetchedOnlyWhenTheServiceHasANewerVer
               QStringLiteral(R"({"userId":"u1","platform":"%1","currentVersion":"1.9.6"})")
                   .arg(operatingSystemName(AppContext::instance().platform.os)));
 
-    // The periodic refresh stores the version at once, so a failing call is not repeated.
+    // The periodic refresh stores the version at once, so a failing call is not repeated; the messages
+    // stored before are filled in again.
     setVersion(15);
     backend.functions["System-Message"] = R"({"code":0,"message":"维护中"})";
+    QSignalSpy filled(&repository, &AppWriterRepository::systemMessagesFilled);
     repository.requestSystemMessageAndFill(false);
     EXPECT_EQ(guard.preferences->getInt(prefkeys::kSystemMessageVersion), 15);
+    EXPECT_TRUE(filled.wait(10000));
 }
 
 TEST_F(AppWriterProtocol, StorageCredentialsAreCachedEncipheredUntilThePeriodEndsOrTheyExpire)
