@@ -13,12 +13,13 @@ namespace {
 using namespace fenx;
 using fuzz::require;
 
-// The code points of the text that XML can carry.
+// The code points of the text that XML can carry unchanged: a carriage return written raw reads back as
+// a line feed (XML normalises line ends), so it is left out too.
 QList<char32_t> xmlCharacters(const QString& text)
 {
     QList<char32_t> out;
     for (const char32_t c : text.toUcs4()) {
-        if (c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+        if (c == 0x9 || c == 0xA || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
             c >= 0x10000)
             out.append(c);
     }
