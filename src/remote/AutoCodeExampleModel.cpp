@@ -18,10 +18,9 @@ QString AutoCodeExampleModel::toString() const
     QStringList entries;
     for (const auto& example : autoCodeExampleList)
         entries.append(example.toString());
+    // One pass over the pattern: a "%1" in an entry's text stays text.
     return QStringLiteral("AutoCodeExampleModel{autoCodeExampleList: [%1], size: %2, page: %3}")
-        .arg(entries.join(QStringLiteral(", ")))
-        .arg(size)
-        .arg(page);
+        .arg(entries.join(QStringLiteral(", ")), QString::number(size), QString::number(page));
 }
 
 std::optional<AutoCodeExampleModel> AutoCodeExampleModel::fromJson(const nlohmann::ordered_json& json)
