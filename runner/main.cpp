@@ -4,9 +4,12 @@
 #include "app/BlocWrapper.h"
 #include "platform/AppContext.h"
 #include "platform/PluginRegistration.h"
+#include "platform/SingleInstance.h"
 
 #include <QApplication>
 #include <QDebug>
+#include <QDir>
+#include <QStandardPaths>
 #include <exception>
 #include <memory>
 
@@ -22,11 +25,28 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(true);
 
     using namespace fenx;
+    // The lock lives beside the chat database it protects.
+    SingleInstance instance(QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+                                .filePath(QStringLiteral("fenx.lock")));
+    if (instance.claim() == SingleInstance::Role::HandedOver) {
+        qInfo().noquote() << "芬铎 is already running; its window was asked to show itself";
+        return 0;
+    }
+
     QString problem;
     AppContext::instance().settings =
         DeploymentSettings::load(DeploymentSettings::defaultOverridePath(), &problem);
 
     runner::MainWindow window;
+    QObject::connect(&instance, &SingleInstance::activationRequested, &window, [&window] {
+        // A window that is not shown yet appears by itself once the start is done.
+        if (!window.isVisible())
+            return;
+        if (window.isMinimized())
+            window.showNormal();
+        window.raise();
+        window.activateWindow();
+    });
     PluginRegistry registry;
     runner::offerQtPlugins(registry, window);
     runner::installQtServices();

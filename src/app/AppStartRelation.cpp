@@ -4,22 +4,61 @@
 #include "account/UserBloc.h"
 #include "app/AppBloc.h"
 #include "conversation/AiChatBloc.h"
+#include "platform/AppContext.h"
 #include "platform/ApplicationExit.h"
+#include "platform/Clock.h"
 #include "storage/LocalDb.h"
 #include "ui/kit/Toast.h"
 #include "ui/shell/LogoWidget.h"
 #include "ui/shell/SplashPage.h"
 
+#include <QDateTime>
 #include <QDebug>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QPointer>
 #include <QPushButton>
+#include <optional>
 
 namespace fenx {
 
 namespace {
 constexpr int kCloseDelayMs = 3000;
+
+// Moves the damaged database aside, named with the time, so the repair starts afresh without losing it.
+// Gives the copy's path, an empty text when there was no file, nothing when the file could not be moved.
+std::optional<QString> keepDamagedCopy(const QString& path)
+{
+    const QStringList suffixes{QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")};
+    // A log left beside a missing database would be replayed into the fresh one.
+    if (!QFile::exists(path)) {
+        for (const QString& suffix : suffixes.mid(1))
+            QFile::remove(path + suffix);
+        return QString();
+    }
+    const QFileInfo info(path);
+    const qint64 nowMs = AppContext::instance().platform.clock->nowMs();
+    const QString stamp = QDateTime::fromMSecsSinceEpoch(nowMs).toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString copy =
+        info.dir().filePath(info.completeBaseName() + QStringLiteral("-damaged-") + stamp + QLatin1Char('.') +
+                            info.suffix());
+    // The log files go with the file they belong to: SQLite finds them by its name, and one left beside
+    // the fresh database would be replayed into it.
+    for (const QString& suffix : suffixes) {
+        if (QFile::exists(copy + suffix))
+            return std::nullopt;
+    }
+    if (!QFile::rename(path, copy))
+        return std::nullopt;
+    for (const QString& suffix : suffixes.mid(1)) {
+        if (QFile::exists(path + suffix) && !QFile::rename(path + suffix, copy + suffix))
+            QFile::remove(path + suffix);
+    }
+    return copy;
 }
+
+} // namespace
 
 AppStartRelation::AppStartRelation(AppBloc& appBloc, AuthBloc& authBloc, std::function<UserBloc&()> userBloc,
                                    AiChatBloc& aiChatBloc, ui::SplashPage& splash, QObject* parent)
@@ -67,18 +106,19 @@ AppStartRelation::AppStartRelation(AppBloc& appBloc, AuthBloc& authBloc, std::fu
 void AppStartRelation::repair()
 {
     const QString path = m_appBloc.state().dbPath;
-    qInfo().noquote() << "repairing: deleting the chat database" << path;
     m_splash.logo()->repairButton()->setEnabled(false);
     LocalDb::instance().closeDb();
-    // A journal left beside a deleted database would be replayed into the new one: remove it as well.
-    for (const QString& suffix : {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
-        QFile::remove(path + suffix);
-    if (QFile::exists(path) && !QFile::remove(path)) {
-        ui::Toast::error(QStringLiteral("无法删除数据库文件: ") + path);
+    const std::optional<QString> copy = keepDamagedCopy(path);
+    if (!copy) {
+        ui::Toast::error(QStringLiteral("无法移走数据库文件: ") + path);
         m_splash.logo()->repairButton()->setEnabled(true);
         return;
     }
-    ui::Toast::success(QStringLiteral("修复完成, 3秒后将自动退出, 请重新打开APP! "));
+    qInfo().noquote() << "repaired: the damaged chat database is kept as" << *copy;
+    QString notice = QStringLiteral("修复完成, 3秒后将自动退出, 请重新打开APP! ");
+    if (!copy->isEmpty())
+        notice += QStringLiteral("\n原数据库已保留在: ") + *copy;
+    ui::Toast::successD(notice, kCloseDelayMs / 1000.0);
     closeApplicationLater(kCloseDelayMs);
 }
 

@@ -109,6 +109,9 @@ std::unique_ptr<Database> Database::open(const QString& path)
         throw DbError("the database " + path.toStdString() + " is read-only");
     }
     sqlite3_extended_result_codes(handle, 1);
+    // Another program may hold the file for a moment (a backup tool, another client of the same file):
+    // wait for it briefly instead of failing the store at once.
+    sqlite3_busy_timeout(handle, kBusyTimeoutMs);
     std::unique_ptr<Database> db(new Database(handle));
     // Messages are stored one by one while answers stream on the UI thread: with a write-ahead log and
     // commits that do not wait for the disk, a store takes microseconds instead of a disk flush. A

@@ -50,6 +50,9 @@ private:
 // values are always bound.
 class Database {
 public:
+    // How long a statement waits for a lock another connection holds before it fails as busy.
+    static constexpr int kBusyTimeoutMs = 3000;
+
     // Opens or creates the file read-write. Throws DbError.
     static std::unique_ptr<Database> open(const QString& path);
     ~Database();

@@ -11,7 +11,9 @@
 #include "ui/shell/LogoWidget.h"
 #include "ui/shell/SplashPage.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -85,11 +87,20 @@ TEST_F(StartUp, CorruptDatabaseFailsIntoTheRepairOffer)
     EXPECT_TRUE(repair->isVisibleTo(&root->view()));
     EXPECT_EQ(repair->text(), QStringLiteral("不能启动? 点击立即修复!"));
 
-    // Repair deletes the file, says so, and closes the window three seconds later.
+    // Repair moves the file aside (kept, named with the time), says where, and closes the window three
+    // seconds later.
     repair->click();
     EXPECT_FALSE(QFile::exists(dbPath()));
+    const QStringList copies = QFileInfo(dbPath()).dir().entryList({QStringLiteral("*-damaged-*")});
+    ASSERT_EQ(copies.size(), 1) << copies.join(' ').toStdString();
+    const QString copy = QFileInfo(dbPath()).dir().filePath(copies.first());
+    EXPECT_TRUE(copy.endsWith(QStringLiteral(".db")));
+    QFile kept(copy);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray(4096, '\x5a'));
     ASSERT_NE(ui::Toast::current(), nullptr);
-    EXPECT_EQ(ui::Toast::current()->text(), QStringLiteral("修复完成, 3秒后将自动退出, 请重新打开APP! "));
+    EXPECT_EQ(ui::Toast::current()->text(),
+              QStringLiteral("修复完成, 3秒后将自动退出, 请重新打开APP! \n原数据库已保留在: ") + copy);
     EXPECT_FALSE(windowManager->closed);
     EXPECT_TRUE(QTest::qWaitFor([&] { return windowManager->closed; }, 5000));
 }
