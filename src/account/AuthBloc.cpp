@@ -4,6 +4,8 @@
 #include "remote/AppWriterRepository.h"
 #include "storage/PreferenceKeys.h"
 
+#include <optional>
+
 namespace fenx {
 
 AuthBloc::AuthBloc(AppWriterRepository& repository, QObject* parent)
@@ -14,18 +16,22 @@ AuthBloc::AuthBloc(AppWriterRepository& repository, QObject* parent)
 
 QCoro::Task<> AuthBloc::handle(AuthEvent event)
 {
+    const Lifetime::Watch alive = m_lifetime.watch();
+    std::optional<AuthState> outcome;
     if (std::holds_alternative<InitAppAuth>(event)) {
-        publish(co_await m_repository.initAppAuth());
+        outcome = co_await m_repository.initAppAuth();
     } else if (const auto* signIn = std::get_if<AuthByUsername>(&event)) {
         publish(AuthLoading{AuthTag::Login});
-        publish(co_await m_repository.authByUsername(signIn->rawPassword, signIn->username));
+        outcome = co_await m_repository.authByUsername(signIn->rawPassword, signIn->username);
     } else if (const auto* registration = std::get_if<AuthRegisterByPhone>(&event)) {
         publish(AuthLoading{AuthTag::Register});
-        publish(co_await m_repository.registerByPhone(registration->inviteCode, registration->username,
-                                                      registration->rawPassword));
+        outcome = co_await m_repository.registerByPhone(registration->inviteCode, registration->username,
+                                                        registration->rawPassword);
     } else {
         co_await logout();
     }
+    if (outcome && alive)
+        publish(*outcome);
 }
 
 QCoro::Task<> AuthBloc::logout()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "remote/AuthState.h"
+#include "util/Lifetime.h"
 #include "util/StateHolder.h"
 
 #include <QCoro/QCoroTask>
@@ -42,6 +43,7 @@ private:
     QCoro::Task<> logout();
 
     AppWriterRepository& m_repository;
+    Lifetime m_lifetime;
 };
 
 } // namespace fenx

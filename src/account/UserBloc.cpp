@@ -68,6 +68,7 @@ UserBloc::UserBloc(AppWriterRepository& repository, QObject* parent)
 
 QCoro::Task<bool> UserBloc::init(UserState given)
 {
+    const Lifetime::Watch alive = m_lifetime.watch();
     const StoredKey serverKey = readKey(prefkeys::kServerOpenAiKey);
     const StoredKey privateKey = readKey(prefkeys::kPrivateOpenAiKey);
     if (!serverKey.readable || !privateKey.readable) {
@@ -114,6 +115,8 @@ QCoro::Task<bool> UserBloc::init(UserState given)
             if (dayPassed)
                 store().setInt(prefkeys::kServerOpenAiKeyUpdateTime, context.platform.clock->nowMs());
             const auto fetched = co_await m_repository.requestKey();
+            if (!alive)
+                co_return false;
             if (fetched.status && fetched.data && !fetched.data->isEmpty()) {
                 storeKey(prefkeys::kServerOpenAiKey, *fetched.data);
                 next.serverKeyState = {KeyStatus::success, *fetched.data};
@@ -127,6 +130,8 @@ QCoro::Task<bool> UserBloc::init(UserState given)
     const bool gpt4Allowed = sEnableGPT4(next.performance->enableGPT4);
     if (gpt4Allowed) {
         const auto gpt4 = co_await m_repository.requestKey(true);
+        if (!alive)
+            co_return false;
         if (gpt4.status && gpt4.data && !gpt4.data->isEmpty())
             context.gpt4Key = *gpt4.data;
     }
@@ -145,7 +150,10 @@ QCoro::Task<> UserBloc::setKey(QString key, OpenAiRepository& client)
     UserState checking = state();
     checking.aiKeyState = {KeyStatus::checking, QString()};
     publish(checking);
+    const Lifetime::Watch alive = m_lifetime.watch();
     const bool works = co_await client.setToken(key);
+    if (!alive)
+        co_return;
     UserState next = state();
     if (!works) {
         notifyUser(Notifier::Kind::Error, kInvalidKeyText);
@@ -260,7 +268,10 @@ void UserBloc::updateUser(const UserChanges& changes)
 
 QCoro::Task<> UserBloc::updateUserVipCoin(QString userId)
 {
+    const Lifetime::Watch alive = m_lifetime.watch();
     const Coin coin = co_await m_repository.getCoinOrFull(userId);
+    if (!alive)
+        co_return;
     UserChanges changes;
     changes.coin = coin.daily;
     changes.coinVip = coin.permanent;

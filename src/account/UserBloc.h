@@ -1,6 +1,7 @@
 #pragma once
 
 #include "account/UserState.h"
+#include "util/Lifetime.h"
 #include "util/StateHolder.h"
 
 #include <QCoro/QCoroTask>
@@ -53,6 +54,7 @@ private:
     void publishSwitches(UserState next);
 
     AppWriterRepository& m_repository;
+    Lifetime m_lifetime;
 };
 
 } // namespace fenx

@@ -7,7 +7,6 @@
 #include "remote/GlobalRemoteConfig.h"
 #include "texts/SystemMessageTable.h"
 
-#include <QPointer>
 
 namespace fenx {
 
@@ -97,7 +96,7 @@ QCoro::Task<OpenAiAnswer> AutoCodeContext::chat(QString text, AutoCodeInputData 
 QCoro::Task<OpenAiAnswer> AutoCodeContext::generateAIResult(QString question, AutoCodeInputData input,
                                                             int subType)
 {
-    QPointer<AutoCodeContext> self(this);
+    const Lifetime::Watch alive = m_lifetime.watch();
     m_context = userNext(m_context, question);
     m_context.insert(m_context.begin(), fsystem(randomOneCopywritingMessage(autocodetexts::kGeneratePromptKey,
                                                                             autocodetexts::kGeneratePrompt)));
@@ -107,7 +106,7 @@ QCoro::Task<OpenAiAnswer> AutoCodeContext::generateAIResult(QString question, Au
     const nlohmann::ordered_json request = m_context;
     const OpenAiAnswer answer = co_await m_repository.chatStream(input.key, input.onPreCost, input.onUpdate,
                                                                  request, input.proxyUrl, input.useGPT4);
-    if (!self || answer.showResult.startsWith(markers::kPrefix))
+    if (!alive || answer.showResult.startsWith(markers::kPrefix))
         co_return answer;
     m_context.push_back(roleMessage("assistant", answer.showResult));
 

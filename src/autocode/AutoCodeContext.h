@@ -2,6 +2,7 @@
 
 #include "autocode/AutoCodeRepository.h"
 #include "storage/Message.h"
+#include "util/Lifetime.h"
 
 #include <QList>
 #include <QObject>
@@ -56,6 +57,8 @@ private:
     nlohmann::ordered_json m_context = nlohmann::ordered_json::array();
     int m_userFeedBackTimes = 0;
     int m_userInputSubType = kMSTACUseMainPrompt;
+    // Last: the stream's cancel on the way out resumes the generation, which must see this gone.
+    Lifetime m_lifetime;
 };
 
 } // namespace fenx

@@ -5,6 +5,7 @@
 #include "chat/AiChatState.h"
 #include "chat/OpenAiRepository.h"
 #include "remote/CoinModels.h"
+#include "util/Lifetime.h"
 #include "util/StateHolder.h"
 
 #include <QCoro/QCoroTask>
@@ -120,6 +121,8 @@ private:
     qint64 m_sessionTime = 0;
     // A greeting asked for before the conversation is loaded waits for it.
     bool m_initialized = false;
+    // Last, so it ends before the stream's network manager aborts its replies on the way out.
+    Lifetime m_lifetime;
     bool m_helloPending = false;
 };
 

@@ -89,8 +89,11 @@ QCoro::Task<> AiChatBloc::handleStreamRequestError(QString marker, UserState use
         handleCancel(onErrorFinal);
         co_return;
     }
+    const Lifetime::Watch alive = m_lifetime.watch();
     if (marker == markers::kInvalidApiKey && !userState.isVisitor() && onResend) {
         const auto fresh = co_await m_appWriter.requestKey(useGPT4);
+        if (!alive)
+            co_return;
         if (fresh.status && fresh.data && !fresh.data->isEmpty()) {
             co_await onResend(*fresh.data, question, true);
             co_return;
@@ -168,8 +171,11 @@ QCoro::Task<> AiChatBloc::handleRequestError(UserState userState, std::exception
             co_await onResend(current, question, true);
             co_return;
         }
+        const Lifetime::Watch alive = m_lifetime.watch();
         co_await m_appWriter.invalidAIAccount(key, failure.code);
         const auto fresh = co_await m_appWriter.requestKey(useGPT4);
+        if (!alive)
+            co_return;
         if (fresh.status && fresh.data && !fresh.data->isEmpty()) {
             co_await onResend(*fresh.data, question, false);
             co_return;

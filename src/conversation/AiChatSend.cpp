@@ -80,6 +80,7 @@ struct AiChatBloc::Request {
 QCoro::Task<> AiChatBloc::send(QString question, OnCost onCost, OnSuccess onSuccess, UserState userState,
                                bool autoResend, OnResend onResend)
 {
+    const Lifetime::Watch alive = m_lifetime.watch();
     const auto remote = GlobalRemoteConfig::current();
     AppContext& context = AppContext::instance();
     try {
@@ -144,10 +145,15 @@ QCoro::Task<> AiChatBloc::send(QString question, OnCost onCost, OnSuccess onSucc
         if (useGPT4)
             key = context.gpt4Key;
         request->multiple = useGPT4 ? remote->gpt4Fee : 1;
-        if (autoResend)
+        if (autoResend) {
             co_await resendDelay();
+            if (!alive)
+                co_return;
+        }
 
-        OpenAiRepository::PreCost onPreCost = [this, request, useGPT4](int usedTokens, bool isTest) {
+        OpenAiRepository::PreCost onPreCost = [this, alive, request, useGPT4](int usedTokens, bool isTest) {
+            if (!alive)
+                return false;
             const double needed = usedTokens * request->multiple;
             const UserState& state = request->userState;
             const UserPerformance& balances = *state.performance;
@@ -171,9 +177,8 @@ QCoro::Task<> AiChatBloc::send(QString question, OnCost onCost, OnSuccess onSucc
             return true;
         };
         const int shownMultiple = int(request->multiple);
-        OpenAiRepository::OnUpdate onUpdate = [this, shownMultiple](const OpenAiAnswer& answer) {
-            putAnswerUpdate(answer, shownMultiple);
-        };
+        OpenAiRepository::OnUpdate onUpdate = m_lifetime.guard(
+            [this, shownMultiple](const OpenAiAnswer& answer) { putAnswerUpdate(answer, shownMultiple); });
         const QString baseUrl = getProxyUrl(store(), useGPT4);
         OpenAiAnswer answer;
         if (userState.useApp) {
@@ -183,6 +188,8 @@ QCoro::Task<> AiChatBloc::send(QString question, OnCost onCost, OnSuccess onSucc
             answer = co_await m_openAi.chatStream(config, onPreCost, onUpdate, contextList, baseUrl, key,
                                                   false, useGPT4, userState.useNet);
         }
+        if (!alive)
+            co_return;
 
         if (answer.showResult.startsWith(markers::kPrefix)) {
             OnErrorFinal onErrorFinal = [this, request, useGPT4](bool flag) {
@@ -209,7 +216,7 @@ QCoro::Task<> AiChatBloc::send(QString question, OnCost onCost, OnSuccess onSucc
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure) {
+    if (failure && alive) {
         try {
             std::rethrow_exception(failure);
         } catch (const std::exception& error) {
@@ -229,20 +236,25 @@ QCoro::Task<> AiChatBloc::visitorRoad(std::shared_ptr<Request> request)
         sayNoKey();
         co_return;
     }
+    const Lifetime::Watch alive = m_lifetime.watch();
     const QString key = userState.aiKeyState.value;
     std::exception_ptr failure;
     try {
         if (!request->autoResend)
             append(Message::answer(MsgStatus::start));
         const nlohmann::ordered_json contextList = contextFor(state(), userState, request->question);
-        if (request->autoResend)
+        if (request->autoResend) {
             co_await resendDelay();
-        OpenAiRepository::OnUpdate onUpdate = [this](const OpenAiAnswer& answer) {
-            putAnswerUpdate(answer, 1);
-        };
+            if (!alive)
+                co_return;
+        }
+        OpenAiRepository::OnUpdate onUpdate =
+            m_lifetime.guard([this](const OpenAiAnswer& answer) { putAnswerUpdate(answer, 1); });
         const OpenAiAnswer answer = co_await m_openAi.chatStream(
             state().openAiConfig, {}, onUpdate, contextList, getProxyUrl(store(), false), key,
             userState.useApp, false, userState.useNet);
+        if (!alive)
+            co_return;
         if (answer.showResult.startsWith(QStringLiteral("::"))) {
             co_await handleStreamRequestError(answer.showResult, userState, request->onResend,
                                               request->question, false, {});
@@ -255,7 +267,7 @@ QCoro::Task<> AiChatBloc::visitorRoad(std::shared_ptr<Request> request)
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure)
+    if (failure && alive)
         co_await handleRequestError(userState, failure, request->onResend, request->question, true, key,
                                     false);
 }
@@ -270,7 +282,10 @@ QCoro::Task<OpenAiAnswer> AiChatBloc::autoCodeAnswer(QString question, QString k
     AutoCodeInputData input;
     input.generateId = all.size() >= 2 ? all[earlier].generateId : QString();
     input.messages = all.mid(0, earlier);
+    const Lifetime::Watch alive = m_lifetime.watch();
     co_await fetchAliOSSData();
+    if (!alive)
+        co_return OpenAiAnswer{};
 
     input.key = key;
     input.useGPT4 = useGPT4;
@@ -280,7 +295,8 @@ QCoro::Task<OpenAiAnswer> AiChatBloc::autoCodeAnswer(QString question, QString k
     input.onAutoSay = [this](const QString& text, int subType) {
         QTimer::singleShot(200, this, [this, text, subType] { system(text, subType); });
     };
-    input.onUpdateUserInput = [this](const QString& generateId, const QString& realContent, int subType) {
+    input.onUpdateUserInput = m_lifetime.guard([this](const QString& generateId, const QString& realContent,
+                                                      int subType) {
         for (const Message& message : state().messages.messages()) {
             if (message.generateId == generateId) {
                 MessageChanges changes;
@@ -290,7 +306,7 @@ QCoro::Task<OpenAiAnswer> AiChatBloc::autoCodeAnswer(QString question, QString k
                 return;
             }
         }
-    };
+    });
     co_return co_await m_autoCode.chat(question, std::move(input));
 }
 
@@ -310,12 +326,12 @@ void AiChatBloc::cost(const UserState& userState, qint64 tokens, double multiple
         return;
     const QString userId = userState.performance->userId;
     const qint64 amount = qRound64(tokens * multiple);
-    // Charges run on their own; the answer does not wait for them.
-    [](AiChatBloc* self, QString user, qint64 coins, OnCost done) -> QCoro::Task<> {
-        const auto balances = co_await self->m_appWriter.cutDownCoin(user, coins);
+    // Charges run on their own; the answer does not wait for them, and they outlive this controller.
+    [](AppWriterRepository& appWriter, QString user, qint64 coins, OnCost done) -> QCoro::Task<> {
+        const auto balances = co_await appWriter.cutDownCoin(user, coins);
         if (balances && done)
             done(*balances);
-    }(this, userId, amount, onCost);
+    }(m_appWriter, userId, amount, onCost);
 }
 
 } // namespace fenx

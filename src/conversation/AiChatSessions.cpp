@@ -85,7 +85,10 @@ QCoro::Task<> AiChatBloc::init()
         config.maxFenxCoinHintSize = remote.maxFenxCoinHintSize;
         config.contextSize = remote.contextSize;
     }
+    const Lifetime::Watch alive = m_lifetime.watch();
     const auto credentials = co_await m_appWriter.fetchAliOSSData();
+    if (!alive)
+        co_return;
 
     AiChatState fresh;
     fresh.messages = ChatSession(messages);
@@ -340,7 +343,10 @@ QString AiChatBloc::importData(const QString& file)
 
 QCoro::Task<> AiChatBloc::fetchAliOSSData(bool force)
 {
+    const Lifetime::Watch alive = m_lifetime.watch();
     const auto credentials = co_await m_appWriter.fetchAliOSSData(force);
+    if (!alive)
+        co_return;
     AiChatStateChanges changes;
     changes.aliyunOSSModel = credentials;
     publish(state().copyWith(changes));

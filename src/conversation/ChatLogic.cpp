@@ -62,14 +62,15 @@ QCoro::Task<> ChatLogic::sendMessage(QString question)
     LoggingUploader::onEventTwo(umeng::kAsk, umeng::chatPageName(), 0,
                                 umeng::flagExtra(QStringLiteral("useGPT4"), sEnableGPT4(useGPT4)));
 
-    AiChatBloc::OnCost onCost = [this](const Coin& coin) {
+    // The charges and the answer may end after this logic has gone (its page closed).
+    AiChatBloc::OnCost onCost = m_lifetime.guard([this](const Coin& coin) {
         UserBloc::UserChanges changes;
         changes.coin = coin.daily;
         changes.coinVip = coin.permanent;
         m_user.updateUser(changes);
-    };
-    AiChatBloc::OnSuccess onSuccess = [this, question](int totalTokens, double multiple, bool gpt4,
-                                                       const QString& answer) {
+    });
+    AiChatBloc::OnSuccess onSuccess = m_lifetime.guard([this, question](int totalTokens, double multiple,
+                                                                        bool gpt4, const QString& answer) {
         nlohmann::ordered_json payload;
         payload["cost"] = totalTokens;
         payload["multiple"] = multiple;
@@ -84,9 +85,11 @@ QCoro::Task<> ChatLogic::sendMessage(QString question)
                                    m_chat.requestSessionId());
         else
             m_appWriter.requestLog(totalTokens, multiple, gpt4, userId);
-    };
-    AiChatBloc::OnResend onResend = [this, onCost, onSuccess](QString key, QString resent,
-                                                              bool) -> QCoro::Task<> {
+    });
+    AiChatBloc::OnResend onResend = [this, alive = m_lifetime.watch(), onCost, onSuccess](
+                                        QString key, QString resent, bool) -> QCoro::Task<> {
+        if (!alive)
+            co_return;
         if (!key.isEmpty()) {
             if (m_user.state().useGPT4)
                 AppContext::instance().gpt4Key = key;
@@ -103,6 +106,7 @@ QCoro::Task<> ChatLogic::sendMessage(QString question)
 
 QCoro::Task<> ChatLogic::chatUpdate()
 {
+    const Lifetime::Watch alive = m_lifetime.watch();
     try {
         const auto remote = GlobalRemoteConfig::current();
         const NetworkParam& network = remote->networkParam;
@@ -118,6 +122,8 @@ QCoro::Task<> ChatLogic::chatUpdate()
                 co_return record.data.value_or(QString());
             };
             co_await m_remoteConfig.initRemoteConfig(signedIn, fromBackend);
+            if (!alive)
+                co_return;
         }
         if (due(prefkeys::kDynamicProxyUrlUpdateTime, 0, network.proxyUrlUpdateHourDuration))
             prefs.setString(prefkeys::kDynamicProxyUrl, randomOneProxyUrl());
@@ -125,11 +131,15 @@ QCoro::Task<> ChatLogic::chatUpdate()
             prefs.setBool(prefkeys::kAutoEnableSecurity, false);
         if (signedIn && due(prefkeys::k35KeyUpdateTime, 0, network.keyUpdateHourDuration)) {
             const auto key = co_await m_appWriter.requestKey();
+            if (!alive)
+                co_return;
             if (key.status && key.data && !key.data->isEmpty())
                 m_user.updateKey(*key.data);
         }
         if (signedIn && due(prefkeys::k4KeyUpdateTime, 0, network.keyUpdateHourDuration)) {
             const auto key = co_await m_appWriter.requestKey(true);
+            if (!alive)
+                co_return;
             if (key.status && key.data && !key.data->isEmpty())
                 AppContext::instance().gpt4Key = *key.data;
         }

@@ -2,6 +2,8 @@
 
 #include "storage/Message.h"
 
+#include "util/Lifetime.h"
+
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
@@ -35,6 +37,8 @@ private:
     UserBloc& m_user;
     AppWriterRepository& m_appWriter;
     RemoteConfigRepository& m_remoteConfig;
+    // Last, so the callbacks it handed to the chat controller end before anything else goes.
+    Lifetime m_lifetime;
 };
 
 } // namespace fenx
