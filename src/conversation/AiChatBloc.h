@@ -85,7 +85,8 @@ public:
 
     // --- storing
     // Inserts a row for message under the current session (created now), then appends it or puts it in
-    // place of the last entry, and republishes when needEmit.
+    // place of the last entry, and republishes when needEmit. In place of the answer in progress, the
+    // message is written over that answer's row instead.
     void lastMessageSave(Message message, bool needAdd = true, bool needEmit = true);
     // Rewrites the stored row and the list entry with message's generateId.
     void lastMessageUpdate(const Message& message);
@@ -112,6 +113,11 @@ private:
     void append(const Message& message);
     void replaceLast(const Message& message);
     void putAnswerUpdate(const OpenAiAnswer& answer, int multiple);
+    // Stores the growing answer entry (its createAt set to its row's); see AiChatAnswerRow.cpp.
+    void storeStreamed(Message& message);
+    // Stores message in place of the last entry: over the row of the answer in progress when that is
+    // the entry replaced (message then takes over its generateId), else as a new row.
+    void storeReplacingLast(Message& message);
     Preferences& store() const;
 
     AppWriterRepository& m_appWriter;
@@ -124,6 +130,14 @@ private:
     // Last, so it ends before the stream's network manager aborts its replies on the way out.
     Lifetime m_lifetime;
     bool m_helloPending = false;
+    // The stored row of the answer in progress, so that a killed program keeps what has arrived.
+    struct StreamedRow {
+        QString generateId;
+        qint64 sessionId = 0;
+        qint64 createAt = 0;
+        qint64 writtenAt = 0; // the clock's time of the last write
+    };
+    std::optional<StreamedRow> m_streamed;
 };
 
 } // namespace fenx

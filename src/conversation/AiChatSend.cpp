@@ -312,7 +312,17 @@ QCoro::Task<OpenAiAnswer> AiChatBloc::autoCodeAnswer(QString question, QString k
 
 void AiChatBloc::putAnswerUpdate(const OpenAiAnswer& answer, int multiple)
 {
-    replaceLast(Message::answer(MsgStatus::waiting, answer.showResult, answer.totalTokens, {}, multiple));
+    Message message =
+        Message::answer(MsgStatus::waiting, answer.showResult, answer.totalTokens, {}, multiple);
+    // The entry keeps its identity while it grows (also across a resend), so its row is found again.
+    if (const QList<Message>& messages = state().messages.messages(); !messages.isEmpty()) {
+        const Message& last = messages.last();
+        if (last.type == kMessageTypeAnswer &&
+            (last.status == MsgStatus::start || last.status == MsgStatus::waiting))
+            message.generateId = last.generateId;
+    }
+    storeStreamed(message);
+    replaceLast(message);
     AiChatStateChanges changes;
     changes.sessionMessageCost = answer.totalTokens;
     publish(state().copyWith(changes));

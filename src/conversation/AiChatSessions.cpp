@@ -104,13 +104,15 @@ QCoro::Task<> AiChatBloc::init()
 
 void AiChatBloc::lastMessageSave(Message message, bool needAdd, bool needEmit)
 {
-    const MessagePo row = MessagePo::newRow(message, m_sessionId);
-    LocalDb::instance().messageDao().insert(row);
-    message.createAt = row.createAt;
-    if (needAdd)
+    if (needAdd) {
+        const MessagePo row = MessagePo::newRow(message, m_sessionId);
+        LocalDb::instance().messageDao().insert(row);
+        message.createAt = row.createAt;
         append(message);
-    else
+    } else {
+        storeReplacingLast(message);
         replaceLast(message);
+    }
     if (needEmit)
         publish(state());
 }

@@ -46,8 +46,8 @@ const std::string kInsertMessage =
     "sub_type, real_context, extra_json, generate_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
 
 // Writes the rows of a backup as they are read: the sessions numbered above base in file order, each
-// message once for every session of the file that bears its session id, stamped now. Messages that
-// come before the sessions wait for them; those of no session of the file are left out.
+// message under the session of its session id, stamped now. Messages that come before the sessions wait
+// for them; those of no session of the file are left out.
 class Importer final : public BackupReader::Rows {
 public:
     Importer(Database& db, const BackupReader& reader, qint64 base)
@@ -60,7 +60,7 @@ public:
     void session(const BackupReader::Session& row) override
     {
         const qint64 id = m_base + ++m_sessionCount;
-        m_idsOf[row.id].append(id);
+        m_idOf.insert(row.id, id); // the reader lets no id stand for two sessions
         SessionDao(m_db).insert(
             SessionPo{id, m_reader.text(row.title), m_reader.text(row.description), m_clock.nowMs()});
     }
@@ -86,24 +86,22 @@ public:
 private:
     void insert(const BackupReader::Message& row)
     {
-        const auto ids = m_idsOf.constFind(row.sessionId);
-        if (ids == m_idsOf.cend())
+        const auto sessionId = m_idOf.constFind(row.sessionId);
+        if (sessionId == m_idOf.cend())
             return;
-        for (const qint64 sessionId : *ids) {
-            Query q = m_db.query(kInsertMessage);
-            q.bindNull(); // a new row id
-            bindText(q, row.content);
-            q.bind(m_clock.nowMs())
-                .bind(row.cost)
-                .bind(sessionId)
-                .bind(row.type)
-                .bind(row.multiple)
-                .bind(row.subType);
-            bindText(q, row.realContext);
-            bindText(q, row.extraJson);
-            bindText(q, row.generateId);
-            q.run();
-        }
+        Query q = m_db.query(kInsertMessage);
+        q.bindNull(); // a new row id
+        bindText(q, row.content);
+        q.bind(m_clock.nowMs())
+            .bind(row.cost)
+            .bind(*sessionId)
+            .bind(row.type)
+            .bind(row.multiple)
+            .bind(row.subType);
+        bindText(q, row.realContext);
+        bindText(q, row.extraJson);
+        bindText(q, row.generateId);
+        q.run();
     }
 
     void bindText(Query& q, const BackupReader::Text& text)
@@ -118,7 +116,7 @@ private:
     const qint64 m_base;
     qint64 m_sessionCount = 0;
     bool m_sessionsRead = false;
-    QHash<qint64, QList<qint64>> m_idsOf; // the new ids of the sessions that bore an old id
+    QHash<qint64, qint64> m_idOf; // the new id of the session that bore an old id
     std::vector<BackupReader::Message> m_waiting;
     QString m_text; // every text passes through this one string on its way to the database
 };
@@ -165,9 +163,9 @@ BackupResult writeBackup(Database& db, const QString& directory)
     return BackupResult{BackupResult::Status::written, path, {}};
 }
 
-qint64 importBackupJson(Database& db, const QByteArray& json)
+qint64 importBackupJson(Database& db, const QByteArray& json, const BackupLimits& limits)
 {
-    const BackupReader reader(json);
+    const BackupReader reader(json, limits);
     SessionDao sessions(db);
     Database::Transaction transaction(db);
     const std::optional<qint64> current = sessions.queryLastId();
@@ -195,21 +193,23 @@ qint64 importBackupJson(Database& db, const QByteArray& json)
     return currentId;
 }
 
-qint64 importBackupFile(Database& db, const QString& filePath)
+qint64 importBackupFile(Database& db, const QString& filePath, const BackupLimits& limits)
 {
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly))
         throw BackupFileError("cannot read the backup: " + file.errorString().toStdString());
+    limits.checkFileSize(file.size());
     // Read in place where the file can be mapped: a large history then needs no copy of its bytes. The
     // mapping lasts as long as the file is open, past the import.
     if (const qint64 size = file.size(); size > 0) {
         if (const uchar* mapped = file.map(0, size))
-            return importBackupJson(db, QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), size));
+            return importBackupJson(db, QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), size),
+                                    limits);
     }
     const QByteArray json = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw BackupFileError("cannot read the backup: " + file.errorString().toStdString());
-    return importBackupJson(db, json);
+    return importBackupJson(db, json, limits);
 }
 
 } // namespace fenx

@@ -44,9 +44,9 @@ BackupResult writeBackup(Database& db, const QString& directory);
 // Imports the saved sessions of a backup above the existing ones and moves the current conversation
 // above them; returns the current conversation's new id. All or nothing: the rows are written in one
 // transaction while the text is checked, and a fault anywhere rolls it back. Throws BackupFileError for
-// an unreadable file or a text that is not a backup, DbError when the database fails; the database is
-// then as before.
-qint64 importBackupJson(Database& db, const QByteArray& json);
-qint64 importBackupFile(Database& db, const QString& filePath);
+// an unreadable file or a text that is not a backup or is over the limits, DbError when the database
+// fails; the database is then as before.
+qint64 importBackupJson(Database& db, const QByteArray& json, const BackupLimits& limits = {});
+qint64 importBackupFile(Database& db, const QString& filePath, const BackupLimits& limits = {});
 
 } // namespace fenx

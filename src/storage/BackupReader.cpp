@@ -1,5 +1,6 @@
 #include "storage/BackupReader.h"
 
+#include <QSet>
 #include <array>
 #include <bit>
 #include <charconv>
@@ -19,6 +20,13 @@ namespace fenx {
 namespace {
 
 using Text = BackupReader::Text;
+
+// A bound in bytes as the error texts give it.
+std::string bytesText(qint64 bytes)
+{
+    constexpr qint64 kMiB = 1 << 20;
+    return bytes % kMiB == 0 ? std::to_string(bytes / kMiB) + " MiB" : std::to_string(bytes) + " bytes";
+}
 
 enum class Kind { integer, integerOrNull, smallInteger, smallIntegerOrNull, text, textOrNull };
 
@@ -717,8 +725,9 @@ std::span<const Field> fieldsOf(const BackupReader::Message*)
 // first fault in the text is the one reported, so a cut-off file and a wrong value are told apart.
 class Parser {
 public:
-    Parser(const QByteArray& json, BackupReader::Rows& rows)
+    Parser(const QByteArray& json, const BackupLimits& limits, BackupReader::Rows& rows)
         : m_lexer(json)
+        , m_limits(limits)
         , m_rows(rows)
     {}
 
@@ -756,10 +765,10 @@ private:
                 notJson();
             const Token value = m_lexer.next();
             if (value == Token::beginArray && inSessions) {
-                readList([this] { m_rows.session(readRow<BackupReader::Session>()); });
+                readList(m_limits.sessions, [this] { m_rows.session(readSession()); });
                 m_rows.sessionsEnd();
             } else if (value == Token::beginArray) {
-                readList([this] { m_rows.message(readRow<BackupReader::Message>()); });
+                readList(m_limits.messages, [this] { m_rows.message(readRow<BackupReader::Message>()); });
             } else if (isValue(value)) {
                 fail("\"" + m_list + "\" is not a list");
             } else {
@@ -772,14 +781,17 @@ private:
             fail("the backup lacks \"messages\"");
     }
 
+    // A list of at most limit rows.
     template <class ReadRow>
-    void readList(ReadRow readRow)
+    void readList(qsizetype limit, ReadRow readRow)
     {
         m_index = 0;
         Token token = m_lexer.next();
         if (token == Token::endArray)
             return;
         for (;;) {
+            if (qsizetype(m_index) == limit)
+                fail("the backup holds more than " + std::to_string(limit) + " " + m_list);
             if (token == Token::beginObject)
                 readRow();
             else if (isValue(token))
@@ -793,6 +805,17 @@ private:
                 notJson();
             token = m_lexer.next();
         }
+    }
+
+    // A session whose id no earlier session bore: its messages name it by that id, so a second
+    // session of the same id would receive every one of them again.
+    BackupReader::Session readSession()
+    {
+        const auto session = readRow<BackupReader::Session>();
+        if (m_sessionIds.contains(session.id))
+            failRow("has the \"id\" of an earlier session");
+        m_sessionIds.insert(session.id);
+        return session;
     }
 
     // The members of a row, its opening brace read.
@@ -824,6 +847,9 @@ private:
                 notJson();
             if (!fits(value, m_lexer.integer(), fields[field].kind))
                 failRow("has a wrong value for \"" + std::string(fields[field].key) + "\"");
+            if (value == Token::text && m_lexer.text().size > m_limits.textBytes)
+                failRow("has a text over " + bytesText(m_limits.textBytes) + " in \"" +
+                        std::string(fields[field].key) + "\"");
             seen |= 1u << field;
             const bool isNull = value == Token::null;
             store(row, field, Value{isNull, m_lexer.integer(), isNull ? Text{} : m_lexer.text()});
@@ -865,9 +891,11 @@ private:
     [[noreturn]] static void fail(const std::string& what) { throw BackupFileError(what); }
 
     Lexer m_lexer;
+    const BackupLimits& m_limits;
     BackupReader::Rows& m_rows;
     std::string m_list;      // the list being read
     std::size_t m_index = 0; // of the row in its list
+    QSet<qint64> m_sessionIds;
 };
 
 // Keeps every row as a record.
@@ -894,13 +922,21 @@ private:
 
 } // namespace
 
-BackupReader::BackupReader(const QByteArray& json)
+void BackupLimits::checkFileSize(qint64 bytes) const
+{
+    if (bytes > fileBytes)
+        throw BackupFileError("the backup is larger than " + bytesText(fileBytes));
+}
+
+BackupReader::BackupReader(const QByteArray& json, const BackupLimits& limits)
     : m_json(json)
+    , m_limits(limits)
 {}
 
 void BackupReader::read(Rows& rows) const
 {
-    Parser(m_json, rows).run();
+    m_limits.checkFileSize(m_json.size());
+    Parser(m_json, m_limits, rows).run();
 }
 
 void BackupReader::readText(const Text& text, QString& out) const
@@ -943,9 +979,9 @@ MessagePo BackupReader::messageRow(const Message& message) const
     return row;
 }
 
-BackupContent parseBackupJson(const QByteArray& json)
+BackupContent parseBackupJson(const QByteArray& json, const BackupLimits& limits)
 {
-    const BackupReader reader(json);
+    const BackupReader reader(json, limits);
     Collect collect(reader);
     reader.read(collect);
     return std::move(collect.content);

@@ -16,9 +16,22 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Bounds on one backup, far above any real history: past them a file is refused before it can fill the
+// memory or the disk.
+struct BackupLimits {
+    qint64 fileBytes = qint64(512) << 20;
+    qsizetype textBytes = qsizetype(16) << 20; // one text value, as written in the file
+    qsizetype sessions = 100'000;
+    qsizetype messages = 1'000'000;
+
+    // Throws BackupFileError when a file of that size is over the bound.
+    void checkFileSize(qint64 bytes) const;
+};
+
 // Reads the text of a backup: one JSON object holding exactly "sessions" and "messages", both lists of
 // objects with exactly the row keys, each key once, with values of the row's types ("id" of a message
-// and the columns that have a default may be null).
+// and the columns that have a default may be null). No two sessions share an id, since the messages
+// name their session by it. The text stays within the limits.
 //
 // The rows are read in place, in one pass that checks the text as it goes: their texts stay in the
 // file's bytes (shared, not copied) and become a QString only when asked for, so a large history costs
@@ -63,7 +76,7 @@ public:
         ~Rows() = default;
     };
 
-    explicit BackupReader(const QByteArray& json);
+    explicit BackupReader(const QByteArray& json, const BackupLimits& limits = {});
 
     // Reads the whole text. Throws BackupFileError at the first fault, which the text names; the rows
     // before it have then been handed on.
@@ -78,6 +91,7 @@ public:
 
 private:
     QByteArray m_json;
+    BackupLimits m_limits;
 };
 
 // A checked backup: the rows as they stand in the file, in file order.
@@ -87,6 +101,6 @@ struct BackupContent {
 };
 
 // Reads the whole text. Throws BackupFileError when it is not a backup.
-BackupContent parseBackupJson(const QByteArray& json);
+BackupContent parseBackupJson(const QByteArray& json, const BackupLimits& limits = {});
 
 } // namespace fenx

@@ -1,5 +1,5 @@
-// The chat database survives the process being killed while it writes: an answer streaming or a large
-// backup being imported. The chat runs in a process of its own (ProcessKillTarget) that reports what it
+// The chat database survives the process being killed while it writes: an answer streaming (which keeps
+// the part that had arrived) or a large backup being imported. The chat runs in a process of its own (ProcessKillTarget) that reports what it
 // has done; the test kills it with SIGKILL and opens the database as the next start would.
 #include "storage/BackupFile.h"
 #include "storage/DbOpenHelper.h"
@@ -157,9 +157,15 @@ TEST_F(ProcessKill, AKillWhileAnAnswerStreamsKeepsTheAnswersBeforeItWholeAndTheF
         EXPECT_EQ(reply[0].type, kMessageTypeAnswer);
         EXPECT_EQ(reply[0].content, text(answered["answer"]));
     }
-    // An answer is stored when it has ended, so the one cut off left its question alone. Once answers
-    // are stored as they stream, expect one answer row here that begins with the part that had arrived.
-    EXPECT_TRUE(replyTo(*db, text(lines.last()["question"])).isEmpty());
+    // The answer cut off was stored as it streamed: one answer row holding the part that had arrived
+    // when the target reported it, or the part before its last write.
+    const QList<MessagePo> cut = replyTo(*db, text(lines.last()["question"]));
+    ASSERT_EQ(cut.size(), 1);
+    EXPECT_EQ(cut[0].type, kMessageTypeAnswer);
+    const QString reported = text(lines.last()["streaming"]);
+    EXPECT_FALSE(cut[0].content.isEmpty());
+    EXPECT_TRUE(cut[0].content.startsWith(reported) || reported.startsWith(cut[0].content))
+        << cut[0].content.toStdString() << " | " << reported.toStdString();
 }
 
 TEST_F(ProcessKill, AKillDuringALargeImportLeavesAllOrNoneOfTheBackupAndTheRowsBeforeIt)

@@ -1,7 +1,7 @@
 // Imports arbitrary bytes as a backup into a chat database file that holds a small history. The import
 // must accept exactly what the backup reader accepts. A refused file leaves every row and counter as it
 // was; an accepted one is stored whole: each session of the file above the saved ones, each message
-// once for every session bearing its id, and the current conversation moved to the top.
+// once under the session bearing its id, and the current conversation moved to the top.
 #include "FuzzCheck.h"
 #include "platform/AppContext.h"
 #include "storage/BackupFile.h"
@@ -9,6 +9,7 @@
 #include "storage/DbOpenHelper.h"
 #include "storage/LocalDb.h"
 
+#include <QHash>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdint>
@@ -104,17 +105,21 @@ qint64 expectImport(const Tables& before, const BackupContent& file, Tables& exp
             message.sessionId = movedId;
         expected.messages.append(message);
     }
+    QHash<qint64, qint64> newIdOf;
+    for (qsizetype i = 0; i < file.sessions.size(); ++i) {
+        require(!newIdOf.contains(file.sessions[i].id), "the reader accepts sessions that share an id");
+        newIdOf.insert(file.sessions[i].id, base + 1 + i);
+    }
     qint64 nextId = before.messages.last().id + 1;
     for (const MessagePo& message : file.messages) {
-        for (qsizetype i = 0; i < file.sessions.size(); ++i) {
-            if (file.sessions[i].id != message.sessionId)
-                continue;
-            MessagePo stored = message;
-            stored.id = nextId++;
-            stored.sessionId = base + 1 + i;
-            stored.createAt = kNowMs;
-            expected.messages.append(stored);
-        }
+        const auto session = newIdOf.constFind(message.sessionId);
+        if (session == newIdOf.cend())
+            continue;
+        MessagePo stored = message;
+        stored.id = nextId++;
+        stored.sessionId = *session;
+        stored.createAt = kNowMs;
+        expected.messages.append(stored);
     }
     return movedId;
 }

@@ -1,6 +1,7 @@
 #include "storage/BackupFile.h"
 #include "DbFixture.h"
 #include "storage/DbOpenHelper.h"
+#include "support/TestPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -291,31 +292,31 @@ TEST_F(BackupFileTest, ImportedSessionsGoAboveEveryExistingOne)
     }
 }
 
-TEST_F(BackupFileTest, MessagesGoToEverySessionOfTheirId)
+TEST_F(BackupFileTest, MessagesGoToTheSessionOfTheirIdOnceEach)
 {
-    // Two sessions of the file bear id 5; the message of session 6 has none. Rows are written as
-    // they are read, so the messages are tried both after and before the sessions.
+    // The message of session 6 has no session in the file. Rows are written as they are read, so the
+    // messages are tried both after and before the sessions.
     const QByteArray sessionsList = R"("sessions":[{"id":5,"title":"a","description":"","create_at":1},)"
-                                    R"({"id":5,"title":"b","description":"","create_at":2}])";
-    const QByteArray messagesList =
-        R"("messages":[{"id":1,"content":"m1","create_at":3,"cost":0,"session_id":5,"type":0,)"
-        R"("multiple":1,"sub_type":0,"real_context":"","extra_json":"","generate_id":"g1"},)"
-        R"({"id":2,"content":"orphan","create_at":4,"cost":0,"session_id":6,"type":0,"multiple":1,)"
-        R"("sub_type":0,"real_context":"","extra_json":"","generate_id":"g2"},)"
-        R"({"id":3,"content":"m3","create_at":5,"cost":0,"session_id":5,"type":1,"multiple":1,)"
-        R"("sub_type":0,"real_context":"","extra_json":"","generate_id":"g3"}])";
+                                    R"({"id":8,"title":"b","description":"","create_at":2}])";
+    const auto row = [](int id, const char* content, int sessionId) {
+        return QByteArray(R"({"id":)") + QByteArray::number(id) + R"(,"content":")" + content +
+               R"(","create_at":3,"cost":0,"session_id":)" + QByteArray::number(sessionId) +
+               R"(,"type":0,"multiple":1,"sub_type":0,"real_context":"","extra_json":"","generate_id":"g"})";
+    };
+    const QByteArray messagesList = R"("messages":[)" + row(1, "m1", 5) + "," + row(2, "orphan", 6) + "," +
+                                    row(3, "m3", 8) + "," + row(4, "m4", 5) + "]";
     const QByteArray files[] = {"{" + sessionsList + "," + messagesList + "}",
                                 "{" + messagesList + "," + sessionsList + "}"};
     for (const QByteArray& file : files) {
         SCOPED_TRACE(file.left(12).toStdString());
-        std::unique_ptr<Database> target = openOther(QStringLiteral("dup%1.db").arg(int(file[2] == 's')));
+        std::unique_ptr<Database> target = openOther(QStringLiteral("order%1.db").arg(int(file[2] == 's')));
         EXPECT_EQ(importBackupJson(*target, file), 3);
         MessageDao targetMessages(*target);
         EXPECT_EQ(idsAndTitles(SessionDao(*target).queryAll()),
                   (QList<std::pair<qint64, QString>>{{3, "临时会话"}, {2, "b"}, {1, "a"}}));
-        EXPECT_EQ(contents(targetMessages.search(1)), QStringList({"m1", "m3"}));
-        EXPECT_EQ(contents(targetMessages.search(2)), QStringList({"m1", "m3"}));
-        EXPECT_EQ(targetMessages.queryAll().size(), 4);
+        EXPECT_EQ(contents(targetMessages.search(1)), QStringList({"m1", "m4"}));
+        EXPECT_EQ(contents(targetMessages.search(2)), QStringList({"m3"}));
+        EXPECT_EQ(targetMessages.queryAll().size(), 3);
     }
 }
 
@@ -411,6 +412,98 @@ QByteArray withContent(const QByteArray& value)
            value +
            R"(,"create_at":2,"cost":0,"session_id":1,"type":0,"multiple":1,"sub_type":0,)"
            R"("real_context":"","extra_json":"","generate_id":"g"}]})";
+}
+
+// A hostile file is refused at its fault, however far the rest of it reaches, and leaves the database as
+// it was. The bounds are lowered here so that small files reach them.
+TEST_F(BackupFileTest, HostileFilesAreRefusedAtTheirBoundsAndChangeNothing)
+{
+    const QByteArray valid = test::dataFile(QStringLiteral("backup/three_sessions.fdbk"));
+    ASSERT_FALSE(valid.isEmpty());
+    // Nesting far deeper than any stack: a reader that descended into it would not return.
+    const QByteArray deep = QByteArray(1'000'000, '[') + QByteArray(1'000'000, ']');
+    const qsizetype lastBrace = valid.lastIndexOf('}', valid.size() - 3);
+    const auto limited = [](auto change) {
+        BackupLimits limits;
+        change(limits);
+        return limits;
+    };
+    struct Case {
+        const char* name;
+        QByteArray content;
+        BackupLimits limits;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"sessions sharing an id",
+         test::dataFile(QStringLiteral("backup/duplicate_session_ids.fdbk")),
+         {},
+         R"(sessions[1] has the "id" of an earlier session)"},
+        {"more sessions than allowed", valid, limited([](BackupLimits& l) { l.sessions = 2; }),
+         "the backup holds more than 2 sessions"},
+        {"more messages than allowed", valid, limited([](BackupLimits& l) { l.messages = 2; }),
+         "the backup holds more than 2 messages"},
+        {"a larger file than allowed", valid,
+         limited([&](BackupLimits& l) { l.fileBytes = valid.size() - 1; }), "the backup is larger than"},
+        {"a longer text than allowed (as written, escapes and all)", valid,
+         limited([](BackupLimits& l) { l.textBytes = 16; }),
+         R"(messages[2] has a text over 16 bytes in "content")"},
+        {"a text over the default bound",
+         withContent('"' + QByteArray((16 << 20) + 1, 'a') + '"'),
+         {},
+         R"(messages[0] has a text over 16 MiB in "content")"},
+        {"deep nesting under an unknown key of a row",
+         valid.left(lastBrace) + R"(,"extra":)" + deep + valid.mid(lastBrace),
+         {},
+         "messages[2] has other keys"},
+        {"deep nesting in a known key",
+         withContent(deep),
+         {},
+         R"(messages[0] has a wrong value for "content")"},
+        {"deep nesting under an unknown top-level key",
+         R"({"sessions":[],"other":)" + deep + "}",
+         {},
+         "other keys than"},
+    };
+
+    std::unique_ptr<Database> target = openOther();
+    SessionDao(*target).insert(SessionPo{0, "临时会话", "", 10});
+    MessageDao(*target).insert(message(1, 0, "mine", 11));
+    const Snapshot before = snapshot(*target);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            importBackupJson(*target, c.content, c.limits);
+            ADD_FAILURE() << "accepted";
+        } catch (const BackupFileError& error) {
+            EXPECT_THAT(error.what(), testing::HasSubstr(c.why));
+        }
+        EXPECT_EQ(snapshot(*target), before);
+    }
+
+    // A file's size is checked before it is read: a sparse file over the default bound takes no room.
+    QFile huge(dir.filePath("huge.fdbk"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize((qint64(512) << 20) + 1));
+    huge.close();
+    try {
+        importBackupFile(*target, huge.fileName());
+        ADD_FAILURE() << "accepted";
+    } catch (const BackupFileError& error) {
+        EXPECT_STREQ(error.what(), "the backup is larger than 512 MiB");
+    }
+    EXPECT_EQ(snapshot(*target), before);
+
+    // Exactly at every bound the file is taken whole.
+    const QString path = dir.filePath("three.fdbk");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(valid);
+    file.close();
+    const BackupLimits atTheBounds{valid.size(), 16 + 1, 3, 3};
+    EXPECT_EQ(importBackupFile(*target, path, atTheBounds), 4);
+    EXPECT_EQ(SessionDao(*target).queryAll().size(), 4);
+    EXPECT_EQ(MessageDao(*target).queryAll().size(), 4);
 }
 
 TEST(BackupReaderTest, TextsReadBackAsWritten)
