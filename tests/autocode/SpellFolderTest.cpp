@@ -14,8 +14,10 @@ namespace {
 
 using AutoCodeSteps::chatToFiles;
 
-const QStringList kEntryPages{"TidePortalEnter.html", "TidePortalEnterEmpty.html",
-                              "TidePortalEnterLocal.html", "TidePortalEnterLocalEmpty.html"};
+// The entry pages and the marker that every spell folder gets besides the answer's files.
+const QStringList kAlwaysWritten{"TidePortalEnter.html", "TidePortalEnterEmpty.html",
+                                 "TidePortalEnterLocal.html", "TidePortalEnterLocalEmpty.html",
+                                 AutoCodeSteps::kCompleteMarker};
 
 // Every file below a folder, by its path relative to the folder, sorted.
 QStringList filesBelow(const QString& folder)
@@ -73,7 +75,8 @@ TEST_F(SpellFolderTest, WritesTheFilesAndEntryPages)
 
     EXPECT_EQ(chatToFiles(answer), (Tuple2{folder, QStringLiteral("index.html")}));
 
-    EXPECT_EQ(filesBelow(folder), sorted(kEntryPages + QStringList{"index.html", "script.js", "style.css"}));
+    EXPECT_EQ(filesBelow(folder),
+              sorted(kAlwaysWritten + QStringList{"index.html", "script.js", "style.css"}));
     const QList<Tuple2> files = AutoCodeSteps::parseChat(answer);
     for (const Tuple2& file : files)
         EXPECT_EQ(readText(folder + u'/' + file.item1), file.item2) << file.item1.toStdString();
@@ -93,7 +96,9 @@ TEST_F(SpellFolderTest, WritesTheFilesAndEntryPages)
                   {"TidePortalEnterLocalEmpty.html", localEntry}};
     for (const auto& entry : frames) {
         SCOPED_TRACE(entry.page);
-        const HtmlDocument page(readText(folder + u'/' + QString::fromLatin1(entry.page)));
+        const auto parsed = HtmlDocument::parse(readText(folder + u'/' + QString::fromLatin1(entry.page)));
+        ASSERT_TRUE(parsed);
+        const HtmlDocument& page = *parsed;
         const QList<const GumboNode*> iframes = page.elements(GUMBO_TAG_IFRAME);
         ASSERT_EQ(iframes.size(), 1);
         EXPECT_EQ(HtmlDocument::attribute(iframes[0], "src"), entry.frame);
@@ -126,7 +131,7 @@ TEST_F(SpellFolderTest, SameAnswerWritesItsFolderOnce)
 TEST_F(SpellFolderTest, LaterFileOfTheSameNameWins)
 {
     const Tuple2 result = chatToFiles(test::autoCodeAnswer(QStringLiteral("two_scripts.md")));
-    EXPECT_EQ(filesBelow(result.item1), sorted(kEntryPages + QStringList{"game.js", "index.html"}));
+    EXPECT_EQ(filesBelow(result.item1), sorted(kAlwaysWritten + QStringList{"game.js", "index.html"}));
     EXPECT_EQ(readText(result.item1 + QStringLiteral("/game.js")),
               QStringLiteral(
                   "setInterval(() => clear(document.getElementById(\"game\").getContext(\"2d\")), 16);\n"));
@@ -168,7 +173,7 @@ TEST_F(SpellFolderTest, PythonAnswerGetsThePythonPage)
     EXPECT_EQ(result.item1, QDir(supportDir).filePath(AutoCodeSteps::spellFolderName(answer)));
     EXPECT_EQ(result.item2, QString());
     EXPECT_EQ(filesBelow(result.item1),
-              sorted(kEntryPages + QStringList{"TidePortalEnterPyEmpty.html", "python.py"}));
+              sorted(kAlwaysWritten + QStringList{"TidePortalEnterPyEmpty.html", "python.py"}));
     const QString python = readText(result.item1 + QStringLiteral("/python.py"));
     EXPECT_EQ(readText(result.item1 + QStringLiteral("/TidePortalEnterPyEmpty.html")),
               AutoCodeSteps::buildPyEmptyEnterHtml(python));
@@ -193,7 +198,7 @@ TEST_F(SpellFolderTest, NamesOutsideTheFolderAreNotWritten)
     const Tuple2 result = chatToFiles(answer);
     EXPECT_EQ(result.item2, QStringLiteral("index.html"));
     EXPECT_EQ(filesBelow(result.item1),
-              sorted(kEntryPages + QStringList{"index.html", "js/app.js", "style.css"}));
+              sorted(kAlwaysWritten + QStringList{"index.html", "js/app.js", "style.css"}));
     // Everything below the test folder is inside the spell folder.
     const QString prefix = QStringLiteral("support/") + QFileInfo(result.item1).fileName() + u'/';
     for (const QString& file : filesBelow(root.path()))
