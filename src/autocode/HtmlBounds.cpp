@@ -3,6 +3,7 @@
 #include <QHashFunctions>
 #include <QList>
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <gumbo.h>
 #include <initializer_list>
@@ -47,17 +48,35 @@ bool isMarker(GumboTag tag)
                        GUMBO_TAG_TD, GUMBO_TAG_TH, GUMBO_TAG_CAPTION});
 }
 
+// A test on a tag answered from a table made on first use: the scan asks at every open element.
+template <bool (*test)(GumboTag)>
+bool tabled(GumboTag tag)
+{
+    static const auto table = [] {
+        std::array<bool, GUMBO_TAG_LAST + 1> answers{};
+        for (int i = 0; i <= GUMBO_TAG_LAST; ++i)
+            answers[size_t(i)] = test(GumboTag(i));
+        return answers;
+    }();
+    return table[size_t(tag)];
+}
+
 // Where a search for an element in scope stops. Stopping too late would forget elements the parser
 // keeps open, so the foreign integration points are in.
-bool boundsScope(GumboTag tag)
+bool listsScopeBoundary(GumboTag tag)
 {
     return isMarker(tag) || oneOf(tag, {GUMBO_TAG_HTML, GUMBO_TAG_TABLE, GUMBO_TAG_MI, GUMBO_TAG_MO,
                                         GUMBO_TAG_MN, GUMBO_TAG_MS, GUMBO_TAG_MTEXT, GUMBO_TAG_ANNOTATION_XML,
                                         GUMBO_TAG_FOREIGNOBJECT, GUMBO_TAG_DESC, GUMBO_TAG_TITLE});
 }
 
+bool boundsScope(GumboTag tag)
+{
+    return tabled<listsScopeBoundary>(tag);
+}
+
 // The parser's special elements: an end tag does not close implicitly across them.
-bool isSpecial(GumboTag tag)
+bool listsSpecial(GumboTag tag)
 {
     return boundsScope(tag) || isVoid(tag) ||
            oneOf(tag, {GUMBO_TAG_ADDRESS,   GUMBO_TAG_ARTICLE,  GUMBO_TAG_ASIDE,    GUMBO_TAG_BLOCKQUOTE,
@@ -74,6 +93,11 @@ bool isSpecial(GumboTag tag)
                        GUMBO_TAG_SELECT,    GUMBO_TAG_STYLE,    GUMBO_TAG_SUMMARY,  GUMBO_TAG_TBODY,
                        GUMBO_TAG_TEXTAREA,  GUMBO_TAG_TFOOT,    GUMBO_TAG_THEAD,    GUMBO_TAG_TR,
                        GUMBO_TAG_UL,        GUMBO_TAG_XMP});
+}
+
+bool isSpecial(GumboTag tag)
+{
+    return tabled<listsSpecial>(tag);
 }
 
 bool isHeading(GumboTag tag)
@@ -596,10 +620,12 @@ private:
         while (m_open.size() > at) {
             const Open open = m_open.takeLast();
             if (open.formattingId >= 0) {
-                for (Formatting& entry : m_formatting) {
-                    if (entry.id == open.formattingId)
-                        entry.open = false;
-                }
+                // The list is in the order of the ids.
+                const auto entry =
+                    std::lower_bound(m_formatting.begin(), m_formatting.end(), open.formattingId,
+                                     [](const Formatting& formatting, int id) { return formatting.id < id; });
+                if (entry != m_formatting.end() && entry->id == open.formattingId)
+                    entry->open = false;
             }
             if (isMarker(open.name.tag)) {
                 while (!m_formatting.isEmpty() && !m_formatting.takeLast().marker) {

@@ -8,8 +8,9 @@ namespace fenx {
 // almost every tag, reopens formatting elements that were closed implicitly, and frees the tree
 // recursively; so time, memory and stack grow with the nesting, not only with the size.
 inline constexpr qsizetype kMaxHtmlBytes = 512 * 1024;
-// Generated pages nest a few dozen levels; browsers stop nesting at 512.
-inline constexpr int kMaxHtmlDepth = 256;
+// Generated pages nest a few dozen levels. The parser's time grows with the depth times the tags, so the
+// bound also keeps the worst page of kMaxHtmlBytes within a small factor of a flat page of that size.
+inline constexpr int kMaxHtmlDepth = 128;
 // More than a page of kMaxHtmlBytes can hold with one element per tag: only reopened formatting
 // elements get there.
 inline constexpr qsizetype kMaxHtmlElements = 256 * 1024;
