@@ -1,5 +1,6 @@
 #include "app/AppRepositoryImpl.h"
 
+#include "autocode/AutoCodeSteps.h"
 #include "platform/AppContext.h"
 #include "remote/RemoteConfigRepository.h"
 #include "storage/LocalDb.h"
@@ -19,6 +20,7 @@ QCoro::Task<AppState> AppRepositoryImpl::initApp(QString dbPath)
         context.currentAppVersion = state.appConfig.version;
     }
     LocalDb::instance().openDb(dbPath);
+    AutoCodeSteps::clearUnfinishedSpellFolders();
     RemoteConfigRepository remoteConfig(m_network);
     co_await remoteConfig.initRemoteConfig();
     state.dbPath = dbPath;

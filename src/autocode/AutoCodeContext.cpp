@@ -110,12 +110,15 @@ QCoro::Task<OpenAiAnswer> AutoCodeContext::generateAIResult(QString question, Au
         co_return answer;
     m_context.push_back(roleMessage("assistant", answer.showResult));
 
-    const Tuple2 folder = AutoCodeSteps::chatToFiles(answer.realResult);
+    const AutoCodeSteps::SpellFolderResult spell = AutoCodeSteps::makeSpellFolder(answer.realResult);
+    const Tuple2& folder = spell.folder;
     if (folder.item1.isEmpty()) {
         OpenAiAnswerChanges failed;
         failed.subType = kMSTACResultError;
-        failed.showResult =
-            randomOneCopywritingMessage(autocodetexts::kResultErrorHintKey, autocodetexts::kResultErrorHint);
+        failed.showResult = spell.pageRefused
+                                ? autocodetexts::kResultPageRefused
+                                : randomOneCopywritingMessage(autocodetexts::kResultErrorHintKey,
+                                                              autocodetexts::kResultErrorHint);
         failed.realResult = answer.showResult;
         co_return answer.copyWith(failed);
     }

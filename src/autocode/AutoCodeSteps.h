@@ -17,21 +17,47 @@ namespace fenx::AutoCodeSteps {
 // An answer holding Python gives the single file "python.py" with all of its Python blocks.
 QList<Tuple2> parseChat(const QString& answer);
 
-// The local stylesheets and scripts an HTML page refers to, in document order (stylesheets first).
+// The local stylesheets and scripts an HTML page refers to, in document order (stylesheets first);
+// none for a page beyond the bounds of HtmlBounds.h.
 QStringList parseHtmlLink(const QString& html);
 
-// The page with <meta charset="UTF-8"> added as the last child of its head, written back as text.
-QString fixHtml(const QString& html);
+// An HTML block of an answer as it is written out, with its local references.
+struct FixedHtml {
+    QString page;
+    QStringList links;
+};
+// The page with <meta charset="UTF-8"> added as the last child of its head, written back as text, and
+// parseHtmlLink of it, from one parse; none when the page is beyond the bounds of HtmlBounds.h.
+std::optional<FixedHtml> fixHtml(const QString& html);
 
 // "fenx_auto_code_" followed by the lower-case hex MD5 of the answer's UTF-8 bytes.
 QString spellFolderName(const QString& answer);
 // The answer's spell folder in the application support directory; "" when there is no such directory.
 QString spellFolderPath(const QString& answer);
 
+// A file in every spell folder, written last: a folder without it was not written to the end.
+inline const QString kCompleteMarker = QStringLiteral(".fenx_complete");
+
+// What writing an answer's spell folder gave.
+struct SpellFolderResult {
+    // (spell folder path, entry file name), or ("", "") when there is no folder.
+    Tuple2 folder;
+    // There is no folder because an HTML page of the answer is too large or nests too deeply.
+    bool pageRefused = false;
+};
 // Writes the answer's files and the entry pages to its spell folder in the application support
-// directory, once per distinct answer. Returns (spell folder path, entry file name), or ("", "") when
-// the answer holds no file that can be written inside the folder or the folder could not be written.
+// directory, once per distinct answer. No folder when the answer holds no file that can be written
+// inside the folder, holds a page beyond the bounds of HtmlBounds.h, or the folder could not be written.
+SpellFolderResult makeSpellFolder(const QString& answer);
+// The folder of makeSpellFolder.
 Tuple2 chatToFiles(const QString& answer);
+// Whether a spell folder was written to the end: it holds the marker, or, written before there was a
+// marker, its last entry page is whole.
+bool isCompleteSpellFolder(const QString& folder);
+// Removes what a killed write left in the application support directory: the folders a spell folder
+// is written in before it takes its name, and spell folders that are not complete (makeSpellFolder
+// would write them anew). Meant for start-up, before any spell folder is written.
+void clearUnfinishedSpellFolders();
 
 // The framed page with banner and footer; title and addresses are escaped for the page.
 QString buildEnterHtml(const QString& bannerImageUrl, const QString& frameUrl, const QString& title);

@@ -35,6 +35,8 @@ inline const QString kResultHint2 = QStringLiteral("提示：要开始新的法�
 inline const QString kNewSpell = QStringLiteral("新建法术");
 inline const QString kResultErrorHintKey = QStringLiteral("kSystemResultErrorHintCKey");
 inline const QString kResultErrorHint = QStringLiteral("法术生成失败，请检查咒语！");
+// An answer whose page is beyond the parser's bounds (HtmlBounds.h).
+inline const QString kResultPageRefused = QStringLiteral("法术生成失败，网页过大或嵌套过深，请精简后重试！");
 inline const QString kSpellEnded = QStringLiteral("施法已完成，输入新需求，创造新法术！");
 
 inline const QString kUploadFailed1Key = QStringLiteral("kUploadFailed1CKey");

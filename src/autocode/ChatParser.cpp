@@ -115,8 +115,11 @@ ChatFiles cutChatIntoFiles(const QString& answer)
                 continue;
             }
             if (block.type == u"html") {
-                block.code = fixHtml(block.code);
-                block.linkCodePathNameList = parseHtmlLink(block.code);
+                std::optional<FixedHtml> fixed = fixHtml(block.code);
+                if (!fixed)
+                    return ChatFiles{{}, false, true};
+                block.code = std::move(fixed->page);
+                block.linkCodePathNameList = std::move(fixed->links);
             }
             block.fileNameOk = fileNameFits(block);
             if (i < preceding.size())

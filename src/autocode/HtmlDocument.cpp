@@ -1,5 +1,7 @@
 #include "autocode/HtmlDocument.h"
 
+#include "autocode/HtmlBounds.h"
+
 #include <QStack>
 
 namespace fenx {
@@ -9,18 +11,35 @@ namespace {
 GumboOptions parseOptions()
 {
     GumboOptions options = kGumboDefaultOptions;
-    // Parse errors are of no use here; recording them only costs memory on broken input.
+    // Parse errors are of no use here. Recording one copies the whole stack of open elements, which
+    // makes deep pages cost time and memory by the square of their depth.
     options.max_errors = 0;
     return options;
 }
 
+qint64 parses = 0;
+
 } // namespace
 
-HtmlDocument::HtmlDocument(const QString& html)
-    : m_bytes(html.toUtf8())
+std::unique_ptr<HtmlDocument> HtmlDocument::parse(const QString& html)
+{
+    QByteArray bytes = html.toUtf8();
+    if (!htmlWithinBounds(bytes))
+        return nullptr;
+    return std::unique_ptr<HtmlDocument>(new HtmlDocument(std::move(bytes)));
+}
+
+qint64 HtmlDocument::parseCount()
+{
+    return parses;
+}
+
+HtmlDocument::HtmlDocument(QByteArray bytes)
+    : m_bytes(std::move(bytes))
 {
     const GumboOptions options = parseOptions();
     m_output = gumbo_parse_with_options(&options, m_bytes.constData(), size_t(m_bytes.size()));
+    ++parses;
 }
 
 HtmlDocument::~HtmlDocument()

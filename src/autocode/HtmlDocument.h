@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <gumbo.h>
+#include <memory>
 #include <optional>
 
 namespace fenx {
@@ -11,7 +12,11 @@ namespace fenx {
 // An HTML5 document parsed by gumbo. The tree points into the parsed bytes, so both live together here.
 class HtmlDocument {
 public:
-    explicit HtmlDocument(const QString& html);
+    // The parsed page, or none when it is beyond the bounds of HtmlBounds.h: gumbo is not called then.
+    static std::unique_ptr<HtmlDocument> parse(const QString& html);
+    // How many pages gumbo has parsed in this process, so tests can see the work done.
+    static qint64 parseCount();
+
     ~HtmlDocument();
     HtmlDocument(const HtmlDocument&) = delete;
     HtmlDocument& operator=(const HtmlDocument&) = delete;
@@ -26,6 +31,8 @@ public:
     static std::optional<QString> attribute(const GumboNode* element, const char* name);
 
 private:
+    explicit HtmlDocument(QByteArray bytes);
+
     QByteArray m_bytes;
     GumboOutput* m_output = nullptr;
 };

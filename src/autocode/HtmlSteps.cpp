@@ -13,11 +13,8 @@ bool isLocalCodeFile(const QString& reference)
     return reference.contains(u".html") || reference.contains(u".js") || reference.contains(u".css");
 }
 
-} // namespace
-
-QStringList parseHtmlLink(const QString& html)
+QStringList localLinks(const HtmlDocument& document)
 {
-    const HtmlDocument document(html);
     QStringList references;
     for (const GumboNode* link : document.elements(GUMBO_TAG_LINK)) {
         if (HtmlDocument::attribute(link, "rel") != QStringLiteral("stylesheet"))
@@ -33,11 +30,23 @@ QStringList parseHtmlLink(const QString& html)
     return references;
 }
 
-QString fixHtml(const QString& html)
+} // namespace
+
+QStringList parseHtmlLink(const QString& html)
 {
-    const HtmlDocument document(html);
-    const HtmlAppend charset{document.head(), QStringLiteral("<meta charset=\"UTF-8\">")};
-    return serializeHtml(document.document(), charset);
+    const auto document = HtmlDocument::parse(html);
+    return document ? localLinks(*document) : QStringList();
+}
+
+std::optional<FixedHtml> fixHtml(const QString& html)
+{
+    const auto document = HtmlDocument::parse(html);
+    if (!document)
+        return std::nullopt;
+    // Writing the tree out does not move a link or script, so the links of the written page are
+    // those of the page as given.
+    const HtmlAppend charset{document->head(), QStringLiteral("<meta charset=\"UTF-8\">")};
+    return FixedHtml{serializeHtml(document->document(), charset), localLinks(*document)};
 }
 
 } // namespace fenx::AutoCodeSteps

@@ -1,5 +1,6 @@
 #include "autocode/AutoCodeSteps.h"
 #include "autocode/ChatFiles.h"
+#include "autocode/SavedTextFile.h"
 #include "platform/AppContext.h"
 #include "remote/GlobalRemoteConfig.h"
 
@@ -16,6 +17,15 @@ namespace fenx::AutoCodeSteps {
 namespace {
 
 const QString kEntryTitle = QStringLiteral("芬铎APP");
+// Of the files of a spell folder, the entry pages are written after the answer's, and this one last.
+const QString kLastEntryPage = QStringLiteral("TidePortalEnterLocal.html");
+const QString kStagingTemplate = QStringLiteral(".fenx_auto_code_XXXXXX");
+
+QString supportDirectory()
+{
+    const auto& paths = AppContext::instance().platform.paths;
+    return paths ? paths->applicationSupportDir() : QString();
+}
 
 // The model chooses the names, so a name is only written when it stays inside the spell folder:
 // no absolute path, no drive letter, no backslash (a separator on Windows), no ".." leading out.
@@ -47,20 +57,15 @@ bool writeFile(const QDir& folder, const Tuple2& file)
         qWarning() << "AutoCode: cannot create the folder for" << path;
         return false;
     }
-    QFile out(path);
-    const QByteArray bytes = file.item2.toUtf8();
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size()) {
-        qWarning() << "AutoCode: cannot write" << path << out.errorString();
-        return false;
-    }
-    return true;
+    return saveTextFile(path, file.item2);
 }
 
-// Writes all files to a fresh folder beside the spell folder and moves it into place only when complete,
-// so a failed write never leaves a spell folder that a later call would take as finished.
+// Writes all files, the marker last, to a fresh folder beside the spell folder and moves it into place
+// only when complete, so a failed write never leaves a spell folder that a later call would take as
+// finished. A killed write leaves the fresh folder, which the next start removes.
 bool writeSpellFolder(const QString& supportDir, const QString& spellFolder, const QList<Tuple2>& files)
 {
-    QTemporaryDir staging(QDir(supportDir).filePath(QStringLiteral(".fenx_auto_code_XXXXXX")));
+    QTemporaryDir staging(QDir(supportDir).filePath(kStagingTemplate));
     if (!staging.isValid()) {
         qWarning() << "AutoCode: cannot create a folder in" << supportDir << staging.errorString();
         return false;
@@ -70,6 +75,12 @@ bool writeSpellFolder(const QString& supportDir, const QString& spellFolder, con
         if (!writeFile(folder, file))
             return false;
     }
+    if (!saveTextFile(folder.filePath(kCompleteMarker), kCompleteMarker))
+        return false;
+    // What stands under the name is not complete (isCompleteSpellFolder was asked first): it gives way.
+    const QFileInfo existing(spellFolder);
+    if (existing.isDir() && !existing.isSymLink() && !QDir(spellFolder).removeRecursively())
+        qWarning() << "AutoCode: cannot remove the unfinished" << spellFolder;
     if (!QDir().rename(staging.path(), spellFolder)) {
         qWarning() << "AutoCode: cannot move the written files to" << spellFolder;
         return false;
@@ -88,8 +99,7 @@ QString spellFolderName(const QString& answer)
 
 QString spellFolderPath(const QString& answer)
 {
-    const auto& paths = AppContext::instance().platform.paths;
-    const QString supportDir = paths ? paths->applicationSupportDir() : QString();
+    const QString supportDir = supportDirectory();
     if (supportDir.isEmpty()) {
         qWarning() << "AutoCode: no application support directory";
         return {};
@@ -97,7 +107,7 @@ QString spellFolderPath(const QString& answer)
     return QDir(supportDir).filePath(spellFolderName(answer));
 }
 
-Tuple2 chatToFiles(const QString& answer)
+SpellFolderResult makeSpellFolder(const QString& answer)
 {
     const QString spellFolder = spellFolderPath(answer);
     if (spellFolder.isEmpty())
@@ -105,6 +115,10 @@ Tuple2 chatToFiles(const QString& answer)
     const QString supportDir = QFileInfo(spellFolder).path();
     const QString folderName = QFileInfo(spellFolder).fileName();
     ChatFiles chat = cutChatIntoFiles(answer);
+    if (chat.pageRefused) {
+        qWarning() << "AutoCode: an HTML page of the answer is too large or nests too deeply";
+        return SpellFolderResult{{}, true};
+    }
     chat.files.removeIf([](const Tuple2& file) {
         if (staysInsideFolder(file.item1))
             return false;
@@ -116,8 +130,8 @@ Tuple2 chatToFiles(const QString& answer)
 
     const QString entry = chooseEntry(chat.files);
     // The folder name is the answer's digest: an existing folder already holds these very files.
-    if (QFileInfo(spellFolder).isDir())
-        return Tuple2{spellFolder, entry};
+    if (isCompleteSpellFolder(spellFolder))
+        return SpellFolderResult{Tuple2{spellFolder, entry}};
 
     const auto config = GlobalRemoteConfig::current();
     const QString remoteEntry = config->autoCodeParam.shareBaseUrl + folderName + u'/' + entry;
@@ -136,7 +150,54 @@ Tuple2 chatToFiles(const QString& answer)
 
     if (!QDir().mkpath(supportDir) || !writeSpellFolder(supportDir, spellFolder, files))
         return {};
-    return Tuple2{spellFolder, entry};
+    return SpellFolderResult{Tuple2{spellFolder, entry}};
+}
+
+Tuple2 chatToFiles(const QString& answer)
+{
+    return makeSpellFolder(answer).folder;
+}
+
+bool isCompleteSpellFolder(const QString& folder)
+{
+    const QDir dir(folder);
+    if (QFileInfo(dir.filePath(kCompleteMarker)).isFile())
+        return true;
+    QFile page(dir.filePath(kLastEntryPage));
+    if (!page.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 tail = 64;
+    if (page.size() > tail && !page.seek(page.size() - tail))
+        return false;
+    return page.read(tail).trimmed().endsWith("</html>");
+}
+
+void clearUnfinishedSpellFolders()
+{
+    const QString supportDir = supportDirectory();
+    if (supportDir.isEmpty())
+        return;
+    static const QRegularExpression staging(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(kStagingTemplate.chopped(6)) + QStringLiteral("[A-Za-z0-9]{6}")));
+    static const QRegularExpression spell(
+        QRegularExpression::anchoredPattern(QStringLiteral("fenx_auto_code_[0-9a-f]{32}")));
+    // One listing and a look at each spell folder's marker: cheap enough for every start. Links are
+    // left alone, so nothing outside the support directory is touched.
+    const QDir dir(supportDir);
+    const QFileInfoList folders =
+        dir.entryInfoList({QStringLiteral("*fenx_auto_code_*")},
+                          QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QFileInfo& folder : folders) {
+        const QString name = folder.fileName();
+        const bool unfinished = staging.match(name).hasMatch() ||
+                                (spell.match(name).hasMatch() && !isCompleteSpellFolder(folder.filePath()));
+        if (!unfinished)
+            continue;
+        if (QDir(folder.filePath()).removeRecursively())
+            qInfo() << "AutoCode: removed the unfinished spell folder" << name;
+        else
+            qWarning() << "AutoCode: cannot remove the unfinished spell folder" << name;
+    }
 }
 
 } // namespace fenx::AutoCodeSteps

@@ -1,6 +1,7 @@
 #include "autocode/AutoCodeSteps.h"
 #include "autocode/AutoCodeTexts.h"
 #include "autocode/ObjectStorageClient.h"
+#include "autocode/SavedTextFile.h"
 #include "platform/AppContext.h"
 #include "remote/GlobalRemoteConfig.h"
 #include "storage/PreferenceKeys.h"
@@ -12,7 +13,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace fenx::AutoCodeSteps {
 
@@ -26,17 +26,6 @@ QString shareBaseUrl()
 Tuple2 uploadFailure(const QString& key, const QString& fallback)
 {
     return Tuple2{QString(), randomOneCopywritingMessage(key, fallback)};
-}
-
-bool writeText(const QString& path, const QString& text)
-{
-    QSaveFile out(path);
-    const QByteArray bytes = text.toUtf8();
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        qWarning() << "AutoCode: cannot write" << path << out.errorString();
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -92,13 +81,13 @@ QCoro::Task<Tuple2> uploadDir(QString folderPath, std::optional<AliyunOSSModel> 
     const QDir folder(folderPath);
     const QString folderName = QFileInfo(folderPath).fileName();
     const QString address = shareBaseUrl() + folderName + QStringLiteral("/TidePortalEnter.html");
-    if (folder.exists(kUploadMarker))
-        co_return Tuple2{address, QString()};
     // Without files there is nothing to share: no address, and no upload counted.
-    if (folderPath.isEmpty() || !QFileInfo(folderPath).isDir()) {
+    if (folderPath.isEmpty() || !isCompleteSpellFolder(folderPath)) {
         qWarning() << "AutoCode: no spell folder to upload:" << folderPath;
         co_return uploadFailure(autocodetexts::kUploadFailed3Key, autocodetexts::kUploadFailed3);
     }
+    if (folder.exists(kUploadMarker))
+        co_return Tuple2{address, QString()};
     if (!checkUploadLimit())
         co_return uploadFailure(autocodetexts::kUploadFailed2Key, autocodetexts::kUploadFailed2);
 
@@ -106,15 +95,19 @@ QCoro::Task<Tuple2> uploadDir(QString folderPath, std::optional<AliyunOSSModel> 
     QStringList files;
     QDirIterator entries(folderPath, QDir::Files | QDir::NoSymLinks | QDir::Hidden,
                          QDirIterator::Subdirectories);
-    while (entries.hasNext())
-        files.append(entries.next());
+    while (entries.hasNext()) {
+        const QString file = entries.next();
+        // The marker is the folder's own bookkeeping, not part of the spell.
+        if (folder.relativeFilePath(file) != kCompleteMarker)
+            files.append(file);
+    }
     files.sort();
     for (const QString& file : files) {
         const QString key = getFileKey(folderName, file);
         if (!co_await uploadOneFile(file, key))
             co_return uploadFailure(autocodetexts::kUploadFailed3Key, autocodetexts::kUploadFailed3);
     }
-    if (!writeText(folder.filePath(kUploadMarker), kUploadMarker))
+    if (!saveTextFile(folder.filePath(kUploadMarker), kUploadMarker))
         qWarning() << "AutoCode: the folder is uploaded but cannot be marked so:" << folderPath;
     co_return Tuple2{address, QString()};
 }
@@ -130,7 +123,7 @@ QCoro::Task<std::optional<QString>> saveAndUploadFile(QString answer, QString pa
     const QString folderName = spellFolderName(answer);
     const QString path = QDir(folderPath).filePath(kShareFileName);
     QFile::remove(path);
-    if (!QDir().mkpath(folderPath) || !writeText(path, page))
+    if (!QDir().mkpath(folderPath) || !saveTextFile(path, page))
         co_return std::nullopt;
     clientInit(*credentials);
     const QString key = folderName + u'/' + kShareFileName;

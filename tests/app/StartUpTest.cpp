@@ -7,6 +7,7 @@
 #include "storage/LocalDb.h"
 #include "support/ContextGuard.h"
 #include "support/FakeHost.h"
+#include "support/TestPaths.h"
 #include "ui/kit/Toast.h"
 #include "ui/shell/LogoWidget.h"
 #include "ui/shell/SplashPage.h"
@@ -117,6 +118,20 @@ TEST_F(StartUp, UnwritableDataFolderIsReported)
     EXPECT_EQ(root->appBloc().state().initSuccess, false);
     EXPECT_FALSE(root->appBloc().state().initError.isEmpty());
     EXPECT_TRUE(root->view().splash()->logo()->repairButton()->isVisibleTo(&root->view()));
+}
+
+TEST_F(StartUp, StartClearsWhatKilledSpellFolderWritesLeft)
+{
+    ASSERT_TRUE(test::copyDataFolder(QStringLiteral("autocode/spell_folders"), dir.path()));
+    auto root = start();
+    EXPECT_EQ(root->appBloc().state().initSuccess, true);
+    QStringList spells = QDir(dir.path())
+                             .entryList({QStringLiteral("*fenx_auto_code_*")},
+                                        QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    spells.sort();
+    EXPECT_EQ(spells,
+              (QStringList{"fenx_auto_code_00112233445566778899aabbccddeeff",
+                           "fenx_auto_code_0123456789abcdef0123456789abcdef", "fenx_auto_code_notes"}));
 }
 
 TEST(WindowsAdapter, DesktopWindowIsSizedCentredAndShown)

@@ -55,7 +55,9 @@ TEST_F(EntryPagesTest, EnterPageHasBannerFrameSpinnerAndFooter)
     const QString frame = QStringLiteral("https://share.example/fenx_auto_code_1/index.html?x=\"1\"&y=2");
     const QString html =
         AutoCodeSteps::buildEnterHtml(QStringLiteral("https://img.example/other.png"), frame, title);
-    const HtmlDocument page(html);
+    const auto parsed = HtmlDocument::parse(html);
+    ASSERT_TRUE(parsed);
+    const HtmlDocument& page = *parsed;
 
     EXPECT_TRUE(html.startsWith(QStringLiteral("<!DOCTYPE html>")));
     EXPECT_EQ(attributeOr(page.elements(GUMBO_TAG_HTML).value(0), "lang"), QStringLiteral("en"));
@@ -92,8 +94,10 @@ TEST_F(EntryPagesTest, EnterPageHasBannerFrameSpinnerAndFooter)
 TEST_F(EntryPagesTest, BannerAddressCannotLeaveItsScript)
 {
     const QString banner = QStringLiteral("x\";alert(1);//</script><script>alert(2)</script>");
-    const HtmlDocument page(
+    const auto parsed = HtmlDocument::parse(
         AutoCodeSteps::buildEnterHtml(banner, QStringLiteral("index.html"), QStringLiteral("t")));
+    ASSERT_TRUE(parsed);
+    const HtmlDocument& page = *parsed;
     EXPECT_EQ(page.elements(GUMBO_TAG_SCRIPT).size(), 1);
     EXPECT_TRUE(scriptText(page).contains(QStringLiteral(
         "\"x\\\";alert(1);//\\u003c/script\\u003e\\u003cscript\\u003ealert(2)\\u003c/script\\u003e\"")));
@@ -103,7 +107,9 @@ TEST_F(EntryPagesTest, EmptyEnterPageHoldsOnlyTheFrame)
 {
     const QString frame = QStringLiteral("/Users/me/Library/fenx_auto_code_1/index.html");
     const QString html = AutoCodeSteps::buildEmptyEnterHtml(frame);
-    const HtmlDocument page(html);
+    const auto parsed = HtmlDocument::parse(html);
+    ASSERT_TRUE(parsed);
+    const HtmlDocument& page = *parsed;
     EXPECT_EQ(attributeOr(byId(page, GUMBO_TAG_IFRAME, QStringLiteral("myFrame")), "src"), frame);
     EXPECT_NE(byId(page, GUMBO_TAG_DIV, QStringLiteral("loader")), nullptr);
     EXPECT_EQ(byId(page, GUMBO_TAG_DIV, QStringLiteral("banner")), nullptr);
@@ -120,7 +126,9 @@ TEST_F(EntryPagesTest, PythonPageRunsTheCodeWithTheConfiguredPyScript)
     AppContext::instance().settings.set(QStringLiteral("pyScriptScriptUrl"),
                                         QStringLiteral("https://py.example/2024.1/pyscript.js"));
     const QString code = QStringLiteral("\nif 1 < 2 and \"<p>\" != '&':\n    print(\"ok\")\n");
-    const HtmlDocument page(AutoCodeSteps::buildPyEmptyEnterHtml(code));
+    const auto parsed = HtmlDocument::parse(AutoCodeSteps::buildPyEmptyEnterHtml(code));
+    ASSERT_TRUE(parsed);
+    const HtmlDocument& page = *parsed;
 
     const QList<const GumboNode*> links = page.elements(GUMBO_TAG_LINK);
     ASSERT_EQ(links.size(), 1);

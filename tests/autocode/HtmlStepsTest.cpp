@@ -1,13 +1,22 @@
 #include "AutoCodeTestSupport.h"
 #include "autocode/AutoCodeSteps.h"
+#include "autocode/HtmlBounds.h"
+#include "autocode/HtmlSerializer.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace fenx {
 namespace {
 
-using AutoCodeSteps::fixHtml;
 using AutoCodeSteps::parseHtmlLink;
+
+// The page fixHtml writes, or a text no page is when it refused the page.
+QString fixHtml(const QString& html)
+{
+    const std::optional<AutoCodeSteps::FixedHtml> fixed = AutoCodeSteps::fixHtml(html);
+    return fixed ? fixed->page : QStringLiteral("<refused>");
+}
 
 struct LinkCase {
     const char* what;
@@ -111,19 +120,45 @@ TEST(FixHtml, AddsTheCharsetAndWritesThePageBack)
     }
 }
 
-TEST(FixHtml, KeepsNonLatinTextAndDeepNesting)
+TEST(FixHtml, KeepsNonLatinTextAndNestingWithinTheBound)
 {
     EXPECT_EQ(
         fixHtml(QStringLiteral("<title>计算器 🧮</title>")),
         QStringLiteral(
             "<html><head><title>计算器 🧮</title><meta charset=\"UTF-8\"></head><body></body></html>"));
 
-    // Deep nesting must not exhaust the stack while the tree is walked.
-    const int depth = 50000;
-    const QString deep = QStringLiteral("<span>").repeated(depth) + QStringLiteral("x");
-    const QString fixed = fixHtml(deep);
+    const int depth = kMaxHtmlDepth - 6;
+    const QString nested = QStringLiteral("<span>").repeated(depth) + QStringLiteral("x");
+    const QString fixed = fixHtml(nested);
     EXPECT_EQ(fixed.count(QStringLiteral("<span>")), depth);
     EXPECT_EQ(fixed.count(QStringLiteral("</span>")), depth);
+
+    // Deeper pages never reach the parser: no page and no links.
+    const QString deep =
+        QStringLiteral("<span>").repeated(100000) + QStringLiteral("<script src=\"a.js\"></script>");
+    EXPECT_FALSE(AutoCodeSteps::fixHtml(deep).has_value());
+    EXPECT_TRUE(parseHtmlLink(deep).isEmpty());
+}
+
+TEST(SerializeHtml, WritesATreeDeeperThanTheStackCouldFollow)
+{
+    // A chain of divisions built by hand: the parser would not make one this deep.
+    const int depth = 100000;
+    std::vector<GumboNode> nodes(size_t(depth), GumboNode{});
+    std::vector<void*> childLinks(size_t(depth), nullptr);
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        GumboNode& node = nodes[i];
+        node.type = GUMBO_NODE_ELEMENT;
+        node.parent = i > 0 ? &nodes[i - 1] : nullptr;
+        node.v.element.tag = GUMBO_TAG_DIV;
+        node.v.element.tag_namespace = GUMBO_NAMESPACE_HTML;
+        if (i + 1 < nodes.size()) {
+            childLinks[i] = &nodes[i + 1];
+            node.v.element.children = GumboVector{&childLinks[i], 1, 1};
+        }
+    }
+    EXPECT_EQ(serializeHtml(&nodes[0]),
+              QStringLiteral("<div>").repeated(depth) + QStringLiteral("</div>").repeated(depth));
 }
 
 TEST(FixHtml, WritesAPageThatParsesToTheSameLinks)

@@ -1,5 +1,6 @@
 #include "AutoCodeTestSupport.h"
 #include "autocode/AutoCodeSteps.h"
+#include "autocode/ChatFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -195,6 +196,46 @@ TEST(ParseChat, AddsTheCharsetToPagesOnly)
               (QStringList{QStringLiteral("<html><head><meta charset=\"UTF-8\"></head><body><p>x</p>\n"
                                           "</body></html>"),
                            QStringLiteral("let a = \"<p>\";\n")}));
+}
+
+TEST(ParseChat, ParsesEachPageOnceAndRefusesAnswersWithPagesBeyondTheBounds)
+{
+    const auto block = [](const QString& name, const QString& language, const QString& code) {
+        return name + QStringLiteral("\n```") + language + u'\n' + code + QStringLiteral("\n```\n");
+    };
+    const QString page = QStringLiteral("<link rel=\"stylesheet\" href=\"look.css\"><p>hi</p>");
+    const struct {
+        const char* what;
+        QString answer;
+        qint64 parses;
+        QStringList names;
+        bool refused;
+    } cases[] = {
+        {"two pages and a stylesheet named after the first page's link",
+         block("index.html", "html", page) + block("about.html", "html", page) + block("x", "css", "p {}"),
+         2,
+         {"index.html", "about.html", "look.css"},
+         false},
+        {"a page nested too deeply after a good one",
+         block("index.html", "html", page) +
+             block("deep.html", "html", QStringLiteral("<div>").repeated(100000)),
+         1,
+         {},
+         true},
+        {"a page of 600 KiB",
+         block("index.html", "html", QStringLiteral("<p>%1</p>").arg(QString(600 * 1024, u'x'))),
+         0,
+         {},
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const qint64 before = HtmlDocument::parseCount();
+        const AutoCodeSteps::ChatFiles files = AutoCodeSteps::cutChatIntoFiles(c.answer);
+        EXPECT_EQ(HtmlDocument::parseCount() - before, c.parses);
+        EXPECT_EQ(names(files.files), c.names);
+        EXPECT_EQ(files.pageRefused, c.refused);
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace fenx {
@@ -14,8 +15,10 @@ namespace {
 
 using AutoCodeSteps::chatToFiles;
 
-const QStringList kEntryPages{"TidePortalEnter.html", "TidePortalEnterEmpty.html",
-                              "TidePortalEnterLocal.html", "TidePortalEnterLocalEmpty.html"};
+// The entry pages and the marker that every spell folder gets besides the answer's files.
+const QStringList kAlwaysWritten{"TidePortalEnter.html", "TidePortalEnterEmpty.html",
+                                 "TidePortalEnterLocal.html", "TidePortalEnterLocalEmpty.html",
+                                 AutoCodeSteps::kCompleteMarker};
 
 // Every file below a folder, by its path relative to the folder, sorted.
 QStringList filesBelow(const QString& folder)
@@ -73,7 +76,8 @@ TEST_F(SpellFolderTest, WritesTheFilesAndEntryPages)
 
     EXPECT_EQ(chatToFiles(answer), (Tuple2{folder, QStringLiteral("index.html")}));
 
-    EXPECT_EQ(filesBelow(folder), sorted(kEntryPages + QStringList{"index.html", "script.js", "style.css"}));
+    EXPECT_EQ(filesBelow(folder),
+              sorted(kAlwaysWritten + QStringList{"index.html", "script.js", "style.css"}));
     const QList<Tuple2> files = AutoCodeSteps::parseChat(answer);
     for (const Tuple2& file : files)
         EXPECT_EQ(readText(folder + u'/' + file.item1), file.item2) << file.item1.toStdString();
@@ -93,7 +97,9 @@ TEST_F(SpellFolderTest, WritesTheFilesAndEntryPages)
                   {"TidePortalEnterLocalEmpty.html", localEntry}};
     for (const auto& entry : frames) {
         SCOPED_TRACE(entry.page);
-        const HtmlDocument page(readText(folder + u'/' + QString::fromLatin1(entry.page)));
+        const auto parsed = HtmlDocument::parse(readText(folder + u'/' + QString::fromLatin1(entry.page)));
+        ASSERT_TRUE(parsed);
+        const HtmlDocument& page = *parsed;
         const QList<const GumboNode*> iframes = page.elements(GUMBO_TAG_IFRAME);
         ASSERT_EQ(iframes.size(), 1);
         EXPECT_EQ(HtmlDocument::attribute(iframes[0], "src"), entry.frame);
@@ -126,7 +132,7 @@ TEST_F(SpellFolderTest, SameAnswerWritesItsFolderOnce)
 TEST_F(SpellFolderTest, LaterFileOfTheSameNameWins)
 {
     const Tuple2 result = chatToFiles(test::autoCodeAnswer(QStringLiteral("two_scripts.md")));
-    EXPECT_EQ(filesBelow(result.item1), sorted(kEntryPages + QStringList{"game.js", "index.html"}));
+    EXPECT_EQ(filesBelow(result.item1), sorted(kAlwaysWritten + QStringList{"game.js", "index.html"}));
     EXPECT_EQ(readText(result.item1 + QStringLiteral("/game.js")),
               QStringLiteral(
                   "setInterval(() => clear(document.getElementById(\"game\").getContext(\"2d\")), 16);\n"));
@@ -168,7 +174,7 @@ TEST_F(SpellFolderTest, PythonAnswerGetsThePythonPage)
     EXPECT_EQ(result.item1, QDir(supportDir).filePath(AutoCodeSteps::spellFolderName(answer)));
     EXPECT_EQ(result.item2, QString());
     EXPECT_EQ(filesBelow(result.item1),
-              sorted(kEntryPages + QStringList{"TidePortalEnterPyEmpty.html", "python.py"}));
+              sorted(kAlwaysWritten + QStringList{"TidePortalEnterPyEmpty.html", "python.py"}));
     const QString python = readText(result.item1 + QStringLiteral("/python.py"));
     EXPECT_EQ(readText(result.item1 + QStringLiteral("/TidePortalEnterPyEmpty.html")),
               AutoCodeSteps::buildPyEmptyEnterHtml(python));
@@ -193,7 +199,7 @@ TEST_F(SpellFolderTest, NamesOutsideTheFolderAreNotWritten)
     const Tuple2 result = chatToFiles(answer);
     EXPECT_EQ(result.item2, QStringLiteral("index.html"));
     EXPECT_EQ(filesBelow(result.item1),
-              sorted(kEntryPages + QStringList{"index.html", "js/app.js", "style.css"}));
+              sorted(kAlwaysWritten + QStringList{"index.html", "js/app.js", "style.css"}));
     // Everything below the test folder is inside the spell folder.
     const QString prefix = QStringLiteral("support/") + QFileInfo(result.item1).fileName() + u'/';
     for (const QString& file : filesBelow(root.path()))
@@ -219,6 +225,99 @@ TEST_F(SpellFolderTest, NoSupportDirectoryGivesNoFolder)
 {
     AppContext::instance().platform.paths.reset();
     EXPECT_EQ(chatToFiles(test::autoCodeAnswer(QStringLiteral("calculator.md"))), Tuple2{});
+}
+
+TEST_F(SpellFolderTest, KilledWritesAreNeverReadAsCompleteAndAreCleared)
+{
+    // tests/data/autocode/spell_folders: what killed writes leave beside finished folders.
+    ASSERT_TRUE(test::copyDataFolder(QStringLiteral("autocode/spell_folders"), supportDir));
+    const QString calculator = QStringLiteral("fenx_auto_code_3eec2c0f05e72518f1c9395347783851");
+    const struct {
+        const char* folder;
+        bool complete;
+    } cases[] = {
+        {".fenx_auto_code_k1lLed", false},                          // a write that never took its name
+        {"fenx_auto_code_3eec2c0f05e72518f1c9395347783851", false}, // written in place, its last page cut
+        {"fenx_auto_code_fedcba9876543210fedcba9876543210", false}, // only a share page
+        {"fenx_auto_code_0123456789abcdef0123456789abcdef", true},  // whole, from before the marker
+        {"fenx_auto_code_00112233445566778899aabbccddeeff", true},  // the marker
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(
+            AutoCodeSteps::isCompleteSpellFolder(QDir(supportDir).filePath(QString::fromLatin1(c.folder))),
+            c.complete)
+            << c.folder;
+
+    // The answer of the cut folder gets its folder written anew.
+    const QString answer = test::autoCodeAnswer(QStringLiteral("calculator.md"));
+    EXPECT_EQ(chatToFiles(answer).item1, QDir(supportDir).filePath(calculator));
+    EXPECT_EQ(filesBelow(QDir(supportDir).filePath(calculator)),
+              sorted(kAlwaysWritten + QStringList{"index.html", "script.js", "style.css"}));
+
+    // At start-up the rest of the unfinished ones go; finished folders and other names stay untouched.
+    AutoCodeSteps::clearUnfinishedSpellFolders();
+    EXPECT_EQ(sorted(QDir(supportDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)),
+              sorted({calculator, "fenx_auto_code_0123456789abcdef0123456789abcdef",
+                      "fenx_auto_code_00112233445566778899aabbccddeeff", "fenx_auto_code_notes"}));
+    EXPECT_EQ(filesBelow(QDir(supportDir).filePath("fenx_auto_code_0123456789abcdef0123456789abcdef")),
+              (QStringList{"TidePortalEnterLocal.html", "index.html", "uploaded"}));
+}
+
+TEST_F(SpellFolderTest, WriteFailuresAreReportedAsNoFolder)
+{
+    const QString answer = test::autoCodeAnswer(QStringLiteral("calculator.md"));
+    const QString name = AutoCodeSteps::spellFolderName(answer);
+    const struct {
+        const char* what;
+        std::function<bool(const QString& support)> block;
+    } cases[] = {
+        {"a file where the support directory goes",
+         [](const QString& support) {
+             QFile file(support);
+             return file.open(QIODevice::WriteOnly);
+         }},
+        {"a file where the spell folder goes",
+         [&name](const QString& support) {
+             QFile file(QDir(support).filePath(name));
+             return QDir().mkpath(support) && file.open(QIODevice::WriteOnly);
+         }},
+        {"a read-only support directory",
+         [](const QString& support) {
+             return QDir().mkpath(support) &&
+                    QFile::setPermissions(support, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+         }},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString support = root.filePath(QStringLiteral("blocked%1").arg(++n));
+        ASSERT_TRUE(c.block(support));
+        if (QFileInfo(support).isDir() && QFileInfo(support).isWritable()) {
+            // Permissions do not hold the superuser back.
+            QFile::setPermissions(support,
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            continue;
+        }
+        AppContext::instance().platform.paths = std::make_shared<test::FakePaths>(support);
+        const AutoCodeSteps::SpellFolderResult result = AutoCodeSteps::makeSpellFolder(answer);
+        EXPECT_EQ(result.folder, Tuple2{});
+        EXPECT_FALSE(result.pageRefused);
+        EXPECT_FALSE(AutoCodeSteps::isCompleteSpellFolder(QDir(support).filePath(name)));
+        QFile::setPermissions(support,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+}
+
+TEST_F(SpellFolderTest, AnswerWithAPageBeyondTheBoundsGivesNoFolder)
+{
+    const QString answer = QStringLiteral("index.html\n```html\n") +
+                           QStringLiteral("<div>").repeated(100000) + QStringLiteral("\n```\n");
+    const qint64 parses = HtmlDocument::parseCount();
+    const AutoCodeSteps::SpellFolderResult result = AutoCodeSteps::makeSpellFolder(answer);
+    EXPECT_EQ(result.folder, Tuple2{});
+    EXPECT_TRUE(result.pageRefused);
+    EXPECT_EQ(HtmlDocument::parseCount(), parses);
+    EXPECT_FALSE(QFileInfo::exists(supportDir));
 }
 
 } // namespace

@@ -143,6 +143,18 @@ TEST_F(SpellUploadTest, RefusalsWithoutCredentialsOrFolder)
               (Tuple2{QString(), QStringLiteral("暂无权限，请重启 App!")}));
     // An answer without files has no folder: nothing is counted or reported as shared.
     EXPECT_EQ(upload(QString(), credentials), (Tuple2{QString(), kFailedText}));
+    // Nor has a folder whose write was killed, marked uploaded or not.
+    const QString killed =
+        QDir(root.path()).filePath(QStringLiteral("fenx_auto_code_%1").arg(QString(32, u'a')));
+    ASSERT_TRUE(QDir().mkpath(killed));
+    QFile page(QDir(killed).filePath(QStringLiteral("index.html")));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.close();
+    EXPECT_EQ(upload(killed, credentials), (Tuple2{QString(), kFailedText}));
+    QFile marker(QDir(killed).filePath(QStringLiteral("uploaded")));
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.close();
+    EXPECT_EQ(upload(killed, credentials), (Tuple2{QString(), kFailedText}));
     EXPECT_EQ(todaysCount(), 0);
     EXPECT_TRUE(store.requests().isEmpty());
     EXPECT_EQ(QCoro::waitFor(

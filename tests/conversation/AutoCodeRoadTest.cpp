@@ -1,6 +1,7 @@
 #include "ChatFixture.h"
 #include "autocode/AutoCodeSteps.h"
 #include "autocode/AutoCodeTexts.h"
+#include "autocode/HtmlDocument.h"
 #include "support/FakeHost.h"
 #include "support/ScriptedHttpServer.h"
 #include "support/TestPaths.h"
@@ -181,6 +182,27 @@ TEST_F(AutoCodeRoadTest, AnswerWithoutCodeFailsWithoutHint)
     EXPECT_EQ(result.subType, kMSTACResultError);
     EXPECT_EQ(result.content, QStringLiteral("法术生成失败，请检查咒语！"));
     EXPECT_EQ(result.realContent, answers[0]);
+    EXPECT_TRUE(withSubType(kMSTACResultHint).isEmpty());
+    EXPECT_TRUE(QDir(support.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+}
+
+TEST_F(AutoCodeRoadTest, AnswerWithAPageBeyondTheBoundsFailsWithItsReasonAndKeepsTheText)
+{
+    const QString deep = QStringLiteral("index.html\n```html\n") + QStringLiteral("<div>").repeated(100000) +
+                         QStringLiteral("\n```\n");
+    const QString large =
+        QStringLiteral("index.html\n```html\n<p>%1</p>\n```\n").arg(QString(600 * 1024, u'x'));
+    answers = {deep, large};
+    for (const QString& answer : answers) {
+        const qint64 parses = HtmlDocument::parseCount();
+        askAndSettle(QStringLiteral("写一个计算器"));
+        const Message result = last();
+        EXPECT_EQ(result.subType, kMSTACResultError);
+        EXPECT_EQ(result.content, autocodetexts::kResultPageRefused);
+        EXPECT_EQ(result.realContent, answer);
+        EXPECT_EQ(HtmlDocument::parseCount(), parses) << "the page never reached the parser";
+        chat.system(autocodetexts::kSpellEnded, kMSTACEnd);
+    }
     EXPECT_TRUE(withSubType(kMSTACResultHint).isEmpty());
     EXPECT_TRUE(QDir(support.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
 }
