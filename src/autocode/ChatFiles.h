@@ -10,7 +10,8 @@ namespace fenx::AutoCodeSteps {
 struct ChatFiles {
     QList<Tuple2> files;
     bool isPython = false;
-    // An HTML block is beyond the bounds of HtmlBounds.h; the answer then gives no files.
+    // An HTML block, or all of them together, is beyond the bounds of HtmlBounds.h; the answer then
+    // gives no files.
     bool pageRefused = false;
 };
 

@@ -1,5 +1,6 @@
 #include "autocode/AutoCodeSteps.h"
 #include "autocode/ChatFiles.h"
+#include "autocode/HtmlBounds.h"
 #include "chat/CodeData.h"
 
 #include <QRegularExpression>
@@ -101,6 +102,7 @@ ChatFiles cutChatIntoFiles(const QString& answer)
 
     QList<CodeData> kept;
     qsizetype firstHtml = -1;
+    qsizetype htmlBytes = 0;
     QString python;
     bool hasPython = false;
     for (qsizetype i = 0; i < blocks.size(); ++i) {
@@ -115,6 +117,9 @@ ChatFiles cutChatIntoFiles(const QString& answer)
                 continue;
             }
             if (block.type == u"html") {
+                htmlBytes += block.code.toUtf8().size();
+                if (htmlBytes > kMaxAnswerHtmlBytes)
+                    return ChatFiles{{}, false, true};
                 std::optional<FixedHtml> fixed = fixHtml(block.code);
                 if (!fixed)
                     return ChatFiles{{}, false, true};

@@ -14,6 +14,9 @@ inline constexpr int kMaxHtmlDepth = 128;
 // More than a page of kMaxHtmlBytes can hold with one element per tag: only reopened formatting
 // elements get there.
 inline constexpr qsizetype kMaxHtmlElements = 256 * 1024;
+// All pages of one answer together: each page within the bounds still costs the parser up to about a
+// second, and an answer may hold many.
+inline constexpr qsizetype kMaxAnswerHtmlBytes = 2 * kMaxHtmlBytes;
 
 // Whether a page (UTF-8) is within kMaxHtmlBytes and, by one pass over it that follows the parser's
 // stack of open elements and its reopened formatting elements closely enough to overestimate them,
