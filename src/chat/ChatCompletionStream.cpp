@@ -85,12 +85,14 @@ QCoro::Task<OpenAiAnswer> ChatCompletionStream::run(CompletionPlan plan, PreCost
         if (onUpdate)
             onUpdate(OpenAiAnswer{estimate(promptCount, answerCount.count(), maxTokens, factor), answer});
     };
-    auto* session = new ChatStreamSession(m_network, std::move(request), onRead, this);
+    // Not a child of this stream: the session resumes its caller through a queued signal, which must
+    // still arrive when this stream goes first, or the frames waiting on it would never end.
+    auto* session = new ChatStreamSession(m_network, std::move(request), onRead);
     m_current = session;
     const QString result = co_await session->run();
+    session->deleteLater();
     if (!self)
         co_return OpenAiAnswer{0, result};
-    session->deleteLater();
 
     if (result.isEmpty())
         co_return OpenAiAnswer{0, markers::kContentEmpty};
