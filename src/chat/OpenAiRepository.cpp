@@ -102,6 +102,7 @@ QCoro::Task<OpenAiAnswer> OpenAiRepository::chatStream(OpenAiConfig config, PreC
     plan.streamLimit = useGPT4 ? remote->streamUsedMaxTokenLimitGPT4 : remote->streamUsedMaxTokenLimitGPT35;
     plan.headTimeoutMs = remote->networkParam.streamRequestTimeOutMil;
     plan.gapTimeoutMs = remote->networkParam.streamReceiveTimeOutMil;
+    plan.totalTimeoutMs = remote->networkParam.streamTotalTimeOutMil;
     const LimitParam limits = remote->limitParam;
     plan.shape = [limits, useGPT4, config](int usedTokens) {
         const int limit = useGPT4 ? limits.gpt4TokenMaxLimit : limits.gpt35TokenMaxLimit;
