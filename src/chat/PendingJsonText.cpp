@@ -36,6 +36,7 @@ void PendingJsonText::clear()
     m_depth = 0;
     m_inString = false;
     m_escape = false;
+    m_valueStart = 0;
     m_valueEnd = 0;
     m_checkedEnd = -1;
     m_checkedWhole = false;
@@ -62,12 +63,14 @@ void PendingJsonText::scan(QByteArrayView bytes)
             }
             if (isSpace(c))
                 break;
+            m_valueStart = at;
             if (c == '{' || c == '[') {
                 m_phase = Phase::InContainer;
                 m_depth = 1;
             } else if (c == '"') {
                 m_phase = Phase::InString;
-            } else if (endsBareValue(c)) {
+            } else if (endsBareValue(c) || c == kByteOrderMark[0]) {
+                // (A value is judged on its own bytes, where a second mark would pass for a first.)
                 m_phase = Phase::Broken;
             } else {
                 m_phase = Phase::InBare;
@@ -104,7 +107,7 @@ void PendingJsonText::scan(QByteArrayView bytes)
             if (isSpace(c)) {
                 m_phase = Phase::AfterValue;
                 m_valueEnd = at;
-            } else if (endsBareValue(c)) {
+            } else if (endsBareValue(c) || at - m_valueStart >= kMaxBareValueBytes) {
                 m_phase = Phase::Broken;
             }
             break;
@@ -129,8 +132,8 @@ bool PendingJsonText::isWhole()
         }
         return true;
     case Phase::InBare:
-        // More characters may still make a number or a literal of it; in an event stream a line end
-        // follows, which ends the value, so the verdict is reused.
+        // More characters may still make a number or a literal of it, so it is judged as it stands; in
+        // an event stream a line end follows, which ends the value, so the verdict is reused.
         return acceptedUpTo(m_text.size());
     default:
         return false;
@@ -140,9 +143,10 @@ bool PendingJsonText::isWhole()
 bool PendingJsonText::acceptedUpTo(qsizetype end)
 {
     if (m_checkedEnd != end) {
+        // The white space and the mark before the value change nothing.
         m_checkedEnd = end;
-        m_examined += end;
-        m_checkedWhole = nlohmann::json::accept(m_text.cbegin(), m_text.cbegin() + end);
+        m_examined += end - m_valueStart;
+        m_checkedWhole = nlohmann::json::accept(m_text.cbegin() + m_valueStart, m_text.cbegin() + end);
     }
     return m_checkedWhole;
 }

@@ -9,9 +9,13 @@ namespace fenx {
 // one whole JSON value, as a full parser would judge it. Each byte is examined once as it arrives:
 // the scan keeps the nesting depth and whether it is inside a string across pieces, and the full
 // parser runs only when the top-level value has closed, at most once per value. So a text that grows
-// line by line costs time linear in its length, however often it is asked.
+// line by line costs time linear in its length, however often it is asked. A top-level number or
+// literal is judged again each time it has grown, so it counts as whole only up to kMaxBareValueBytes
+// (no event is such a number).
 class PendingJsonText {
 public:
+    static constexpr qsizetype kMaxBareValueBytes = 256;
+
     void append(QByteArrayView bytes);
     // Forgets the text; keeps the buffer's capacity for the next one.
     void clear();
@@ -45,6 +49,7 @@ private:
     qint64 m_depth = 0;
     bool m_inString = false;
     bool m_escape = false;
+    qsizetype m_valueStart = 0;
     qsizetype m_valueEnd = 0;
     // The full parser's verdict on the text up to m_checkedEnd.
     qsizetype m_checkedEnd = -1;

@@ -31,6 +31,7 @@ TEST(PendingJsonText, AgreesWithTheFullParserHoweverTheTextIsCut)
         "\xEF\xBB\xBF{}",
         "\xEF\xBB{}",
         " \xEF\xBB\xBF{}",
+        "\xEF\xBB\xBF\xEF\xBB\xBF" "1",
         "\xEF",
         "",
         " ",
@@ -76,4 +77,15 @@ TEST(PendingJsonText, AskingAfterEveryLineCostsWorkLinearInTheText)
         EXPECT_FALSE(pending.isWhole()) << c.name;
         EXPECT_LE(pending.bytesExamined(), 2 * pending.size()) << c.name;
     }
+
+    // A top-level number is judged again each time it grows, so one past the bound is never whole.
+    PendingJsonText number;
+    number.append(QByteArray(100000, ' '));
+    for (int i = 0; i < 20000; ++i) {
+        number.append("1");
+        number.isWhole();
+    }
+    EXPECT_FALSE(number.isWhole());
+    const qint64 bound = PendingJsonText::kMaxBareValueBytes;
+    EXPECT_LE(number.bytesExamined(), number.size() + bound * bound);
 }
