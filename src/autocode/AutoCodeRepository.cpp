@@ -27,6 +27,7 @@ QCoro::Task<OpenAiAnswer> AutoCodeRepository::chatStream(QString key, PreCost on
     plan.streamLimit = useGPT4 ? remote->streamUsedMaxTokenLimitGPT4 : remote->streamUsedMaxTokenLimitGPT35;
     plan.headTimeoutMs = remote->networkParam.streamRequestTimeOutMil;
     plan.gapTimeoutMs = remote->networkParam.streamReceiveTimeOutMil;
+    plan.totalTimeoutMs = remote->networkParam.streamTotalTimeOutMil;
     const QString model = useGPT4
                               ? getModelName(QStringLiteral("kGPT4ModelBigKey"), QStringLiteral("gpt-4-0613"))
                               : getModelName(QStringLiteral("kGPT35TurboBigModelKey"),

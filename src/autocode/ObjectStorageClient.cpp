@@ -2,8 +2,8 @@
 
 #include "autocode/ObjectStorageSignature.h"
 #include "platform/AppContext.h"
+#include "remote/BoundedRead.h"
 
-#include <QCoro/QCoroNetworkReply>
 #include <QDateTime>
 #include <QFile>
 #include <QHostAddress>
@@ -19,6 +19,11 @@
 namespace fenx {
 
 namespace {
+
+// The store answers an upload with an empty body or a short error document.
+constexpr qint64 kMaxAnswerBytes = 64 * 1024;
+// An upload with its answer may take this long as a whole.
+constexpr int kTotalTimeOutMs = 120000;
 
 // What the store substitutes into the callback body; an empty callback URL asks for no callback.
 constexpr const char* kCallbackBody = "{\"mimeType\":${mimeType}, \"filepath\":${object},\"size\":${size},"
@@ -168,7 +173,12 @@ QCoro::Task<ObjectStorageOutcome> ObjectStorageClient::putObject(QString localPa
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
 
     std::unique_ptr<QNetworkReply> reply(m_network.put(request, body));
-    co_await reply.get();
+    const BoundedBody answer =
+        co_await readBounded(reply.get(), {kMaxAnswerBytes, m_connectTimeOutMs, kTotalTimeOutMs});
+    if (!answer.ok())
+        co_return failure(answer.exceeded == BoundedBody::Exceeded::Size ? ObjectStorageOutcome::kNetworkError
+                                                                         : ObjectStorageOutcome::kTimedOut,
+                          answer.failure);
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
@@ -179,7 +189,7 @@ QCoro::Task<ObjectStorageOutcome> ObjectStorageClient::putObject(QString localPa
     ObjectStorageOutcome outcome;
     outcome.status = status.toInt();
     outcome.ok = outcome.status >= 200 && outcome.status < 300;
-    readErrorDocument(reply->readAll(), outcome);
+    readErrorDocument(answer.bytes, outcome);
     if (!outcome.ok && outcome.message.isEmpty())
         outcome.message = reply->errorString();
     co_return outcome;

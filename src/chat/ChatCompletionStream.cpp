@@ -70,6 +70,7 @@ QCoro::Task<OpenAiAnswer> ChatCompletionStream::run(CompletionPlan plan, PreCost
     request.body = QByteArray::fromStdString(body.dump());
     request.headTimeoutMs = plan.headTimeoutMs;
     request.gapTimeoutMs = plan.gapTimeoutMs;
+    request.totalTimeoutMs = plan.totalTimeoutMs;
 
     const double factor = plan.factor;
     const int maxTokens = shape.maxTokens;

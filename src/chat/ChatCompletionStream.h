@@ -29,6 +29,7 @@ struct CompletionPlan {
     std::function<Shape(int usedTokens)> shape;
     int headTimeoutMs = 20000;
     int gapTimeoutMs = 20000;
+    int totalTimeoutMs = 600000;
 };
 
 // The streaming machinery both chat clients share: the prompt estimate and its limit, the pre-cost

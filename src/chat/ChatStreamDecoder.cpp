@@ -45,6 +45,8 @@ ChatStreamDecoder::ChatStreamDecoder()
 QString ChatStreamDecoder::feed(QByteArrayView bytes)
 {
     m_piece.clear();
+    if (overflow() != Overflow::None)
+        return {};
     m_parser.feed(bytes, m_sink);
     return QString::fromUtf8(m_piece.data(), qsizetype(m_piece.size()));
 }
@@ -56,9 +58,16 @@ QString ChatStreamDecoder::finish()
     return QString::fromUtf8(m_piece.data(), qsizetype(m_piece.size()));
 }
 
+ChatStreamDecoder::Overflow ChatStreamDecoder::overflow() const
+{
+    if (m_parser.overflowed())
+        return Overflow::Event;
+    return m_answerBytes > kMaxAnswerBytes ? Overflow::Answer : Overflow::None;
+}
+
 void ChatStreamDecoder::takeEvent(QByteArrayView data, bool isErrorLine)
 {
-    if (m_done || m_error)
+    if (m_done || m_error || m_answerBytes > kMaxAnswerBytes)
         return;
     if (isErrorLine) {
         qWarning().noquote() << "chatStream error event:" << data;
@@ -73,7 +82,7 @@ void ChatStreamDecoder::takeEvent(QByteArrayView data, bool isErrorLine)
     switch (content.kind) {
     case ChatEventContent::Kind::NotJson:
         // Whatever content strings it holds are the answer.
-        m_piece += extractContent(QString::fromUtf8(data)).toStdString();
+        takeContent(extractContent(QString::fromUtf8(data)).toStdString());
         return;
     case ChatEventContent::Kind::Error:
         qWarning().noquote() << "chatStream error event:" << data;
@@ -81,9 +90,16 @@ void ChatStreamDecoder::takeEvent(QByteArrayView data, bool isErrorLine)
         return;
     case ChatEventContent::Kind::Data:
         // The role-only first event, the final event and usage events carry no content.
-        m_piece += content.content;
+        takeContent(content.content);
         return;
     }
+}
+
+void ChatStreamDecoder::takeContent(const std::string& content)
+{
+    // The event that crosses the bound is still kept whole; what follows it is not read.
+    m_piece += content;
+    m_answerBytes += qsizetype(content.size());
 }
 
 } // namespace fenx

@@ -14,7 +14,8 @@ namespace fenx {
 
 namespace {
 
-// An error answer is read whole to find out what failed; more than this is not an error body.
+// An error answer is read to find out what failed; more than this is not an error body, and reading
+// stops there.
 constexpr qsizetype kErrorBodyLimit = 64 * 1024;
 
 } // namespace
@@ -28,12 +29,21 @@ ChatStreamSession::ChatStreamSession(QNetworkAccessManager& network, Request req
 {
     m_headTimer.setSingleShot(true);
     m_gapTimer.setSingleShot(true);
+    m_totalTimer.setSingleShot(true);
     connect(&m_headTimer, &QTimer::timeout, this, [this] {
         qWarning().noquote() << "chatStream: no response head within" << m_request.headTimeoutMs << "ms";
         end(markers::kContentEmpty);
         closeReply();
     });
-    connect(&m_gapTimer, &QTimer::timeout, this, &ChatStreamSession::onGapTimeout);
+    connect(&m_gapTimer, &QTimer::timeout, this, [this] {
+        qWarning().noquote() << "chatStream: nothing received for" << m_request.gapTimeoutMs << "ms";
+        stop(markers::kConnectTimeout, QStringLiteral("网络不稳定，连接中断！"));
+    });
+    connect(&m_totalTimer, &QTimer::timeout, this, [this] {
+        qWarning().noquote() << "chatStream: the request took longer than" << m_request.totalTimeoutMs
+                             << "ms";
+        stop(markers::kConnectTimeout, QStringLiteral("回答时间过长，已停止接收！"));
+    });
 }
 
 ChatStreamSession::~ChatStreamSession()
@@ -53,6 +63,7 @@ QCoro::Task<QString> ChatStreamSession::run()
     connect(m_reply, &QNetworkReply::readyRead, this, &ChatStreamSession::onReadyRead);
     connect(m_reply, &QNetworkReply::finished, this, &ChatStreamSession::onFinished);
     m_headTimer.start(m_request.headTimeoutMs);
+    m_totalTimer.start(m_request.totalTimeoutMs);
 
     QPointer<ChatStreamSession> self(this);
     if (!m_result)
@@ -77,8 +88,7 @@ void ChatStreamSession::onHead()
     m_headArrived = true;
     m_headTimer.stop();
     m_status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (m_status < 400)
-        m_gapTimer.start(m_request.gapTimeoutMs);
+    m_gapTimer.start(m_request.gapTimeoutMs);
 }
 
 void ChatStreamSession::onReadyRead()
@@ -89,12 +99,15 @@ void ChatStreamSession::onReadyRead()
     const QByteArray bytes = m_reply->readAll();
     if (m_result)
         return;
+    m_gapTimer.start(m_request.gapTimeoutMs);
     if (m_status >= 400) {
-        if (m_errorBody.size() < kErrorBodyLimit)
-            m_errorBody += bytes.left(kErrorBodyLimit - m_errorBody.size());
+        if (!appendErrorBody(bytes)) {
+            // What came is enough to tell what failed.
+            endWithErrorBody();
+            closeReply();
+        }
         return;
     }
-    m_gapTimer.start(m_request.gapTimeoutMs);
     const QString piece = m_decoder.feed(bytes);
     m_answer += piece;
     if (const auto& error = m_decoder.errorMarker()) {
@@ -108,23 +121,33 @@ void ChatStreamSession::onReadyRead()
         qDebug() << "chatStream done";
         end(m_answer);
         closeReply();
+    } else if (m_decoder.overflow() != ChatStreamDecoder::Overflow::None) {
+        const QString reason = QStringLiteral("回答内容过长，已停止接收！");
+        qWarning().noquote() << "chatStream: an event or the answer is past its bound";
+        stop(markers::other(reason), reason);
     }
 }
 
-void ChatStreamSession::onGapTimeout()
+void ChatStreamSession::stop(const QString& emptyMarker, const QString& notice)
 {
     if (m_result)
         return;
-    m_endMarker = m_answer.isEmpty() ? markers::kConnectTimeout : markers::kCancel;
-    qWarning().noquote() << "chatStream: nothing received for" << m_request.gapTimeoutMs
-                         << "ms:" << *m_endMarker;
+    if (!m_headArrived) {
+        end(markers::kContentEmpty);
+    } else if (m_status >= 400) {
+        endWithErrorBody();
+    } else if (m_answer.isEmpty()) {
+        end(emptyMarker);
+    } else {
+        // The text so far stays, as an answer the user cancelled, and the user is told why it ended.
+        notifyUser(Notifier::Kind::Error, notice);
+        end(markers::kCancel);
+    }
     closeReply();
 }
 
 void ChatStreamSession::onFinished()
 {
-    m_headTimer.stop();
-    m_gapTimer.stop();
     QNetworkReply* reply = m_reply;
     if (m_result || !reply)
         return;
@@ -132,9 +155,8 @@ void ChatStreamSession::onFinished()
     if (!m_headArrived && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
         onHead();
     if (m_status >= 400) {
-        m_errorBody += reply->readAll().left(kErrorBodyLimit);
-        qWarning().noquote() << "chatStream: HTTP" << m_status << QString::fromUtf8(m_errorBody.left(2000));
-        end(outcomeOfErrorBody());
+        appendErrorBody(reply->readAll());
+        endWithErrorBody();
         return;
     }
     if (!m_headArrived) {
@@ -157,14 +179,10 @@ void ChatStreamSession::onFinished()
         return;
     }
     qWarning().noquote() << "chatStream: stream error:" << reply->errorString();
-    // The connection closed while the answer was arriving: closed by us on a time-out, by the user's
-    // cancel, or by the other side.
+    // The connection closed while the answer was arriving: closed by the user's cancel or by the other
+    // side (the program's own closes on a time-out or a bound have ended the answer already).
     if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::RemoteHostClosedError) {
-        if (m_endMarker) {
-            if (*m_endMarker == markers::kCancel)
-                notifyUser(Notifier::Kind::Error, QStringLiteral("网络不稳定，连接中断！"));
-            end(*m_endMarker);
-        } else if (error == QNetworkReply::RemoteHostClosedError && m_answer.isEmpty()) {
+        if (error == QNetworkReply::RemoteHostClosedError && m_answer.isEmpty()) {
             // Cut by the other side before any text came. Qt reports such a cut either as a close or as
             // the end of the stream; both are an empty answer (resent, then reported), not a cancel, which
             // would keep the empty answer as the reply.
@@ -175,6 +193,19 @@ void ChatStreamSession::onFinished()
         return;
     }
     end(markers::other(reply->errorString()));
+}
+
+bool ChatStreamSession::appendErrorBody(const QByteArray& bytes)
+{
+    const qsizetype room = kErrorBodyLimit - m_errorBody.size();
+    m_errorBody += bytes.left(room);
+    return bytes.size() <= room;
+}
+
+void ChatStreamSession::endWithErrorBody()
+{
+    qWarning().noquote() << "chatStream: HTTP" << m_status << QString::fromUtf8(m_errorBody.left(2000));
+    end(outcomeOfErrorBody());
 }
 
 QString ChatStreamSession::outcomeOfErrorBody() const
@@ -195,6 +226,7 @@ void ChatStreamSession::end(const QString& result)
     m_result = result;
     m_headTimer.stop();
     m_gapTimer.stop();
+    m_totalTimer.stop();
     emit ended();
 }
 

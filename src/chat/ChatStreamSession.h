@@ -17,7 +17,8 @@ class QNetworkReply;
 namespace fenx {
 
 // One streamed chat completion request on the wire: posts the body, waits for the response head,
-// reads the event stream with a time-out between reads, and ends with the answer text or a marker.
+// reads the event stream with a time-out between reads and one on the whole request, and ends with the
+// answer text or a marker. An error answer's body is read under the same time-outs, up to a bound.
 // Shared by the chat client and the AutoCode client, which differ only in what they send.
 class ChatStreamSession final : public QObject {
     Q_OBJECT
@@ -28,6 +29,7 @@ public:
         QByteArray body;
         int headTimeoutMs = 20000;
         int gapTimeoutMs = 20000;
+        int totalTimeoutMs = 600000;
     };
     // Called after every read that did not end the answer with a failure: the text it added (maybe
     // empty) and the answer so far.
@@ -52,7 +54,9 @@ private:
     void onHead();
     void onReadyRead();
     void onFinished();
-    void onGapTimeout();
+    void stop(const QString& emptyMarker, const QString& notice);
+    bool appendErrorBody(const QByteArray& bytes);
+    void endWithErrorBody();
     void end(const QString& result);
     void closeReply();
     QString outcomeOfErrorBody() const;
@@ -63,14 +67,12 @@ private:
     QPointer<QNetworkReply> m_reply;
     QTimer m_headTimer;
     QTimer m_gapTimer;
+    QTimer m_totalTimer;
     ChatStreamDecoder m_decoder;
     QString m_answer;
     bool m_headArrived = false;
     int m_status = 0;
     QByteArray m_errorBody;
-    // Set when the program closes the connection itself (time-out), so the close is told apart from
-    // a cancel by the user.
-    std::optional<QString> m_endMarker;
     std::optional<QString> m_result;
 };
 

@@ -4,6 +4,7 @@
 #include "chat/ChatStreamDecoder.h"
 #include "chat/StreamMarkers.h"
 #include "platform/AppContext.h"
+#include "remote/BoundedRead.h"
 #include "remote/FunctionSwitch.h"
 #include "remote/GlobalRemoteConfig.h"
 #include "remote/LastElements.h"
@@ -12,7 +13,6 @@
 #include "texts/PromptKeys.h"
 #include "texts/SystemMessageTable.h"
 
-#include <QCoro/QCoroNetworkReply>
 #include <QDebug>
 #include <QNetworkReply>
 #include <QPointer>
@@ -22,6 +22,9 @@
 namespace fenx {
 
 namespace {
+
+// A one-shot answer (a search, a completion) may take this long as a whole.
+constexpr int kOneShotTotalTimeOutMs = 60000;
 
 QString systemPrompt(bool useApp, bool useGPT4)
 {
@@ -102,6 +105,7 @@ QCoro::Task<OpenAiAnswer> OpenAiRepository::chatStream(OpenAiConfig config, PreC
     plan.streamLimit = useGPT4 ? remote->streamUsedMaxTokenLimitGPT4 : remote->streamUsedMaxTokenLimitGPT35;
     plan.headTimeoutMs = remote->networkParam.streamRequestTimeOutMil;
     plan.gapTimeoutMs = remote->networkParam.streamReceiveTimeOutMil;
+    plan.totalTimeoutMs = remote->networkParam.streamTotalTimeOutMil;
     const LimitParam limits = remote->limitParam;
     plan.shape = [limits, useGPT4, config](int usedTokens) {
         const int limit = useGPT4 ? limits.gpt4TokenMaxLimit : limits.gpt35TokenMaxLimit;
@@ -125,12 +129,13 @@ QCoro::Task<QString> OpenAiRepository::getNetContent(QString query, int maxResul
     url.setQuery(params);
     std::unique_ptr<QNetworkReply> reply(
         ZHttp::instance().send(ZHttp::Client::Short, QByteArrayLiteral("GET"), QNetworkRequest(url)));
-    co_await reply.get();
-    if (reply->error() != QNetworkReply::NoError) {
-        qWarning().noquote() << "getNetContent failed:" << reply->errorString();
+    const BoundedBody body = co_await readBounded(
+        reply.get(), {kMaxJsonAnswerBytes, ZHttp::kShortTimeOutMs, kOneShotTotalTimeOutMs});
+    if (!body.ok() || reply->error() != QNetworkReply::NoError) {
+        qWarning().noquote() << "getNetContent failed:" << (body.ok() ? reply->errorString() : body.failure);
         co_return QString();
     }
-    const nlohmann::json results = nlohmann::json::parse(reply->readAll().toStdString(), nullptr, false);
+    const nlohmann::json results = nlohmann::json::parse(body.bytes.toStdString(), nullptr, false);
     if (!results.is_array()) {
         qWarning().noquote() << "getNetContent: the answer is not a list";
         co_return QString();
@@ -165,10 +170,13 @@ QCoro::Task<OpenAiAnswer> OpenAiRepository::question(QString key)
     body["stop"] = {" Q:", " A:"};
     std::unique_ptr<QNetworkReply> reply(ZHttp::instance().send(
         ZHttp::Client::Main, QByteArrayLiteral("POST"), request, QByteArray::fromStdString(body.dump())));
-    co_await reply.get();
+    const BoundedBody read = co_await readBounded(
+        reply.get(), {kMaxJsonAnswerBytes, ZHttp::kMainTimeOutMs, kOneShotTotalTimeOutMs});
+    if (!read.ok())
+        throw std::runtime_error("key test failed: " + read.failure.toStdString());
     if (reply->error() != QNetworkReply::NoError)
         throw std::runtime_error("key test failed: " + reply->errorString().toStdString());
-    const nlohmann::json answer = nlohmann::json::parse(reply->readAll().toStdString());
+    const nlohmann::json answer = nlohmann::json::parse(read.bytes.toStdString());
     co_return OpenAiAnswer{answer.at("usage").at("total_tokens").get<int>(),
                            QString::fromStdString(answer.at("choices").at(0).at("text").get<std::string>())};
 }

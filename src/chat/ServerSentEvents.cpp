@@ -1,15 +1,8 @@
 #include "chat/ServerSentEvents.h"
 
-#include <nlohmann/json.hpp>
-
 namespace fenx {
 
 namespace {
-
-bool isWholeJson(const QByteArray& text)
-{
-    return nlohmann::json::accept(text.cbegin(), text.cend());
-}
 
 // The value of a field line "name:value" when the line is of that field: the one space after the
 // colon is not part of the value.
@@ -27,6 +20,8 @@ bool fieldValue(QByteArrayView line, QByteArrayView name, QByteArrayView& value)
 
 void ServerSentEventParser::feed(QByteArrayView bytes, const Sink& sink)
 {
+    if (m_overflowed)
+        return;
     qsizetype start = 0;
     const qsizetype size = bytes.size();
     // The LF of a CRLF whose CR ended the previous read ends no second line.
@@ -44,6 +39,8 @@ void ServerSentEventParser::feed(QByteArrayView bytes, const Sink& sink)
             takeLine(m_line, sink);
             m_line.resize(0);
         }
+        if (m_overflowed)
+            return;
         if (c == '\r') {
             if (i + 1 < size && bytes[i + 1] == '\n')
                 ++i;
@@ -54,10 +51,14 @@ void ServerSentEventParser::feed(QByteArrayView bytes, const Sink& sink)
     }
     if (start < size)
         m_line += bytes.sliced(start);
+    if (m_line.size() > kMaxEventBytes)
+        overflow();
 }
 
 void ServerSentEventParser::finish(const Sink& sink)
 {
+    if (m_overflowed)
+        return;
     if (!m_line.isEmpty()) {
         takeLine(m_line, sink);
         m_line.resize(0);
@@ -84,15 +85,23 @@ void ServerSentEventParser::takeLine(QByteArrayView line, const Sink& sink)
         dispatch(sink);
         return;
     }
+    if (line.size() > kMaxEventBytes) {
+        overflow();
+        return;
+    }
     if (line[0] == ':')
         return;
     QByteArrayView value;
     if (fieldValue(line, "data", value)) {
-        if (m_hasData && isWholeJson(m_data))
+        if (m_hasData && m_data.isWhole())
             dispatch(sink);
+        if (m_hasData && m_data.size() + 1 + value.size() > kMaxEventBytes) {
+            overflow();
+            return;
+        }
         if (m_hasData)
-            m_data += '\n';
-        m_data += value;
+            m_data.append("\n");
+        m_data.append(value);
         m_hasData = true;
         return;
     }
@@ -105,9 +114,17 @@ void ServerSentEventParser::takeLine(QByteArrayView line, const Sink& sink)
 void ServerSentEventParser::dispatch(const Sink& sink)
 {
     if (m_hasData)
-        sink(m_data, false);
-    // Keeps the buffer's capacity for the next event.
-    m_data.resize(0);
+        sink(m_data.text(), false);
+    m_data.clear();
+    m_hasData = false;
+}
+
+void ServerSentEventParser::overflow()
+{
+    m_overflowed = true;
+    // The pending event is not taken.
+    m_line = QByteArray();
+    m_data.clear();
     m_hasData = false;
 }
 

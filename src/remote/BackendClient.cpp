@@ -1,6 +1,7 @@
 #include "remote/BackendClient.h"
 
-#include <QCoro/QCoroNetworkReply>
+#include "remote/BoundedRead.h"
+
 #include <QNetworkReply>
 #include <memory>
 
@@ -10,6 +11,7 @@ namespace {
 
 // A synchronous function execution may take up to 30 seconds on the backend.
 constexpr int kTransferTimeOutMs = 40000;
+constexpr int kTotalTimeOutMs = 90000;
 
 QString text(const nlohmann::json& object, const char* key)
 {
@@ -98,10 +100,13 @@ QCoro::Task<BackendOutcome<nlohmann::json>> BackendClient::call(Request outgoing
     const QByteArray payload =
         outgoing.body ? QByteArray::fromStdString(outgoing.body->dump()) : QByteArray();
     std::unique_ptr<QNetworkReply> reply(m_network.sendCustomRequest(request, outgoing.verb, payload));
-    co_await reply.get();
+    const BoundedBody body =
+        co_await readBounded(reply.get(), {kMaxJsonAnswerBytes, kTransferTimeOutMs, kTotalTimeOutMs});
+    if (!body.ok())
+        co_return BackendFailure{0, QString(), body.failure};
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const QByteArray answer = reply->readAll();
+    const QByteArray& answer = body.bytes;
     if (!status.isValid())
         co_return BackendFailure{0, QString(), reply->errorString()};
     const int code = status.toInt();

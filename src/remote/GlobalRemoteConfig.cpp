@@ -52,6 +52,7 @@ Json NetworkParam::toJson() const
         {"AutoSecurityModeLengthDay", autoSecurityModeLengthDay},
         {"KeyUpdateHourDuration", keyUpdateHourDuration},
         {"FetchAliOSSDataHourDuration", fetchAliOSSDataHourDuration},
+        {"StreamTotalTimeOutMil", streamTotalTimeOutMil},
     };
 }
 

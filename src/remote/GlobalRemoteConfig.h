@@ -25,6 +25,9 @@ struct NetworkParam {
     int autoSecurityModeLengthDay = 7;
     int keyUpdateHourDuration = 20;
     int fetchAliOSSDataHourDuration = 2;
+    // The longest a streamed chat request may take as a whole, milliseconds; a stream that keeps
+    // trickling must still end.
+    int streamTotalTimeOutMil = 600000;
 
     // The built-in values; the security proxy list comes from the deployment settings.
     static NetworkParam defaults();

@@ -144,6 +144,7 @@ NetworkParam readNetworkParam(const Json& root)
         take(o, "AutoSecurityModeLengthDay", p.autoSecurityModeLengthDay, asInt);
         take(o, "KeyUpdateHourDuration", p.keyUpdateHourDuration, asInt);
         take(o, "FetchAliOSSDataHourDuration", p.fetchAliOSSDataHourDuration, asInt);
+        take(o, "StreamTotalTimeOutMil", p.streamTotalTimeOutMil, asInt);
     });
 }
 

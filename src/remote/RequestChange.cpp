@@ -1,9 +1,9 @@
 #include "remote/RequestChange.h"
 
 #include "platform/AppContext.h"
+#include "remote/BoundedRead.h"
 #include "storage/PreferenceKeys.h"
 
-#include <QCoro/QCoroNetworkReply>
 #include <QDebug>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -15,6 +15,7 @@ namespace fenx {
 namespace {
 
 constexpr int kTimeOutMs = 15000;
+constexpr int kTotalTimeOutMs = 30000;
 bool fetchedMark = false;
 
 struct DeleteLater {
@@ -71,7 +72,12 @@ QCoro::Task<std::optional<QString>> RequestChange::initRequest()
     request.setRawHeader("X-LC-Key", context.settings.leanCloudAppKey().toUtf8());
     request.setTransferTimeout(kTimeOutMs);
     const std::unique_ptr<QNetworkReply, DeleteLater> reply(m_network->get(request));
-    co_await reply.get();
+    const BoundedBody body =
+        co_await readBounded(reply.get(), {kMaxJsonAnswerBytes, kTimeOutMs, kTotalTimeOutMs});
+    if (!body.ok()) {
+        qWarning().noquote() << "remote config: the request failed:" << body.failure;
+        co_return cachedOrNone(cached);
+    }
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid() && status.toInt() != 200) {
@@ -83,7 +89,7 @@ QCoro::Task<std::optional<QString>> RequestChange::initRequest()
         qWarning().noquote() << "remote config: the request failed:" << reply->errorString();
         co_return cachedOrNone(cached);
     }
-    std::optional<QString> text = initJsonOf(reply->readAll());
+    std::optional<QString> text = initJsonOf(body.bytes);
     if (!text) {
         qWarning().noquote() << "remote config: the answer carries no record";
         co_return cachedOrNone(cached);

@@ -294,6 +294,30 @@ TEST_F(UploadFixture, ServerErrorWithoutDocumentIsAFailure)
     EXPECT_FALSE(outcome.message.isEmpty());
 }
 
+TEST_F(UploadFixture, AnOversizedOrEndlessAnswerFailsTheUpload)
+{
+    QList<ScriptedHttpServer::Step> endless{{0, ScriptedHttpServer::head(500, "application/xml")}};
+    for (int i = 0; i < 600; ++i)
+        endless.append({0, ScriptedHttpServer::chunk(QByteArray(64 * 1024, ' '))});
+    const QList<ScriptedHttpServer::Step> scripts[] = {
+        ScriptedHttpServer::plainAnswer(403, "<Error><Code>AccessDenied</Code><Message>" +
+                                                 QByteArray(100 * 1024, 'x') + "</Message></Error>"),
+        endless,
+    };
+    for (const auto& script : scripts) {
+        ScriptedHttpServer server;
+        server.setScript(script);
+        ObjectStorageClient client;
+        client.configure(credentials(server.baseUrl()));
+        const ObjectStorageOutcome outcome =
+            put(client, writeFile(QStringLiteral("a.html"), "<p>a</p>"), QStringLiteral("k/a.html"));
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.code, QString::fromLatin1(ObjectStorageOutcome::kNetworkError));
+        EXPECT_EQ(outcome.message, QStringLiteral("服务器返回的内容超过 64 KB，已停止接收"));
+    }
+}
+
 TEST_F(UploadFixture, SilentServerTimesOut)
 {
     ScriptedHttpServer server; // takes the request and never answers

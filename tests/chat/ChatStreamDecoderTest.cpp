@@ -159,3 +159,43 @@ TEST(ChatStreamDecoder, AStreamThatJustStopsKeepsItsText)
     EXPECT_FALSE(outcome.done);
     EXPECT_FALSE(outcome.error);
 }
+
+TEST(ChatStreamDecoder, BoundsStopTheAnswerAndKeepWhatCameBefore)
+{
+    const QByteArray piece(64 * 1024, 'x');
+    const QByteArray event = "data: {\"choices\":[{\"delta\":{\"content\":\"" + piece + "\"}}]}\n\n";
+    const qsizetype eventsPastTheAnswerBound = ChatStreamDecoder::kMaxAnswerBytes / piece.size() + 1;
+    const QByteArray after = "data: {\"choices\":[{\"delta\":{\"content\":\"after\"}}]}\n\ndata: [DONE]\n\n";
+    const struct {
+        const char* name;
+        QByteArray stream;
+        qsizetype textBytes;
+        ChatStreamDecoder::Overflow overflow;
+    } cases[] = {
+        {"an answer past its bound", event.repeated(eventsPastTheAnswerBound) + after,
+         eventsPastTheAnswerBound * piece.size(), ChatStreamDecoder::Overflow::Answer},
+        {"an event past its bound",
+         event + "data: [" + QByteArray(ServerSentEventParser::kMaxEventBytes, '1') + after, piece.size(),
+         ChatStreamDecoder::Overflow::Event},
+        {"an event that never closes",
+         event + test::sseFile(QStringLiteral("open_bracket_line.sse")).repeated(400000) + after,
+         piece.size(), ChatStreamDecoder::Overflow::Event},
+        {"an answer within the bounds", event.repeated(4) + after, 4 * piece.size() + 5,
+         ChatStreamDecoder::Overflow::None},
+    };
+    for (const auto& c : cases) {
+        ChatStreamDecoder decoder;
+        QString text;
+        for (qsizetype at = 0; at < c.stream.size(); at += 16 * 1024)
+            text += decoder.feed(
+                QByteArrayView(c.stream).sliced(at, std::min<qsizetype>(16 * 1024, c.stream.size() - at)));
+        text += decoder.finish();
+        EXPECT_EQ(decoder.overflow(), c.overflow) << c.name;
+        EXPECT_EQ(text.size(), c.textBytes) << c.name;
+        EXPECT_TRUE(text.startsWith(QString::fromLatin1(piece))) << c.name;
+        EXPECT_EQ(decoder.done(), c.overflow == ChatStreamDecoder::Overflow::None) << c.name;
+        EXPECT_FALSE(decoder.errorMarker()) << c.name;
+        // Finding where events end costs work linear in the stream, whatever the stream.
+        EXPECT_LE(decoder.jsonBytesExamined(), 2 * c.stream.size()) << c.name;
+    }
+}

@@ -1,4 +1,5 @@
 #include "chat/OpenAiRepository.h"
+#include "chat/ChatStreamDecoder.h"
 #include "chat/StreamMarkers.h"
 #include "remote/GlobalRemoteConfig.h"
 #include "support/ContextGuard.h"
@@ -43,11 +44,12 @@ protected:
         setTimeouts(2000, 2000);
     }
 
-    static void setTimeouts(int headMs, int gapMs)
+    static void setTimeouts(int headMs, int gapMs, int totalMs = 600000)
     {
         GlobalRemoteConfig config = *GlobalRemoteConfig::current();
         config.networkParam.streamRequestTimeOutMil = headMs;
         config.networkParam.streamReceiveTimeOutMil = gapMs;
+        config.networkParam.streamTotalTimeOutMil = totalMs;
         GlobalRemoteConfig::install(config);
     }
 
@@ -352,4 +354,133 @@ TEST_F(OpenAiRepositoryTest, KeyTestPassesOnlyForAWorkingKey)
     EXPECT_FALSE(QCoro::waitFor(repository.setToken(QStringLiteral("sk-bad"))));
     server.setScript(ScriptedHttpServer::plainAnswer(200, "not json"));
     EXPECT_FALSE(QCoro::waitFor(repository.setToken(QStringLiteral("sk-odd"))));
+}
+
+TEST_F(OpenAiRepositoryTest, BoundsEndTheAnswerWithTheTextSoFar)
+{
+    const QByteArray head = ScriptedHttpServer::head(200, "text/event-stream");
+    const QByteArray partial =
+        ScriptedHttpServer::chunk(ScriptedHttpServer::contentEvent(QStringLiteral("partial")));
+    const QByteArray hugeEvent =
+        ScriptedHttpServer::chunk("data: [" + QByteArray(ServerSentEventParser::kMaxEventBytes, '1'));
+    const Step stall{30000, ScriptedHttpServer::chunk("data: [DONE]\n\n")};
+    // A megabyte of text a read, past the answer's bound.
+    const QString piece(64 * 1024, QLatin1Char('x'));
+    const QByteArray megabyte =
+        ScriptedHttpServer::chunk(ScriptedHttpServer::contentEvent(piece).repeated(16));
+    QList<Step> longAnswer{{0, head}};
+    for (qsizetype i = 0; i <= ChatStreamDecoder::kMaxAnswerBytes / (1024 * 1024); ++i)
+        longAnswer.append({0, megabyte});
+    longAnswer.append(stall);
+    // A comment line every 50 ms: never a pause long enough for the gap time-out.
+    QList<Step> dripAfterText{{0, head}, {0, partial}};
+    QList<Step> dripOnly{{0, head}};
+    for (int i = 0; i < 600; ++i) {
+        dripAfterText.append({50, ScriptedHttpServer::chunk(": drip\n")});
+        dripOnly.append({50, ScriptedHttpServer::chunk(": drip\n")});
+    }
+    const QString tooLong = QStringLiteral("回答内容过长，已停止接收！");
+    const QString tooSlow = QStringLiteral("回答时间过长，已停止接收！");
+
+    const struct {
+        const char* name;
+        QList<Step> script;
+        int totalMs;
+        QString result;
+        qsizetype lastUpdateSize; // -1: no text came
+        QStringList notices;
+    } cases[] = {
+        {"an answer past its bound",
+         longAnswer,
+         600000,
+         markers::kCancel,
+         (ChatStreamDecoder::kMaxAnswerBytes / piece.size() + 1) * piece.size(),
+         {tooLong}},
+        {"an event past its bound after some text",
+         {{0, head}, {0, partial}, {0, hugeEvent}, stall},
+         600000,
+         markers::kCancel,
+         7,
+         {tooLong}},
+        {"an event past its bound before any text",
+         {{0, head}, {0, hugeEvent}, stall},
+         600000,
+         markers::other(tooLong),
+         -1,
+         {}},
+        {"a drip past the whole request's time after some text",
+         dripAfterText,
+         500,
+         markers::kCancel,
+         7,
+         {tooSlow}},
+        {"a drip past the whole request's time before any text",
+         dripOnly,
+         500,
+         markers::kConnectTimeout,
+         -1,
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setTimeouts(2000, 2000, c.totalMs);
+        updates.clear();
+        notifier->notices.clear();
+        server.setScript(c.script);
+        EXPECT_EQ(ask(context({{"user", QStringLiteral("q")}})).showResult, c.result);
+        const QString last = updates.isEmpty() ? QString() : updates.last().showResult;
+        if (c.lastUpdateSize < 0) {
+            EXPECT_TRUE(last.isEmpty());
+        } else {
+            EXPECT_EQ(last.size(), c.lastUpdateSize);
+        }
+        EXPECT_EQ(notifier->notices, c.notices);
+    }
+}
+
+TEST_F(OpenAiRepositoryTest, ErrorBodiesAreReadWithinBounds)
+{
+    // The time-outs are short only where they are meant to end the body: an oversized body must end by
+    // its size. (Qt holds a 401 answer back until its body is complete, so a 401 is bounded by the head
+    // time-out instead.)
+    const auto head = [](int status) { return ScriptedHttpServer::head(status, "application/json"); };
+    const QByteArray keyError =
+        R"({"error":{"message":"Incorrect API key provided","type":"invalid_request_error","code":"invalid_api_key"}})";
+    const QByteArray padding = ScriptedHttpServer::chunk(QByteArray(100 * 1024, ' '));
+    const Step stall{30000, "0\r\n\r\n"};
+    QList<Step> drip{{0, head(500)}};
+    for (int i = 0; i < 600; ++i)
+        drip.append({50, ScriptedHttpServer::chunk("x")});
+
+    const struct {
+        const char* name;
+        QList<Step> script;
+        int gapMs;
+        int totalMs;
+        QString result;
+    } cases[] = {
+        {"an oversized key error",
+         {{0, head(429)}, {0, ScriptedHttpServer::chunk(keyError)}, {0, padding}, stall},
+         30000,
+         30000,
+         markers::kInvalidApiKey},
+        {"an oversized server error",
+         {{0, head(500)}, {0, padding}, stall},
+         30000,
+         30000,
+         markers::kContentEmpty},
+        {"a body that never ends", drip, 2000, 500, markers::kContentEmpty},
+        {"a body that stalls",
+         {{0, head(429)}, {0, ScriptedHttpServer::chunk("{\"error\":")}, stall},
+         300,
+         30000,
+         markers::kContentEmpty},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setTimeouts(2000, c.gapMs, c.totalMs);
+        server.setScript(c.script);
+        EXPECT_EQ(ask(context({{"user", QStringLiteral("q")}})).showResult, c.result);
+        EXPECT_TRUE(notifier->notices.isEmpty());
+    }
 }

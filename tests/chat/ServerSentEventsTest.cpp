@@ -1,4 +1,5 @@
 #include "chat/ServerSentEvents.h"
+#include "StreamData.h"
 
 #include <gtest/gtest.h>
 
@@ -47,4 +48,56 @@ TEST(ServerSentEvents, MultiByteCharactersSplitAcrossReadsStayWhole)
         ASSERT_EQ(events.size(), 1) << cut;
         EXPECT_EQ(QString::fromUtf8(events[0].data), QStringLiteral("汉😀")) << cut;
     }
+}
+
+TEST(ServerSentEvents, AnEventOrALinePastTheBoundStopsTheParser)
+{
+    const qsizetype bound = ServerSentEventParser::kMaxEventBytes;
+    const QByteArray line = "data: " + QByteArray(1000, 'x') + "\n";
+    const struct {
+        const char* name;
+        QByteArray stream;
+        qsizetype readSize;
+        bool overflowed;
+    } cases[] = {
+        {"many data lines", line.repeated(bound / 1000 + 10), bound, true},
+        {"one long line in one read", "data: " + QByteArray(bound + 1, 'x') + "\n\n", bound * 2, true},
+        {"one long line without an end", "data: " + QByteArray(bound + 1, 'x'), 64 * 1024, true},
+        {"a long comment line", ": " + QByteArray(bound + 1, 'x'), 64 * 1024, true},
+        {"a line of just the bound", "data: " + QByteArray(bound - 6, 'x') + "\n\n", 64 * 1024, false},
+    };
+    for (const auto& c : cases) {
+        QList<ServerSentEvent> events;
+        const ServerSentEventParser::Sink collect = [&events](QByteArrayView data, bool isErrorLine) {
+            events.append(ServerSentEvent{data.toByteArray(), isErrorLine});
+        };
+        ServerSentEventParser parser;
+        const QByteArray stream = "data: before\n\n" + c.stream + "\n\ndata: after\n\n";
+        for (qsizetype at = 0; at < stream.size(); at += c.readSize)
+            parser.feed(QByteArrayView(stream).sliced(at, std::min(c.readSize, stream.size() - at)), collect);
+        parser.finish(collect);
+        EXPECT_EQ(parser.overflowed(), c.overflowed) << c.name;
+        ASSERT_FALSE(events.isEmpty()) << c.name;
+        EXPECT_EQ(events.first(), data("before")) << c.name;
+        if (c.overflowed) {
+            EXPECT_EQ(events.size(), 1) << c.name << ": nothing after the bound is taken";
+        } else {
+            EXPECT_EQ(events.last(), data("after")) << c.name;
+        }
+    }
+}
+
+TEST(ServerSentEvents, AnEventThatNeverClosesIsScannedOnce)
+{
+    // Each line of an open array asks again whether the pending event is whole.
+    const QByteArray stream = test::sseFile(QStringLiteral("open_bracket_line.sse")).repeated(40000);
+    ServerSentEventParser parser;
+    qsizetype events = 0;
+    const ServerSentEventParser::Sink count = [&events](QByteArrayView, bool) { ++events; };
+    for (qsizetype at = 0; at < stream.size(); at += 4096)
+        parser.feed(QByteArrayView(stream).sliced(at, std::min<qsizetype>(4096, stream.size() - at)), count);
+    parser.finish(count);
+    EXPECT_EQ(events, 1);
+    EXPECT_FALSE(parser.overflowed());
+    EXPECT_LE(parser.jsonBytesExamined(), 2 * stream.size());
 }

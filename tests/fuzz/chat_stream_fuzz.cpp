@@ -3,6 +3,7 @@
 #include "FuzzCheck.h"
 #include "chat/ChatEventReader.h"
 #include "chat/ChatStreamDecoder.h"
+#include "chat/PendingJsonText.h"
 
 #include <QString>
 #include <cstdint>
@@ -76,6 +77,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                  : nlohmann::json();
         fenx::fuzz::require(error || !content.is_string() || content.get<std::string>() == read.content,
                             "the event reader disagrees on the content");
+    }
+
+    // Whether text arriving in pieces is one whole value, asked after every piece, agrees with the
+    // full parser at the end (but for a top-level number past its bound); the scan examines each byte
+    // once, and the full parser runs once per value or, for a number, on each of its lengths up to the
+    // bound.
+    if (!payload.contains('\0')) {
+        fenx::PendingJsonText pending;
+        std::size_t from = 0;
+        for (std::size_t cut : cutsFrom(data + 1, cutBytes, readSize, std::size_t(payload.size()))) {
+            pending.append(QByteArrayView(payload).sliced(qsizetype(from), qsizetype(cut - from)));
+            pending.isWhole();
+            from = cut;
+        }
+        pending.append(QByteArrayView(payload).sliced(qsizetype(from)));
+        const qsizetype bound = fenx::PendingJsonText::kMaxBareValueBytes;
+        const QByteArray value =
+            (payload.startsWith("\xEF\xBB\xBF") ? payload.sliced(3) : payload).trimmed();
+        const bool longNumber = parsed.is_number() && value.size() > bound;
+        fenx::fuzz::require(pending.isWhole() == (!parsed.is_discarded() && !longNumber),
+                            "the whole-value check disagrees with the full parser");
+        fenx::fuzz::require(pending.bytesExamined() <= 3 * qint64(payload.size()) + bound * bound,
+                            "the whole-value check examined bytes more than a few times");
     }
 
     // Arbitrary bytes as a stream.

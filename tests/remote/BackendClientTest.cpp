@@ -136,3 +136,13 @@ TEST_F(BackendClientTest, ErrorAnswersAreBackendErrorsAndUnreachableBackendsAreN
     EXPECT_FALSE(unreachable.failure().isBackendError());
     EXPECT_FALSE(unreachable.failure().message.isEmpty());
 }
+
+TEST_F(BackendClientTest, AnOversizedAnswerIsATransportFailure)
+{
+    const QByteArray oversized = R"({"$id":"u1","name":")" + QByteArray(5 * 1024 * 1024, 'x') + R"("})";
+    server.setScript(answer(200, oversized));
+    const auto account = QCoro::waitFor(client.getAccount());
+    ASSERT_FALSE(account.ok());
+    EXPECT_FALSE(account.failure().isBackendError());
+    EXPECT_EQ(account.failure().message, QStringLiteral("服务器返回的内容超过 4 MB，已停止接收"));
+}

@@ -197,6 +197,17 @@ TEST_F(RemoteConfigLoadTest, ARecordOfTheWrongShapeKeepsTheRecordInForce)
     EXPECT_EQ(prefs().getString(prefkeys::kRemoteConfig), QString::fromUtf8(wrong));
 }
 
+TEST_F(RemoteConfigLoadTest, AnOversizedAnswerCountsAsAFailedFetch)
+{
+    writeRecordFile(R"({"Porxy": "http://x", "Pad": ")" + QByteArray(5 * 1024 * 1024, 'x') + R"("})");
+    startService();
+    prefs().setString(prefkeys::kRemoteConfig, kCachedRecord);
+    load();
+    EXPECT_EQ(GlobalRemoteConfig::current()->proxy, QStringLiteral("http://cached"));
+    EXPECT_EQ(prefs().getString(prefkeys::kRemoteConfig), kCachedRecord);
+    EXPECT_FALSE(RequestChange::fetchedFromLeanCloud());
+}
+
 TEST_F(RemoteConfigLoadTest, AnAnswerWithoutARecordCountsAsAFailedFetch)
 {
     startService();

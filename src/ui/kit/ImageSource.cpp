@@ -1,15 +1,19 @@
 #include "ui/kit/ImageSource.h"
 
+#include "remote/BoundedRead.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QUrl>
 #include <memory>
-#include <qcoro/qcoronetworkreply.h>
 
 namespace fenx::ui {
 
 namespace {
+
+// A picture of a screen (an avatar, a banner) is far smaller.
+constexpr ReadBounds kPictureBounds{10 * 1024 * 1024, 20000, 60000};
 
 QNetworkAccessManager& network()
 {
@@ -28,10 +32,10 @@ QCoro::Task<QImage> loadImage(QString source)
     if (source.startsWith(QLatin1String("http://")) || source.startsWith(QLatin1String("https://"))) {
         QNetworkRequest request{QUrl(source)};
         std::unique_ptr<QNetworkReply> reply(network().get(request));
-        co_await reply.get();
-        if (reply->error() != QNetworkReply::NoError)
+        const BoundedBody body = co_await readBounded(reply.get(), kPictureBounds);
+        if (!body.ok() || reply->error() != QNetworkReply::NoError)
             co_return QImage();
-        co_return QImage::fromData(reply->readAll());
+        co_return QImage::fromData(body.bytes);
     }
     co_return QImage(source);
 }
