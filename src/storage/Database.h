@@ -50,7 +50,7 @@ private:
 // values are always bound.
 class Database {
 public:
-    // Opens or creates the file read-write. Throws DbError.
+    // Opens the file read-write, or creates it readable by its owner only. Throws DbError.
     static std::unique_ptr<Database> open(const QString& path);
     ~Database();
     Database(const Database&) = delete;
