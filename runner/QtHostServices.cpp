@@ -212,11 +212,16 @@ void offerQtPlugins(PluginRegistry& registry, MainWindow& window)
         const QDir dir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
         hostPlatform().preferences =
             std::make_shared<SettingsPreferences>(dir.filePath(QStringLiteral("preferences.ini")));
-        // Chosen once, before anything reads a secret.
-        const SecretStorePlaces places{QCoreApplication::applicationName(),
-                                       dir.filePath(QStringLiteral("secret.key")),
-                                       dir.filePath(QStringLiteral("secrets.ini"))};
-        hostPlatform().secrets = QCoro::waitFor(openSecretStore(places, kSecretServiceWait));
+        // Chosen once, before anything reads a secret, though both the runner and the application
+        // register this role.
+        static std::shared_ptr<SecretStore> secrets;
+        if (!secrets) {
+            const SecretStorePlaces places{QCoreApplication::applicationName(),
+                                           dir.filePath(QStringLiteral("secret.key")),
+                                           dir.filePath(QStringLiteral("secrets.ini"))};
+            secrets = QCoro::waitFor(openSecretStore(places, kSecretServiceWait));
+        }
+        hostPlatform().secrets = secrets;
     });
     registry.offer(R::UrlOpening, [] { hostPlatform().urlOpener = std::make_shared<QtUrlOpener>(); });
     registry.offer(R::WindowManager, [target] {
