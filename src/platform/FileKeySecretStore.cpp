@@ -45,7 +45,8 @@ std::optional<QByteArray> createKey(const QString& keyPath, QString* problem)
     QByteArray key(kKeyBytes, Qt::Uninitialized);
     randombytes_buf(bytes(key), static_cast<size_t>(key.size()));
     QTemporaryFile file(keyPath + QStringLiteral(".XXXXXX"));
-    if (!QDir().mkpath(QFileInfo(keyPath).absolutePath()) || !file.open() || file.write(key) != key.size() || !file.flush()) {
+    if (!QDir().mkpath(QFileInfo(keyPath).absolutePath()) || !file.open() || file.write(key) != key.size() ||
+        !file.flush()) {
         *problem = QStringLiteral("cannot write a key file beside ") + keyPath;
         return std::nullopt;
     }
@@ -62,9 +63,8 @@ std::optional<QByteArray> createKey(const QString& keyPath, QString* problem)
 
 } // namespace
 
-std::unique_ptr<FileKeySecretStore> FileKeySecretStore::open(const QString& keyPath,
-                                                              std::shared_ptr<Preferences> values,
-                                                              QString* problem)
+std::unique_ptr<FileKeySecretStore>
+FileKeySecretStore::open(const QString& keyPath, std::shared_ptr<Preferences> values, QString* problem)
 {
     QString reason;
     if (sodium_init() < 0) {
@@ -131,9 +131,9 @@ bool FileKeySecretStore::write(const QString& name, const QString& value)
     randombytes_buf(bytes(sealed), kNonceBytes);
     unsigned long long sealedSize = 0;
     if (crypto_aead_xchacha20poly1305_ietf_encrypt(
-            bytes(sealed) + kNonceBytes, &sealedSize, bytes(plain), static_cast<unsigned long long>(plain.size()),
-            bytes(associated), static_cast<unsigned long long>(associated.size()), nullptr, bytes(sealed),
-            bytes(m_key)) != 0)
+            bytes(sealed) + kNonceBytes, &sealedSize, bytes(plain),
+            static_cast<unsigned long long>(plain.size()), bytes(associated),
+            static_cast<unsigned long long>(associated.size()), nullptr, bytes(sealed), bytes(m_key)) != 0)
         return false;
     m_values->setString(name, QString::fromLatin1(sealed.toBase64()));
     return true;

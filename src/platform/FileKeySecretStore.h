@@ -17,8 +17,8 @@ public:
     // The store whose key lies in keyPath (created with a fresh key, owner-only, when missing or
     // damaged) and whose enciphered values are kept in values. None, with the reason in problem, when
     // the key file can be neither read nor created.
-    static std::unique_ptr<FileKeySecretStore> open(const QString& keyPath, std::shared_ptr<Preferences> values,
-                                                    QString* problem = nullptr);
+    static std::unique_ptr<FileKeySecretStore>
+    open(const QString& keyPath, std::shared_ptr<Preferences> values, QString* problem = nullptr);
     ~FileKeySecretStore() override;
 
     SecretRead read(const QString& name) const override;

@@ -24,7 +24,8 @@ QCoro::Task<std::unique_ptr<KeychainSecretStore>> KeychainSecretStore::open(QStr
     job->start();
     const auto finished = co_await qCoro(job, &QKeychain::Job::finished, timeout);
     if (!finished) {
-        qWarning().noquote() << "secrets: the secret service did not answer within" << timeout.count() << "ms";
+        qWarning().noquote() << "secrets: the secret service did not answer within" << timeout.count()
+                             << "ms";
         co_return std::unique_ptr<KeychainSecretStore>();
     }
     QHash<QString, QString> values;
@@ -92,7 +93,8 @@ void KeychainSecretStore::save()
     job->setInsecureFallback(false);
     QObject::connect(job, &QKeychain::Job::finished, [](QKeychain::Job* done) {
         if (done->error() != QKeychain::NoError && done->error() != QKeychain::EntryNotFound)
-            qWarning().noquote() << "secrets: the secret service did not keep a change:" << done->errorString();
+            qWarning().noquote() << "secrets: the secret service did not keep a change:"
+                                 << done->errorString();
     });
     job->start();
 }

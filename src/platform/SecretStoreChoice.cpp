@@ -15,8 +15,8 @@ namespace {
 std::unique_ptr<FileKeySecretStore> openFileStore(const SecretStorePlaces& places)
 {
     QString problem;
-    auto store = FileKeySecretStore::open(
-        places.keyPath, std::make_shared<SettingsPreferences>(places.valuesPath), &problem);
+    auto store = FileKeySecretStore::open(places.keyPath,
+                                          std::make_shared<SettingsPreferences>(places.valuesPath), &problem);
     if (!store)
         qWarning().noquote() << "secrets: no key file:" << problem;
     return store;

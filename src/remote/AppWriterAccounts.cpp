@@ -79,7 +79,8 @@ QCoro::Task<> AppWriterRepository::signOut()
         const auto ended = co_await m_client.deleteSession(QStringLiteral("current"));
         // An unreachable backend keeps the session until it expires; this device has signed out anyway.
         if (!ended.ok())
-            qWarning().noquote() << "sign-out: the backend session was not ended:" << ended.failure().describe();
+            qWarning().noquote() << "sign-out: the backend session was not ended:"
+                                 << ended.failure().describe();
     }
     if (self)
         m_client.setSessionCredential({});

@@ -15,7 +15,8 @@ void moveLegacySecrets(Preferences& prefs, SecretStore& secrets)
             continue;
         const auto plain = Salsa20Util::decrypt(*stored);
         if (!plain)
-            qWarning().noquote() << "secrets: the old value of" << name << "cannot be deciphered and is dropped";
+            qWarning().noquote() << "secrets: the old value of" << name
+                                 << "cannot be deciphered and is dropped";
         else if (!secrets.names().contains(name) && !secrets.write(name, *plain))
             continue;
         prefs.remove(name);

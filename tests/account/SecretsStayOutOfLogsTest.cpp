@@ -48,7 +48,8 @@ TEST_F(SecretsStayOutOfLogs, ASignInKeyRequestChargeStorageRequestAndSignOutPrin
     // Secrets go where they go without a secret service, so that store's own reports are seen too.
     QTemporaryDir dir;
     auto values = std::make_shared<SettingsPreferences>(dir.filePath(QStringLiteral("secrets.ini")));
-    std::shared_ptr<SecretStore> store = FileKeySecretStore::open(dir.filePath(QStringLiteral("secret.key")), values);
+    std::shared_ptr<SecretStore> store =
+        FileKeySecretStore::open(dir.filePath(QStringLiteral("secret.key")), values);
     ASSERT_TRUE(store);
     AppContext::instance().platform.secrets = store;
     // A phone reports analytics, so every analytics text is seen too.
@@ -86,17 +87,17 @@ TEST_F(SecretsStayOutOfLogs, ASignInKeyRequestChargeStorageRequestAndSignOutPrin
         QCoro::waitFor(repository.requestKey());
 
         ASSERT_EQ(user.state().serverKeyState.status, KeyStatus::success);
-        secrets
-            << user.state().serverKeyState.value << AppContext::instance().gpt4Key
-            << guard.preferences->getString(prefkeys::kLoginSession).value()
-            << store->read(prefkeys::kLoginCredential).value.value()
-            << QStringLiteral("Zm9yZ2VkLXNlY3JldA==");
+        secrets << user.state().serverKeyState.value << AppContext::instance().gpt4Key
+                << guard.preferences->getString(prefkeys::kLoginSession).value()
+                << store->read(prefkeys::kLoginCredential).value.value()
+                << QStringLiteral("Zm9yZ2VkLXNlY3JldA==");
         ASSERT_TRUE(credentials);
         secrets << credentials->accessKeySecret << credentials->securityToken;
 
         // A stored key changed on disk is reported, by its name only.
         const QString sealed = values->getString(prefkeys::kServerOpenAiKey).value();
-        values->setString(prefkeys::kServerOpenAiKey, sealed.left(sealed.size() - 4) + QStringLiteral("AAA="));
+        values->setString(prefkeys::kServerOpenAiKey,
+                          sealed.left(sealed.size() - 4) + QStringLiteral("AAA="));
         EXPECT_TRUE(store->read(prefkeys::kServerOpenAiKey).refused);
         // Signing out with the lost session: the backend refuses to end it, which is reported too.
         QCoro::waitFor(auth.add(Logout{}));

@@ -226,7 +226,8 @@ TEST_F(UserBlocTest, APrivateKeyIsTriedBeforeItIsKept)
     EXPECT_EQ(bloc->state().aiKeyState,
               (AiKeyState{KeyStatus::success, QStringLiteral("sk-local-test-key-0001")}));
     EXPECT_TRUE(bloc->state().usePrivateKey);
-    EXPECT_EQ(guard.secrets->read(prefkeys::kPrivateOpenAiKey).value, QStringLiteral("sk-local-test-key-0001"));
+    EXPECT_EQ(guard.secrets->read(prefkeys::kPrivateOpenAiKey).value,
+              QStringLiteral("sk-local-test-key-0001"));
     // Keys never reach the preference store.
     EXPECT_FALSE(guard.preferences->contains(prefkeys::kPrivateOpenAiKey));
 }

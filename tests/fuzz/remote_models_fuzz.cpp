@@ -38,8 +38,8 @@ void eachCandidate(const Answer& answer, const char* member, Read read)
 SecretStore& keyFileStore()
 {
     static QTemporaryDir dir;
-    static const auto store =
-        FileKeySecretStore::open(dir.filePath(QStringLiteral("secret.key")), std::make_shared<MemoryPreferences>());
+    static const auto store = FileKeySecretStore::open(dir.filePath(QStringLiteral("secret.key")),
+                                                       std::make_shared<MemoryPreferences>());
     return *store;
 }
 

@@ -146,7 +146,8 @@ TEST_F(FileKeySecrets, ChangedValuesAreRefusedAndOthersStillRead)
 
     QTemporaryDir otherInstallation;
     auto otherValues = std::make_shared<MemoryPreferences>();
-    auto other = FileKeySecretStore::open(otherInstallation.filePath(QStringLiteral("secret.key")), otherValues);
+    auto other =
+        FileKeySecretStore::open(otherInstallation.filePath(QStringLiteral("secret.key")), otherValues);
     ASSERT_TRUE(other);
     ASSERT_TRUE(other->write(kName, QStringLiteral("sk-private-0001")));
 
@@ -205,7 +206,8 @@ TEST_F(FileKeySecrets, AKeyFileThatCannotBeWrittenGivesNoStore)
         ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
     }
     QString problem;
-    EXPECT_FALSE(FileKeySecretStore::open(dir.filePath(QStringLiteral("plain/secret.key")), values, &problem));
+    EXPECT_FALSE(
+        FileKeySecretStore::open(dir.filePath(QStringLiteral("plain/secret.key")), values, &problem));
     EXPECT_FALSE(problem.isEmpty());
 }
 

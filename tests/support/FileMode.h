@@ -10,7 +10,8 @@ namespace fenx::test {
 inline int fileMode(const QString& path)
 {
     struct stat info {};
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? static_cast<int>(info.st_mode & 07777) : -1;
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? static_cast<int>(info.st_mode & 07777)
+                                                                   : -1;
 }
 
 // Files created meanwhile get the permissions most desktops give (the usual umask 022), so owner-only

@@ -24,8 +24,9 @@ protected:
     static QString storedTheOldWay(const QString& text)
     {
         const auto& settings = AppContext::instance().settings;
-        const auto cipher = Salsa20Util::apply(text.toUtf8(), QByteArray::fromHex(settings.salsa20KeyHex().toLatin1()),
-                                               QByteArray::fromHex(settings.salsa20NonceHex().toLatin1()));
+        const auto cipher =
+            Salsa20Util::apply(text.toUtf8(), QByteArray::fromHex(settings.salsa20KeyHex().toLatin1()),
+                               QByteArray::fromHex(settings.salsa20NonceHex().toLatin1()));
         return cipher ? QString::fromLatin1(cipher->toBase64()) : QString();
     }
     test::ContextGuard context;
