@@ -2,10 +2,12 @@
 
 #include "MainWindow.h"
 #include "platform/AppContext.h"
+#include "platform/SecretStoreChoice.h"
 #include "platform/SettingsPreferences.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCoro/QCoroTask>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -22,6 +24,9 @@
 namespace fenx::runner {
 
 namespace {
+
+// How long the start waits for the desktop's secret service before keeping secrets in the key file.
+constexpr std::chrono::milliseconds kSecretServiceWait{3000};
 
 class QtStandardPaths final : public StandardPaths {
 public:
@@ -204,9 +209,19 @@ void offerQtPlugins(PluginRegistry& registry, MainWindow& window)
                    [] { hostPlatform().paths = std::make_shared<QtStandardPaths>(); });
     registry.offer(R::Share, [] { hostPlatform().share = std::make_shared<DesktopShare>(); });
     registry.offer(R::Preferences, [] {
-        const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+        const QDir dir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
         hostPlatform().preferences =
-            std::make_shared<SettingsPreferences>(QDir(dir).filePath(QStringLiteral("preferences.ini")));
+            std::make_shared<SettingsPreferences>(dir.filePath(QStringLiteral("preferences.ini")));
+        // Chosen once, before anything reads a secret, though both the runner and the application
+        // register this role.
+        static std::shared_ptr<SecretStore> secrets;
+        if (!secrets) {
+            const SecretStorePlaces places{QCoreApplication::applicationName(),
+                                           dir.filePath(QStringLiteral("secret.key")),
+                                           dir.filePath(QStringLiteral("secrets.ini"))};
+            secrets = QCoro::waitFor(openSecretStore(places, kSecretServiceWait));
+        }
+        hostPlatform().secrets = secrets;
     });
     registry.offer(R::UrlOpening, [] { hostPlatform().urlOpener = std::make_shared<QtUrlOpener>(); });
     registry.offer(R::WindowManager, [target] {

@@ -1,8 +1,8 @@
 #include "account/AuthBloc.h"
 
-#include "platform/AppContext.h"
 #include "remote/AppWriterRepository.h"
-#include "storage/PreferenceKeys.h"
+
+#include <QPointer>
 
 #include <optional>
 
@@ -36,14 +36,11 @@ QCoro::Task<> AuthBloc::handle(AuthEvent event)
 
 QCoro::Task<> AuthBloc::logout()
 {
-    // The backend session is not ended; this device forgets it and the stored keys. The account record
-    // stays, so the next sign-in here keeps its avatar.
-    Preferences& prefs = *AppContext::instance().platform.preferences;
-    prefs.remove(prefkeys::kServerOpenAiKey);
-    prefs.remove(prefkeys::kPrivateOpenAiKey);
-    prefs.remove(prefkeys::kLoginSession);
-    prefs.remove(prefkeys::kLoginCredential);
-    m_repository.client().setSessionCredential({});
+    // The account record stays, so the next sign-in here keeps its avatar.
+    const QPointer<AuthBloc> self(this);
+    co_await m_repository.signOut();
+    if (!self)
+        co_return;
     AuthEvent restore = InitAppAuth{};
     co_await handle(std::move(restore));
 }

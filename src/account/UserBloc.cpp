@@ -9,7 +9,6 @@
 #include "remote/LoggingUploader.h"
 #include "remote/PeriodChecks.h"
 #include "storage/PreferenceKeys.h"
-#include "util/Salsa20Util.h"
 
 #include <QDebug>
 
@@ -24,27 +23,6 @@ const QString kInvalidKeyText = QStringLiteral(
 Preferences& store()
 {
     return *AppContext::instance().platform.preferences;
-}
-
-// A stored key: none when absent, the key when it deciphers; unreadable keys are reported.
-struct StoredKey {
-    std::optional<QString> key;
-    bool readable = true;
-};
-
-StoredKey readKey(const QString& preferenceKey)
-{
-    const auto stored = store().getString(preferenceKey);
-    if (!stored)
-        return {};
-    const auto key = Salsa20Util::decrypt(*stored);
-    return {key, key.has_value()};
-}
-
-void storeKey(const QString& preferenceKey, const QString& key)
-{
-    if (const auto enciphered = Salsa20Util::encrypt(key))
-        store().setString(preferenceKey, *enciphered);
 }
 
 AiKeyState keyState(const std::optional<QString>& key, KeyStatus status = KeyStatus::exist)
@@ -69,10 +47,10 @@ UserBloc::UserBloc(AppWriterRepository& repository, QObject* parent)
 QCoro::Task<bool> UserBloc::init(UserState given)
 {
     const Lifetime::Watch alive = m_lifetime.watch();
-    const StoredKey serverKey = readKey(prefkeys::kServerOpenAiKey);
-    const StoredKey privateKey = readKey(prefkeys::kPrivateOpenAiKey);
-    if (!serverKey.readable || !privateKey.readable) {
-        qWarning().noquote() << "a stored key cannot be deciphered; the user state is left as it is";
+    const SecretRead serverKey = secretStore().read(prefkeys::kServerOpenAiKey);
+    const SecretRead privateKey = secretStore().read(prefkeys::kPrivateOpenAiKey);
+    if (serverKey.refused || privateKey.refused) {
+        qWarning().noquote() << "a stored key cannot be read; the user state is left as it is";
         co_return false;
     }
     nlohmann::ordered_json record = nlohmann::ordered_json::object();
@@ -92,7 +70,7 @@ QCoro::Task<bool> UserBloc::init(UserState given)
 
     AppContext& context = AppContext::instance();
     UserState next = given;
-    next.aiKeyState = keyState(privateKey.key);
+    next.aiKeyState = keyState(privateKey.value);
     next.useContext = storedUseContext;
     next.useNet = storedUseNet;
     if (given.isVisitor()) {
@@ -105,26 +83,26 @@ QCoro::Task<bool> UserBloc::init(UserState given)
         co_return true;
     }
 
-    next.usePrivateKey = storedUsePrivateKey && privateKey.key.has_value();
+    next.usePrivateKey = storedUsePrivateKey && privateKey.value.has_value();
     context.usePrivateKey = next.usePrivateKey;
     if (next.usePrivateKey) {
         next.serverKeyState = {};
     } else {
         const bool dayPassed = checkKeyTime(prefkeys::kServerOpenAiKeyUpdateTime, 1);
-        if (!serverKey.key || dayPassed) {
+        if (!serverKey.value || dayPassed) {
             if (dayPassed)
                 store().setInt(prefkeys::kServerOpenAiKeyUpdateTime, context.platform.clock->nowMs());
             const auto fetched = co_await m_repository.requestKey();
             if (!alive)
                 co_return false;
             if (fetched.status && fetched.data && !fetched.data->isEmpty()) {
-                storeKey(prefkeys::kServerOpenAiKey, *fetched.data);
+                secretStore().write(prefkeys::kServerOpenAiKey, *fetched.data);
                 next.serverKeyState = {KeyStatus::success, *fetched.data};
             } else {
                 next.serverKeyState = {};
             }
         } else {
-            next.serverKeyState = keyState(serverKey.key);
+            next.serverKeyState = keyState(serverKey.value);
         }
     }
     const bool gpt4Allowed = sEnableGPT4(next.performance->enableGPT4);
@@ -166,12 +144,12 @@ QCoro::Task<> UserBloc::setKey(QString key, OpenAiRepository& client)
     AppContext::instance().usePrivateKey = true;
     saveSwitches(next);
     publish(next);
-    storeKey(prefkeys::kPrivateOpenAiKey, key);
+    secretStore().write(prefkeys::kPrivateOpenAiKey, key);
 }
 
 void UserBloc::updateKey(const QString& key)
 {
-    storeKey(prefkeys::kServerOpenAiKey, key);
+    secretStore().write(prefkeys::kServerOpenAiKey, key);
     UserState next = state();
     next.serverKeyState = {KeyStatus::success, key};
     publish(next);

@@ -14,15 +14,15 @@ class AppWriterRepository;
 class OpenAiRepository;
 
 // Publishes what the application knows about the current user (visitor or signed in, keys, chat
-// switches, balances), keeps the switches and the enciphered keys in the preference store, fetches the
-// service keys, and keeps the process-wide private-key, GPT-4 key and AutoCode values in step.
+// switches, balances), keeps the switches in the preference store and the keys in the secret store,
+// fetches the service keys, and keeps the process-wide private-key, GPT-4 key and AutoCode values in step.
 class UserBloc final : public QObject, public StateHolder<UserState> {
     Q_OBJECT
 public:
     explicit UserBloc(AppWriterRepository& repository, QObject* parent = nullptr);
 
     // Builds the state from given and the stores and publishes it. False, with nothing published, when
-    // a stored key cannot be deciphered.
+    // the secret store refuses a stored key.
     QCoro::Task<bool> init(UserState given);
     // Tries a private key with the OpenAI client and keeps it when it works.
     QCoro::Task<> setKey(QString key, OpenAiRepository& client);

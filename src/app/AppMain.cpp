@@ -4,6 +4,7 @@
 #include "app/WindowsAdapter.h"
 #include "platform/AppContext.h"
 #include "platform/PluginRegistration.h"
+#include "storage/LegacySecrets.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/ToastNotifier.h"
 
@@ -15,6 +16,7 @@ BlocWrapper* startApp(PluginRegistry& registry)
 {
     AppContext& context = AppContext::instance();
     registry.registerAll(appPluginRegistrations(context.platform.os));
+    moveLegacySecrets(*context.platform.preferences, *context.platform.secrets);
 
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     ui::theme::apply(*app, isPhone(context.platform.os));

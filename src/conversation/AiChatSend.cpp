@@ -95,7 +95,7 @@ QCoro::Task<> AiChatBloc::send(QString question, OnCost onCost, OnSuccess onSucc
     if (userState.performance && userState.useGPT4 &&
         funcEnable(funckeys::kEnableNewGPT4ApiKeyRequest, context.currentUserId)) {
         // A record that cannot be read lets the question pass.
-        if (const auto limits = readGpt4RequestData(store())) {
+        if (const auto limits = readGpt4RequestData(secretStore())) {
             if (const auto refusal = gpt4Refusal(*userState.performance, *limits)) {
                 lastMessageSave(Message::answer(MsgStatus::error, *refusal));
                 co_return;

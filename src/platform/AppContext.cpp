@@ -1,6 +1,7 @@
 #include "platform/AppContext.h"
 
 #include "platform/MemoryPreferences.h"
+#include "platform/MemorySecretStore.h"
 
 namespace fenx {
 
@@ -21,6 +22,7 @@ void AppContext::reset()
     platform.clock = std::make_shared<SystemClock>();
     platform.random = std::make_shared<SystemRandom>();
     platform.preferences = std::make_shared<MemoryPreferences>();
+    platform.secrets = std::make_shared<MemorySecretStore>();
     settings = DeploymentSettings{};
     notifier.reset();
     currentUserId.clear();

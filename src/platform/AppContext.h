@@ -27,7 +27,7 @@ public:
     bool useAutoCode = false;
 
     // Back to a fresh process: built-in settings, host operating system, system clock and random
-    // source, an in-memory preference store, no other services, empty values.
+    // source, in-memory preference and secret stores, no other services, empty values.
     void reset();
 
 private:
@@ -38,6 +38,11 @@ private:
 inline AppContext& appContext()
 {
     return AppContext::instance();
+}
+
+inline SecretStore& secretStore()
+{
+    return *AppContext::instance().platform.secrets;
 }
 
 } // namespace fenx

@@ -18,6 +18,7 @@ public:
     void setBool(const QString& key, bool value) override { m_values.insert(key, value); }
     void remove(const QString& key) override { m_values.remove(key); }
     bool contains(const QString& key) const override { return m_values.contains(key); }
+    QStringList keys() const override { return m_values.keys(); }
 
 private:
     QHash<QString, QVariant> m_values;

@@ -5,6 +5,7 @@
 #include "platform/OperatingSystem.h"
 #include "platform/Preferences.h"
 #include "platform/RandomSource.h"
+#include "platform/SecretStore.h"
 
 #include <memory>
 
@@ -17,6 +18,8 @@ struct Platform {
     std::shared_ptr<Clock> clock;
     std::shared_ptr<RandomSource> random;
     std::shared_ptr<Preferences> preferences;
+    // Keys and credentials; never the preference store.
+    std::shared_ptr<SecretStore> secrets;
     std::shared_ptr<StandardPaths> paths;
     std::shared_ptr<PackageInfoSource> packageInfo;
     std::shared_ptr<DeviceInfoSource> deviceInfo;

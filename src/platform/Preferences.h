@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace fenx {
@@ -18,6 +19,8 @@ public:
     virtual void setBool(const QString& key, bool value) = 0;
     virtual void remove(const QString& key) = 0;
     virtual bool contains(const QString& key) const = 0;
+    // Every key that holds a value.
+    virtual QStringList keys() const = 0;
 };
 
 } // namespace fenx

@@ -1,5 +1,9 @@
 #include "platform/SettingsPreferences.h"
 
+#include "platform/PrivateFile.h"
+
+#include <QDebug>
+
 namespace fenx {
 
 namespace {
@@ -14,10 +18,20 @@ QString flatKey(const QString& key)
     return escaped;
 }
 
+// The file exists before QSettings first writes it, so its atomic rewrites keep the owner-only
+// permissions instead of taking the default ones.
+const QString& privateFile(const QString& filePath)
+{
+    QString problem;
+    if (!ensurePrivateFile(filePath, &problem))
+        qWarning().noquote() << "preferences:" << problem;
+    return filePath;
+}
+
 } // namespace
 
 SettingsPreferences::SettingsPreferences(const QString& filePath)
-    : m_settings(filePath, QSettings::IniFormat)
+    : m_settings(privateFile(filePath), QSettings::IniFormat)
 {}
 
 std::optional<QString> SettingsPreferences::getString(const QString& key) const
@@ -72,6 +86,15 @@ void SettingsPreferences::remove(const QString& key)
 bool SettingsPreferences::contains(const QString& key) const
 {
     return m_settings.contains(flatKey(key));
+}
+
+QStringList SettingsPreferences::keys() const
+{
+    QStringList keys;
+    // flatKey percent-encodes every '%' it keeps, so decoding gives the key back exactly.
+    for (const QString& flat : m_settings.allKeys())
+        keys << QString::fromUtf8(QByteArray::fromPercentEncoding(flat.toUtf8()));
+    return keys;
 }
 
 } // namespace fenx

@@ -9,7 +9,7 @@ namespace fenx {
 // The preference store of desktop hosts: one QSettings file in the user's configuration directory.
 class SettingsPreferences final : public Preferences {
 public:
-    // The store at the given file (INI format).
+    // The store at the given file (INI format), which is created readable by its owner only.
     explicit SettingsPreferences(const QString& filePath);
 
     std::optional<QString> getString(const QString& key) const override;
@@ -20,6 +20,7 @@ public:
     void setBool(const QString& key, bool value) override;
     void remove(const QString& key) override;
     bool contains(const QString& key) const override;
+    QStringList keys() const override;
 
     QString filePath() const { return m_settings.fileName(); }
 

@@ -7,7 +7,7 @@
 namespace fenx {
 
 // Temporary object-storage credentials handed out by the backend for uploads. They are secrets: never
-// print them; they are stored only enciphered.
+// print them; they are stored only in the secret store.
 struct AliyunOSSModel {
     QString accessKeyId;
     QString accessKeySecret;

@@ -8,9 +8,10 @@
 #include "remote/LoggingUploader.h"
 #include "storage/PreferenceKeys.h"
 #include "texts/SystemMessageTable.h"
-#include "util/Salsa20Util.h"
 
 #include <QDateTime>
+#include <QDebug>
+#include <QPointer>
 #include <QTimer>
 
 namespace fenx {
@@ -63,11 +64,26 @@ QCoro::Task<BackendOutcome<bool>> AppWriterRepository::gpt4Flag()
 
 void AppWriterRepository::storeCredential()
 {
-    const auto credential = Salsa20Util::encrypt(QString::fromUtf8(m_client.sessionCredential()));
-    if (credential)
-        store().setString(prefkeys::kLoginCredential, *credential);
-    else
-        store().remove(prefkeys::kLoginCredential);
+    if (!secretStore().write(prefkeys::kLoginCredential, QString::fromUtf8(m_client.sessionCredential())))
+        secretStore().remove(prefkeys::kLoginCredential);
+}
+
+QCoro::Task<> AppWriterRepository::signOut()
+{
+    // Forgotten here first, so a program ended while the backend is asked leaves nothing behind.
+    store().remove(prefkeys::kLoginSession);
+    for (const QString& name : prefkeys::kSecrets)
+        secretStore().remove(name);
+    const QPointer<AppWriterRepository> self(this);
+    if (!m_client.sessionCredential().isEmpty()) {
+        const auto ended = co_await m_client.deleteSession(QStringLiteral("current"));
+        // An unreachable backend keeps the session until it expires; this device has signed out anyway.
+        if (!ended.ok())
+            qWarning().noquote() << "sign-out: the backend session was not ended:"
+                                 << ended.failure().describe();
+    }
+    if (self)
+        m_client.setSessionCredential({});
 }
 
 QCoro::Task<AuthState> AppWriterRepository::initAppAuth()
@@ -86,8 +102,7 @@ QCoro::Task<AuthState> AppWriterRepository::initAppAuth()
     if (sessionId->isEmpty() || record->expiresIn < nowMs())
         co_return AuthInitial{};
 
-    const auto credential =
-        Salsa20Util::decrypt(prefs.getString(prefkeys::kLoginCredential).value_or(QString()));
+    const auto credential = secretStore().read(prefkeys::kLoginCredential).value;
     m_client.setSessionCredential(credential ? credential->toUtf8() : QByteArray());
     const auto session = co_await m_client.getSession(*sessionId);
     if (!session.ok()) {

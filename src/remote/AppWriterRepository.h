@@ -38,6 +38,10 @@ public:
     QCoro::Task<AuthState> authByUsername(QString password, QString email,
                                           QString registerInviteUserCode = {}, bool registerLogin = false);
     QCoro::Task<AuthState> registerByPhone(QString inviteCode, QString phone, QString password);
+    // Forgets the sign-in on this device (the stored session, and every key, credential and GPT-4
+    // record in the secret store; the account record stays for its avatar) and ends the backend
+    // session. A session the backend cannot be asked to end (offline) is only forgotten here.
+    QCoro::Task<> signOut();
     QCoro::Task<Result<QString>> sendSmsCode(QString phone);
     QCoro::Task<Result<bool>> existUserCode(QString inviteCode);
     QCoro::Task<Result<bool>> verifyInvitationCode(QString inviteCode);

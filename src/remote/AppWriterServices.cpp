@@ -65,7 +65,7 @@ QCoro::Task<Result<GPT4DataModel>> AppWriterRepository::newGPT4ApiKeyRequest()
     const auto model = found != answer.value().body.end() ? GPT4DataModel::fromJson(*found) : std::nullopt;
     if (!model)
         co_return Result<GPT4DataModel>::error(answer.value().message);
-    storeGpt4RequestData(store(), *model);
+    storeGpt4RequestData(secretStore(), *model);
     co_return Result<GPT4DataModel>::ok(*model, answer.value().message);
 }
 

@@ -5,7 +5,6 @@
 #include "remote/GlobalRemoteConfig.h"
 #include "remote/PeriodChecks.h"
 #include "storage/PreferenceKeys.h"
-#include "util/Salsa20Util.h"
 
 #include <QDateTime>
 #include <QUrl>
@@ -20,15 +19,12 @@ QString uriComponent(const QString& text)
 }
 
 // The cached credentials, when a readable record is stored.
-std::optional<AliyunOSSModel> cachedCredentials(const Preferences& prefs)
+std::optional<AliyunOSSModel> cachedCredentials()
 {
-    const QString stored = prefs.getString(prefkeys::kAliOSSData).value_or(QString());
+    const QString stored = secretStore().read(prefkeys::kAliOSSData).value.value_or(QString());
     if (stored.isEmpty())
         return std::nullopt;
-    const auto plain = Salsa20Util::decrypt(stored);
-    if (!plain)
-        return std::nullopt;
-    return AliyunOSSModel::fromJson(nlohmann::ordered_json::parse(plain->toStdString(), nullptr, false));
+    return AliyunOSSModel::fromJson(nlohmann::ordered_json::parse(stored.toStdString(), nullptr, false));
 }
 
 bool expired(const AliyunOSSModel& credentials, qint64 nowMs)
@@ -49,17 +45,14 @@ QCoro::Task<std::optional<AliyunOSSModel>> AppWriterRepository::fetchAliOSSData(
     const qint64 now = context.platform.clock->nowMs();
     const bool due = checkKeyTime(prefkeys::kFetchAliOSSDataTime, 0,
                                   GlobalRemoteConfig::current()->networkParam.fetchAliOSSDataHourDuration);
-    const auto cached = cachedCredentials(prefs);
+    const auto cached = cachedCredentials();
     if (!due && !force && cached && !expired(*cached, now))
         co_return cached;
     const auto fetched = co_await fetchAliOSSDataReal(context.currentUserId);
     if (!fetched.status || !fetched.data)
         co_return std::nullopt;
-    const auto enciphered = Salsa20Util::encrypt(QString::fromStdString(fetched.data->toJson().dump()));
-    if (enciphered) {
-        prefs.setString(prefkeys::kAliOSSData, *enciphered);
+    if (secretStore().write(prefkeys::kAliOSSData, QString::fromStdString(fetched.data->toJson().dump())))
         prefs.setInt(prefkeys::kFetchAliOSSDataTime, now);
-    }
     co_return fetched.data;
 }
 

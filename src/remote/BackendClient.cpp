@@ -146,6 +146,12 @@ QCoro::Task<BackendOutcome<BackendClient::Session>> BackendClient::getSession(QS
     co_return read<Session>(answer, session);
 }
 
+QCoro::Task<BackendOutcome<nlohmann::json>> BackendClient::deleteSession(QString sessionId)
+{
+    Request request{"DELETE", QStringLiteral("/account/sessions/") + pathPart(sessionId)};
+    co_return co_await call(std::move(request));
+}
+
 QCoro::Task<BackendOutcome<BackendClient::Account>>
 BackendClient::createAccount(QString email, QString password, QString name)
 {

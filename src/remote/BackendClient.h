@@ -81,6 +81,8 @@ public:
 
     QCoro::Task<BackendOutcome<Session>> createEmailSession(QString email, QString password);
     QCoro::Task<BackendOutcome<Session>> getSession(QString sessionId);
+    // Ends a session ("current" for the one this client speaks for).
+    QCoro::Task<BackendOutcome<nlohmann::json>> deleteSession(QString sessionId);
     // The account is created with an id of the backend's choosing.
     QCoro::Task<BackendOutcome<Account>> createAccount(QString email, QString password, QString name);
     QCoro::Task<BackendOutcome<Account>> getAccount();

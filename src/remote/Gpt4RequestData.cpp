@@ -1,31 +1,23 @@
 #include "remote/Gpt4RequestData.h"
 
 #include "storage/PreferenceKeys.h"
-#include "util/Salsa20Util.h"
 
 namespace fenx {
 
-std::optional<GPT4DataModel> readGpt4RequestData(const Preferences& store)
+std::optional<GPT4DataModel> readGpt4RequestData(const SecretStore& secrets)
 {
-    const QString stored = store.getString(prefkeys::kGPT4RequestData).value_or(QString());
+    const QString stored = secrets.read(prefkeys::kGPT4RequestData).value.value_or(QString());
     if (stored.isEmpty())
         return std::nullopt;
-    const auto plain = Salsa20Util::decrypt(stored);
-    if (!plain)
-        return std::nullopt;
-    const auto json = nlohmann::ordered_json::parse(plain->toStdString(), nullptr, false);
+    const auto json = nlohmann::ordered_json::parse(stored.toStdString(), nullptr, false);
     if (json.is_discarded())
         return std::nullopt;
     return GPT4DataModel::fromJson(json);
 }
 
-bool storeGpt4RequestData(Preferences& store, const GPT4DataModel& data)
+bool storeGpt4RequestData(SecretStore& secrets, const GPT4DataModel& data)
 {
-    const auto cipher = Salsa20Util::encrypt(QString::fromStdString(data.toJson().dump()));
-    if (!cipher)
-        return false;
-    store.setString(prefkeys::kGPT4RequestData, *cipher);
-    return true;
+    return secrets.write(prefkeys::kGPT4RequestData, QString::fromStdString(data.toJson().dump()));
 }
 
 } // namespace fenx

@@ -81,7 +81,7 @@ QString getProxyUrl(Preferences& store, bool useGPT4)
         const bool securityMode = nonEmpty(security);
         if (useGPT4 && switchOn(funckeys::kEnableNewGPT4ApiKeyRequest)) {
             // A record that does not decode leaves the choice to the steps below.
-            if (const auto gpt4 = readGpt4RequestData(store)) {
+            if (const auto gpt4 = readGpt4RequestData(secretStore())) {
                 if (securityMode && !gpt4->securityUrl.isEmpty())
                     return gpt4->securityUrl;
                 if (!gpt4->url.isEmpty())

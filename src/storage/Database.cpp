@@ -1,5 +1,7 @@
 #include "storage/Database.h"
 
+#include "platform/PrivateFile.h"
+
 #include <sqlite3.h>
 
 namespace fenx {
@@ -95,6 +97,11 @@ QString Query::text(int column) const
 
 std::unique_ptr<Database> Database::open(const QString& path)
 {
+    // The chat history is the user's alone. SQLite gives its -wal and -shm files the main file's
+    // permissions, so a main file created owner-only keeps them owner-only too.
+    QString problem;
+    if (!ensurePrivateFile(path, &problem))
+        throw DbError("cannot open the database " + path.toStdString() + ": " + problem.toStdString());
     sqlite3* handle = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);

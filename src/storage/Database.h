@@ -53,7 +53,7 @@ public:
     // How long a statement waits for a lock another connection holds before it fails as busy.
     static constexpr int kBusyTimeoutMs = 3000;
 
-    // Opens or creates the file read-write. Throws DbError.
+    // Opens the file read-write, or creates it readable by its owner only. Throws DbError.
     static std::unique_ptr<Database> open(const QString& path);
     ~Database();
     Database(const Database&) = delete;

@@ -1,15 +1,17 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Every key of the preference store. Times are milliseconds since the epoch, counters start at 0 when
-// absent; the texts marked enciphered carry keys or credentials and are stored through the cipher.
+// absent. The texts marked secret carry keys or credentials: they live in the secret store under the same
+// name, never here (earlier versions kept them here enciphered with Salsa20Util).
 namespace fenx::prefkeys {
 
 inline const QString kOpenAiConfig = QStringLiteral("save-openai-config-key");          // text (JSON)
 inline const QString kSystemMessage = QStringLiteral("systemMessageKey");               // text (JSON list)
 inline const QString kSystemMessageVersion = QStringLiteral("systemMessageVersionKey"); // integer
-inline const QString kGPT4RequestData = QStringLiteral("kGPT4RequestDataKey"); // text (JSON, enciphered)
+inline const QString kGPT4RequestData = QStringLiteral("kGPT4RequestDataKey"); // text (JSON, secret)
 inline const QString kFullCoinUpdateTimeChat = QStringLiteral("kFullCoinSpKeyUpdateTime");          // time
 inline const QString kRemoteConfigUpdateTime = QStringLiteral("remoteConfigUpdateTimeSpKey");       // time
 inline const QString kRemoteConfig = QStringLiteral("remoteConfigKey");                             // text
@@ -28,12 +30,12 @@ inline const QString k4KeyUpdateTime = QStringLiteral("k4KeyUpdateTime");       
 inline const QString kLoginResult = QStringLiteral("fenx_login_result");               // text (JSON)
 inline const QString kLoginSession = QStringLiteral("fenx_login_session");             // text
 // The backend session credential (its fallback-cookie text) of the stored sign-in.
-inline const QString kLoginCredential = QStringLiteral("fenx_login_credential"); // text (enciphered)
+inline const QString kLoginCredential = QStringLiteral("fenx_login_credential"); // text (secret)
 inline const QString kFullCoinUpdateTime = QStringLiteral("kFullCoinUpdateTimeSpKey"); // time
-inline const QString kAliOSSData = QStringLiteral("kAliOSSDataSpKey"); // text (JSON, enciphered)
+inline const QString kAliOSSData = QStringLiteral("kAliOSSDataSpKey"); // text (JSON, secret)
 inline const QString kFetchAliOSSDataTime = QStringLiteral("kFetchAliOSSDataTimeSpKey"); // time
-inline const QString kPrivateOpenAiKey = QStringLiteral("save-private-openai-api-key");  // text (enciphered)
-inline const QString kServerOpenAiKey = QStringLiteral("save-server-openai-api-key");    // text (enciphered)
+inline const QString kPrivateOpenAiKey = QStringLiteral("save-private-openai-api-key");  // text (secret)
+inline const QString kServerOpenAiKey = QStringLiteral("save-server-openai-api-key");    // text (secret)
 inline const QString kUserConfig = QStringLiteral("save-user-config-key");               // text (JSON)
 inline const QString kServerOpenAiKeyUpdateTime = QStringLiteral("serverOpenAISpKeyUpdateTime"); // time
 inline const QString kIsAcceptServer = QStringLiteral("isAcceptServer");                         // flag
@@ -43,5 +45,9 @@ inline const QString kAutoCodeExamplePageGuild = QStringLiteral("kAutoCodeExampl
 inline const QString kAutoCodeGuild = QStringLiteral("kAutoCodeGuildSpKey");                  // counter
 inline const QString kAnnouncementPrefix = QStringLiteral("announcementRemoteConfigSpKey"); // + key: counter
 inline const QString kLastShowDialogTime = QStringLiteral("last_show_dialog_time");         // time
+
+// Every secret, as sign-out removes them and the move from the preference store finds them.
+inline const QStringList kSecrets{kGPT4RequestData, kLoginCredential, kAliOSSData, kPrivateOpenAiKey,
+                                  kServerOpenAiKey};
 
 } // namespace fenx::prefkeys

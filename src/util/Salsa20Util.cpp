@@ -51,14 +51,6 @@ std::optional<QByteArray> Salsa20Util::apply(const QByteArray& data, const QByte
     return out;
 }
 
-std::optional<QString> Salsa20Util::encrypt(const QString& plain)
-{
-    const auto cipher = applyWithSettings(plain.toUtf8());
-    if (!cipher)
-        return std::nullopt;
-    return QString::fromLatin1(cipher->toBase64());
-}
-
 std::optional<QString> Salsa20Util::decrypt(const QString& base64)
 {
     const auto decoded =

@@ -6,14 +6,12 @@
 
 namespace fenx {
 
-// Enciphers the keys and credentials kept in the preference store: the text's UTF-8 bytes go through
-// the Salsa20 stream cipher and are written as standard Base64. Key and nonce are the deployment
-// settings "salsa20Key" (64 hex digits) and "salsa20Nonce" (16 hex digits); they must stay the same for
-// every write and read of one store, so the same text always gives the same stored value.
+// Reads the keys and credentials earlier versions kept in the preference store: the text's UTF-8 bytes
+// went through the Salsa20 stream cipher and were written as standard Base64, under the deployment
+// settings "salsa20Key" (64 hex digits) and "salsa20Nonce" (16 hex digits), the same for every value.
+// Such values are only read, once, to move them into the secret store.
 class Salsa20Util {
 public:
-    // None when the key or nonce setting is malformed (the text is never stored in the clear then).
-    static std::optional<QString> encrypt(const QString& plain);
     // None when the text is not Base64, the key or nonce setting is malformed, or the deciphered bytes
     // are not UTF-8 (a value written under another key).
     static std::optional<QString> decrypt(const QString& base64);

@@ -5,6 +5,7 @@
 #include "support/LocalBackend.h"
 
 #include <QCoro/QCoroTask>
+#include <QTcpServer>
 
 using namespace fenx;
 
@@ -24,6 +25,30 @@ protected:
     }
 
     void run(AuthEvent event) { QCoro::waitFor(bloc.add(std::move(event))); }
+
+    // Every secret a signed-in user can have on this device.
+    void storeEverySecret()
+    {
+        for (const QString& name : {prefkeys::kPrivateOpenAiKey, prefkeys::kServerOpenAiKey,
+                                    prefkeys::kGPT4RequestData, prefkeys::kAliOSSData})
+            ASSERT_TRUE(guard.secrets->write(name, QStringLiteral("secret of ") + name));
+        ASSERT_TRUE(guard.secrets->names().contains(prefkeys::kLoginCredential));
+    }
+    void expectNoSecretLeft()
+    {
+        EXPECT_EQ(guard.secrets->names(), QStringList());
+        for (const QString& key : prefkeys::kSecrets + QStringList{prefkeys::kLoginSession})
+            EXPECT_FALSE(guard.preferences->contains(key)) << key.toStdString();
+        EXPECT_TRUE(repository.client().sessionCredential().isEmpty());
+    }
+    // Whether the backend still accepts a session credential.
+    static bool backendAccepts(const QByteArray& credential)
+    {
+        AppWriterRepository other;
+        other.initAppWriter();
+        other.client().setSessionCredential(credential);
+        return QCoro::waitFor(other.client().getAccount()).ok();
+    }
 };
 
 } // namespace
@@ -40,17 +65,17 @@ TEST_F(AuthBlocTest, RegistrationSignOutAndTheNextSignInOnThisDevice)
     // A new avatar chosen meanwhile is kept in the stored record.
     signedIn.avatar = QStringLiteral("/home/u/me.png");
     guard.preferences->setString(prefkeys::kLoginResult, signedIn.toJsonText());
-    guard.preferences->setString(prefkeys::kPrivateOpenAiKey, QStringLiteral("x"));
-    guard.preferences->setString(prefkeys::kServerOpenAiKey, QStringLiteral("y"));
+    storeEverySecret();
+    const QByteArray credential = repository.client().sessionCredential();
+    ASSERT_TRUE(backendAccepts(credential));
 
     states.clear();
     run(Logout{});
     EXPECT_EQ(states, QList<AuthState>{AuthInitial{}});
-    for (const QString& key : {prefkeys::kPrivateOpenAiKey, prefkeys::kServerOpenAiKey,
-                               prefkeys::kLoginSession, prefkeys::kLoginCredential})
-        EXPECT_FALSE(guard.preferences->contains(key)) << key.toStdString();
+    expectNoSecretLeft();
     EXPECT_TRUE(guard.preferences->contains(prefkeys::kLoginResult));
-    EXPECT_TRUE(repository.client().sessionCredential().isEmpty());
+    // The session is ended at the backend too: its credential no longer signs anything.
+    EXPECT_FALSE(backendAccepts(credential));
 
     // A restart finds no session.
     AppWriterRepository restarted;
@@ -64,6 +89,30 @@ TEST_F(AuthBlocTest, RegistrationSignOutAndTheNextSignInOnThisDevice)
     EXPECT_EQ(states[0], AuthState(AuthLoading{AuthTag::Login}));
     ASSERT_TRUE(std::holds_alternative<AuthSuccess>(states[1]));
     EXPECT_EQ(std::get<AuthSuccess>(states[1]).result.avatar, QStringLiteral("/home/u/me.png"));
+}
+
+TEST_F(AuthBlocTest, SigningOutOfflineStillForgetsEverySecretHere)
+{
+    run(AuthRegisterByPhone{freshPhone(), QStringLiteral("secret-123"), QStringLiteral("123456"), QString()});
+    ASSERT_TRUE(std::holds_alternative<AuthSuccess>(bloc.state()));
+    storeEverySecret();
+    const QByteArray credential = repository.client().sessionCredential();
+
+    // Nothing listens where the backend was.
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const QString nowhere = QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort());
+    closed.close();
+    pointAt(nowhere);
+    repository.initAppWriter();
+
+    states.clear();
+    run(Logout{});
+    EXPECT_EQ(states, QList<AuthState>{AuthInitial{}});
+    expectNoSecretLeft();
+    // The backend was not reached, so its session lives on until it expires.
+    pointAt(service->origin());
+    EXPECT_TRUE(backendAccepts(credential));
 }
 
 TEST_F(AuthBlocTest, AFailedAttemptPublishesOneFailureWithItsMessage)

@@ -1,12 +1,14 @@
 #include "account/AuthBloc.h"
 #include "account/UserBloc.h"
+#include "platform/FileKeySecretStore.h"
+#include "platform/SettingsPreferences.h"
 #include "remote/AppWriterRepository.h"
 #include "storage/PreferenceKeys.h"
 #include "support/LocalBackend.h"
-#include "util/Salsa20Util.h"
 
 #include <QCoro/QCoroTask>
 #include <QMutex>
+#include <QTemporaryDir>
 
 using namespace fenx;
 
@@ -41,8 +43,15 @@ class SecretsStayOutOfLogs : public test::LocalBackendTest {};
 
 } // namespace
 
-TEST_F(SecretsStayOutOfLogs, ASignInKeyRequestChargeAndStorageRequestPrintNoSecret)
+TEST_F(SecretsStayOutOfLogs, ASignInKeyRequestChargeStorageRequestAndSignOutPrintNoSecret)
 {
+    // Secrets go where they go without a secret service, so that store's own reports are seen too.
+    QTemporaryDir dir;
+    auto values = std::make_shared<SettingsPreferences>(dir.filePath(QStringLiteral("secrets.ini")));
+    std::shared_ptr<SecretStore> store =
+        FileKeySecretStore::open(dir.filePath(QStringLiteral("secret.key")), values);
+    ASSERT_TRUE(store);
+    AppContext::instance().platform.secrets = store;
     // A phone reports analytics, so every analytics text is seen too.
     auto analytics = std::make_shared<CapturingAnalytics>();
     AppContext::instance().platform.os = OperatingSystem::Android;
@@ -78,13 +87,21 @@ TEST_F(SecretsStayOutOfLogs, ASignInKeyRequestChargeAndStorageRequestPrintNoSecr
         QCoro::waitFor(repository.requestKey());
 
         ASSERT_EQ(user.state().serverKeyState.status, KeyStatus::success);
-        secrets
-            << user.state().serverKeyState.value << AppContext::instance().gpt4Key
-            << guard.preferences->getString(prefkeys::kLoginSession).value()
-            << Salsa20Util::decrypt(guard.preferences->getString(prefkeys::kLoginCredential).value()).value()
-            << QStringLiteral("Zm9yZ2VkLXNlY3JldA==");
+        secrets << user.state().serverKeyState.value << AppContext::instance().gpt4Key
+                << guard.preferences->getString(prefkeys::kLoginSession).value()
+                << store->read(prefkeys::kLoginCredential).value.value()
+                << QStringLiteral("Zm9yZ2VkLXNlY3JldA==");
         ASSERT_TRUE(credentials);
         secrets << credentials->accessKeySecret << credentials->securityToken;
+
+        // A stored key changed on disk is reported, by its name only.
+        const QString sealed = values->getString(prefkeys::kServerOpenAiKey).value();
+        values->setString(prefkeys::kServerOpenAiKey,
+                          sealed.left(sealed.size() - 4) + QStringLiteral("AAA="));
+        EXPECT_TRUE(store->read(prefkeys::kServerOpenAiKey).refused);
+        // Signing out with the lost session: the backend refuses to end it, which is reported too.
+        QCoro::waitFor(auth.add(Logout{}));
+        EXPECT_EQ(store->names(), QStringList());
     }
     qInstallMessageHandler(previous);
 

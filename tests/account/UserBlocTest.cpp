@@ -1,5 +1,6 @@
 #include "account/UserBloc.h"
 #include "chat/OpenAiRepository.h"
+#include "platform/FileKeySecretStore.h"
 #include "remote/AppWriterRepository.h"
 #include "remote/AuthResult.h"
 #include "remote/FunctionSwitch.h"
@@ -7,9 +8,9 @@
 #include "support/FakeBackend.h"
 #include "support/LocalBackend.h"
 #include "support/RemoteSwitch.h"
-#include "util/Salsa20Util.h"
 
 #include <QCoro/QCoroTask>
+#include <QTemporaryDir>
 
 using namespace fenx;
 
@@ -46,10 +47,7 @@ protected:
     {
         guard.preferences->setString(prefkeys::kUserConfig, QString::fromUtf8(json));
     }
-    void storeKey(const QString& preference, const QString& key)
-    {
-        guard.preferences->setString(preference, Salsa20Util::encrypt(key).value());
-    }
+    void storeKey(const QString& name, const QString& key) { guard.secrets->write(name, key); }
     nlohmann::ordered_json storedSwitches() const
     {
         return nlohmann::ordered_json::parse(
@@ -95,8 +93,7 @@ TEST_F(UserBlocTest, AServiceKeyFetchedWithinADayIsReusedWithoutAsking)
     backend.functions["Api-Key-Request"] = R"({"code":1,"message":"ok","apiKeys":["sk-fresh"]})";
     ASSERT_TRUE(QCoro::waitFor(bloc->init(signedIn())));
     EXPECT_EQ(bloc->state().serverKeyState, (AiKeyState{KeyStatus::success, QStringLiteral("sk-fresh")}));
-    EXPECT_EQ(Salsa20Util::decrypt(*guard.preferences->getString(prefkeys::kServerOpenAiKey)),
-              QStringLiteral("sk-fresh"));
+    EXPECT_EQ(guard.secrets->read(prefkeys::kServerOpenAiKey).value, QStringLiteral("sk-fresh"));
     EXPECT_EQ(guard.preferences->getInt(prefkeys::kServerOpenAiKeyUpdateTime), guard.clock->nowMs());
 
     // A refused request leaves the service key empty.
@@ -147,9 +144,13 @@ TEST_F(UserBlocTest, ThePrivateKeyIsUsedOnlyWhenStoredAndChosen)
     EXPECT_FALSE(backend.functionsCalled().contains(QStringLiteral("Api-Key-Request")));
 }
 
-TEST_F(UserBlocTest, AKeyThatCannotBeDecipheredPublishesNothing)
+TEST_F(UserBlocTest, AKeyTheSecretStoreRefusesPublishesNothing)
 {
-    guard.preferences->setString(prefkeys::kPrivateOpenAiKey, QStringLiteral("not base64 at all!"));
+    QTemporaryDir dir;
+    auto values = std::make_shared<MemoryPreferences>();
+    AppContext::instance().platform.secrets =
+        FileKeySecretStore::open(dir.filePath(QStringLiteral("secret.key")), values);
+    values->setString(prefkeys::kPrivateOpenAiKey, QStringLiteral("not base64 at all!"));
     int published = 0;
     auto subscription = bloc->listen([&](const UserState&) { ++published; });
     EXPECT_FALSE(QCoro::waitFor(bloc->init(signedIn())));
@@ -219,12 +220,14 @@ TEST_F(UserBlocTest, APrivateKeyIsTriedBeforeItIsKept)
         "由于官方政策(与芬铎无关)，密钥的使用需要付费，请检查您的密钥有足够的额度，并且额度没有过期！");
     EXPECT_EQ(bloc->state().aiKeyState.value, refusal);
     EXPECT_EQ(notifier->notices.last(), refusal);
-    EXPECT_FALSE(guard.preferences->contains(prefkeys::kPrivateOpenAiKey));
+    EXPECT_TRUE(guard.secrets->names().isEmpty());
 
     QCoro::waitFor(bloc->setKey(QStringLiteral("sk-local-test-key-0001"), client));
     EXPECT_EQ(bloc->state().aiKeyState,
               (AiKeyState{KeyStatus::success, QStringLiteral("sk-local-test-key-0001")}));
     EXPECT_TRUE(bloc->state().usePrivateKey);
-    EXPECT_EQ(Salsa20Util::decrypt(*guard.preferences->getString(prefkeys::kPrivateOpenAiKey)),
+    EXPECT_EQ(guard.secrets->read(prefkeys::kPrivateOpenAiKey).value,
               QStringLiteral("sk-local-test-key-0001"));
+    // Keys never reach the preference store.
+    EXPECT_FALSE(guard.preferences->contains(prefkeys::kPrivateOpenAiKey));
 }

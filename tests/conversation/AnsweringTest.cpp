@@ -4,7 +4,6 @@
 #include "remote/FunctionSwitch.h"
 #include "remote/Gpt4RequestData.h"
 #include "support/ScriptedHttpServer.h"
-#include "util/Salsa20Util.h"
 
 using namespace fenx;
 using test::ScriptedHttpServer;
@@ -69,8 +68,7 @@ TEST_F(Answering, VisitorsChatOnlyWithAPrivateKeyAndAreNeverCharged)
     ask(QStringLiteral("你好"));
     EXPECT_EQ(last().content, QStringLiteral("当前你处于私有模式，需要密钥才能对话，点击 这里 配置。"));
 
-    guard.preferences->setString(prefkeys::kPrivateOpenAiKey,
-                                 Salsa20Util::encrypt(QStringLiteral("sk-local-mine")).value());
+    guard.secrets->write(prefkeys::kPrivateOpenAiKey, QStringLiteral("sk-local-mine"));
     ASSERT_TRUE(QCoro::waitFor(user.init(UserState::visitor())));
     ask(QStringLiteral("你好"));
     EXPECT_EQ(last().status, MsgStatus::typing);
@@ -84,7 +82,7 @@ TEST_F(Answering, GPT4IsRefusedBelowTheLimitsOfItsKeyData)
     GPT4DataModel limits;
     limits.key = QStringLiteral("sk-local-gpt4");
     limits.fenxCoinLimit = 500;
-    ASSERT_TRUE(storeGpt4RequestData(*guard.preferences, limits));
+    ASSERT_TRUE(storeGpt4RequestData(*guard.secrets, limits));
     AppContext::instance().gpt4Key = limits.key;
     user.toggleUseGPT4();
     ask(QStringLiteral("你好"));
@@ -96,7 +94,7 @@ TEST_F(Answering, GPT4IsRefusedBelowTheLimitsOfItsKeyData)
     limits.fenxCoinLimit = -1;
     limits.fenxCoinTotalLimit = 100;
     limits.url = service->origin();
-    ASSERT_TRUE(storeGpt4RequestData(*guard.preferences, limits));
+    ASSERT_TRUE(storeGpt4RequestData(*guard.secrets, limits));
     ask(QStringLiteral("你好"));
     EXPECT_EQ(last().status, MsgStatus::typing) << last().content.toStdString();
     EXPECT_EQ(last().multiple, 8); // GPT-4 costs gpt4Fee times as much
@@ -134,8 +132,7 @@ TEST_F(Answering, ARefusedServiceKeyIsReplacedByAFreshOneAndTheQuestionResent)
 
 TEST_F(Answering, APrivateKeyRefusedOnTheVisitorRoadEndsInAnErrorText)
 {
-    guard.preferences->setString(prefkeys::kPrivateOpenAiKey,
-                                 Salsa20Util::encrypt(QStringLiteral("sk-wrong")).value());
+    guard.secrets->write(prefkeys::kPrivateOpenAiKey, QStringLiteral("sk-wrong"));
     ASSERT_TRUE(QCoro::waitFor(user.init(UserState::visitor())));
     ask(QStringLiteral("你好"));
     EXPECT_EQ(last().status, MsgStatus::error);

@@ -1,16 +1,18 @@
 // Feeds arbitrary bytes, as a backend function answers, to the models read from those answers: the
 // member the client reads and the whole answer go to each model. Whatever a model accepts must read
-// back the same from the form the client keeps it in (enciphered in the preference store, or the stored
-// sign-in text), and a gallery page's description must carry its numbers as they are.
+// back the same from the form the client keeps it in (enciphered in the key-file secret store, or the
+// stored sign-in text), and a gallery page's description must carry its numbers as they are.
 #include "FuzzCheck.h"
+#include "platform/FileKeySecretStore.h"
 #include "platform/MemoryPreferences.h"
 #include "remote/AliyunOSSModel.h"
 #include "remote/AuthResult.h"
 #include "remote/AutoCodeExampleModel.h"
 #include "remote/Gpt4RequestData.h"
 #include "remote/InviteModel.h"
-#include "util/Salsa20Util.h"
+#include "storage/PreferenceKeys.h"
 
+#include <QTemporaryDir>
 #include <cstdint>
 
 namespace {
@@ -32,14 +34,22 @@ void eachCandidate(const Answer& answer, const char* member, Read read)
     read(answer);
 }
 
+// Where secrets go when no secret service runs: enciphered under a key of this run.
+SecretStore& keyFileStore()
+{
+    static QTemporaryDir dir;
+    static const auto store = FileKeySecretStore::open(dir.filePath(QStringLiteral("secret.key")),
+                                                       std::make_shared<MemoryPreferences>());
+    return *store;
+}
+
 void checkGpt4Access(const Answer& json)
 {
     const auto model = GPT4DataModel::fromJson(json);
     if (!model)
         return;
-    MemoryPreferences store;
-    require(storeGpt4RequestData(store, *model), "the GPT-4 access was not stored");
-    require(readGpt4RequestData(store) == model, "the stored GPT-4 access reads back differently");
+    require(storeGpt4RequestData(keyFileStore(), *model), "the GPT-4 access was not stored");
+    require(readGpt4RequestData(keyFileStore()) == model, "the stored GPT-4 access reads back differently");
 }
 
 void checkStorageCredentials(const Answer& json)
@@ -47,10 +57,10 @@ void checkStorageCredentials(const Answer& json)
     const auto model = AliyunOSSModel::fromJson(json);
     if (!model)
         return;
-    // As the credentials are cached: their JSON text enciphered, deciphered and read again.
-    const auto stored = Salsa20Util::encrypt(QString::fromStdString(model->toJson().dump()));
-    require(stored.has_value(), "the credentials were not enciphered");
-    const auto plain = Salsa20Util::decrypt(*stored);
+    // As the credentials are cached: their JSON text kept in the secret store and read again.
+    require(keyFileStore().write(prefkeys::kAliOSSData, QString::fromStdString(model->toJson().dump())),
+            "the credentials were not stored");
+    const auto plain = keyFileStore().read(prefkeys::kAliOSSData).value;
     require(plain.has_value(), "the stored credentials do not decipher");
     require(AliyunOSSModel::fromJson(nlohmann::ordered_json::parse(plain->toStdString(), nullptr, false)) ==
                 model,

@@ -1,5 +1,6 @@
 #include "platform/MemoryPreferences.h"
 #include "platform/SettingsPreferences.h"
+#include "support/FileMode.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -46,6 +47,11 @@ TEST_P(PreferencesContract, ValuesRoundTripAndRemove)
     EXPECT_EQ(prefs->getInt(QStringLiteral("announcementRemoteConfigSpKey/a\\b")), 2);
     prefs->remove(QStringLiteral("fenx_is_first_start"));
     EXPECT_FALSE(prefs->getBool(QStringLiteral("fenx_is_first_start")).has_value());
+    QStringList keys = prefs->keys();
+    keys.sort();
+    EXPECT_EQ(keys, QStringList({QStringLiteral("announcementRemoteConfigSpKey/a\\b"),
+                                 QStringLiteral("remoteConfigUpdateTimeSpKey"),
+                                 QStringLiteral("save-openai-config-key")}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, PreferencesContract, ::testing::Values(false, true),
@@ -67,4 +73,32 @@ TEST(SettingsPreferences, ValuesSurviveReopening)
     EXPECT_EQ(reopened.getBool(QStringLiteral("kEnableSecuritySpKey")), true);
     EXPECT_EQ(reopened.getString(QStringLiteral("remoteConfigKey")),
               QStringLiteral("{\"AppVersionString\":\"1.9.6\"}"));
+}
+
+TEST(SettingsPreferences, TheFileIsTheOwnersAloneFromItsFirstWrite)
+{
+    const test::TypicalUmask umask;
+    QTemporaryDir dir;
+    // A new file, in a folder that does not exist yet.
+    const QString fresh = dir.filePath(QStringLiteral("config/fenx/preferences.ini"));
+    {
+        SettingsPreferences prefs(fresh);
+        EXPECT_EQ(test::fileMode(fresh), 0600);
+        prefs.setString(QStringLiteral("remoteConfigKey"), QStringLiteral("{}"));
+    }
+    EXPECT_EQ(test::fileMode(fresh), 0600);
+    // A file an earlier version left readable by everyone.
+    const QString earlier = dir.filePath(QStringLiteral("earlier.ini"));
+    {
+        QFile file(earlier);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[General]\nremoteConfigKey=x\n");
+    }
+    ASSERT_EQ(test::fileMode(earlier), 0644);
+    {
+        SettingsPreferences prefs(earlier);
+        EXPECT_EQ(prefs.getString(QStringLiteral("remoteConfigKey")), QStringLiteral("x"));
+        prefs.setInt(QStringLiteral("k35KeyUpdateTime"), 1);
+    }
+    EXPECT_EQ(test::fileMode(earlier), 0600);
 }

@@ -4,7 +4,6 @@
 #include "support/FakeWindowManager.h"
 #include "support/LocalBackend.h"
 #include "support/ScriptedHttpServer.h"
-#include "util/Salsa20Util.h"
 
 #include <QCoro/QCoroTask>
 #include <QTest>
@@ -53,11 +52,11 @@ TEST_F(AppWriterAccounts, RegistrationSignsInAndStoresTheAccountRecord)
     const auto& prefs = *guard.preferences;
     EXPECT_EQ(AuthResult::fromJsonText(prefs.getString(prefkeys::kLoginResult).value_or(QString())), result);
     EXPECT_FALSE(prefs.getString(prefkeys::kLoginSession).value_or(QString()).isEmpty());
-    // The session credential is kept, enciphered.
-    const QString stored = prefs.getString(prefkeys::kLoginCredential).value_or(QString());
-    EXPECT_FALSE(stored.contains(QStringLiteral("a_session")));
-    EXPECT_TRUE(
-        Salsa20Util::decrypt(stored).value_or(QString()).contains(QStringLiteral("a_session_fenx-local")));
+    // The session credential is kept in the secret store, not among the preferences.
+    EXPECT_FALSE(prefs.contains(prefkeys::kLoginCredential));
+    EXPECT_TRUE(guard.secrets->read(prefkeys::kLoginCredential)
+                    .value.value_or(QString())
+                    .contains(QStringLiteral("a_session_fenx-local")));
 }
 
 TEST_F(AppWriterAccounts, InvitationCodesAtRegistration)
@@ -121,7 +120,7 @@ TEST_F(AppWriterAccounts, AStoredSignInIsRestoredAfterARestart)
     EXPECT_EQ(AppContext::instance().currentUserId, signedIn.userId);
 
     // Without its credential the stored session cannot be used.
-    guard.preferences->remove(prefkeys::kLoginCredential);
+    guard.secrets->remove(prefkeys::kLoginCredential);
     AppWriterRepository withoutCredential;
     EXPECT_TRUE(std::holds_alternative<AuthInitial>(QCoro::waitFor(withoutCredential.initAppAuth())));
 }

@@ -79,7 +79,7 @@ TEST_F(AppWriterLocalBackend, ServiceKeysForSignedInUsers)
     const auto gpt4 = QCoro::waitFor(repository.requestKey(true));
     ASSERT_TRUE(gpt4.status) << gpt4.msg.toStdString();
     EXPECT_TRUE(gpt4.data->startsWith(QStringLiteral("sk-local-gpt4-")));
-    const auto stored = readGpt4RequestData(*guard.preferences);
+    const auto stored = readGpt4RequestData(*guard.secrets);
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->key, *gpt4.data);
     EXPECT_EQ(stored->url, service->origin());

@@ -7,7 +7,6 @@
 #include "support/RemoteSwitch.h"
 #include "support/ScriptedHttpServer.h"
 #include "texts/SystemMessageTable.h"
-#include "util/Salsa20Util.h"
 
 #include <QCoro/QCoroTask>
 #include <QSignalSpy>
@@ -119,11 +118,11 @@ TEST_F(AppWriterProtocol, GPT4KeysComeFromTheNewFunctionOrElseTheOlderOne)
     backend.functions["GPT4-Api-Key-Request"] = R"({"code":1,"message":"ok","apiKeys":["sk-old-g4"]})";
     auto key = QCoro::waitFor(repository.requestKey(true));
     EXPECT_EQ(key.data.value_or(QString()), QStringLiteral("sk-g4"));
-    const auto stored = readGpt4RequestData(*guard.preferences);
+    const auto stored = readGpt4RequestData(*guard.secrets);
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->fenxCoinTotalLimit, 100);
     EXPECT_EQ(stored->fenxCoinLimit, -1);
-    EXPECT_FALSE(guard.preferences->getString(prefkeys::kGPT4RequestData)->contains(QStringLiteral("sk-g4")));
+    EXPECT_FALSE(guard.preferences->contains(prefkeys::kGPT4RequestData));
     EXPECT_EQ(backend.calls[0].data, R"({"userId":"u1","userFenxCoinVip":0,"userFenxCoin":0})");
 
     backend.functions["New-GPT4-Api-Key-Request"] = R"({"code":0,"message":"暂未开通GPT-4"})";
@@ -189,9 +188,9 @@ TEST_F(AppWriterProtocol, StorageCredentialsAreCachedEncipheredUntilThePeriodEnd
     const auto first = QCoro::waitFor(repository.fetchAliOSSData());
     ASSERT_TRUE(first);
     EXPECT_EQ(first->accessKeySecret, QStringLiteral("secret-xyz"));
-    const QString stored = guard.preferences->getString(prefkeys::kAliOSSData).value_or(QString());
-    EXPECT_FALSE(stored.contains(QStringLiteral("secret-xyz")));
-    EXPECT_TRUE(Salsa20Util::decrypt(stored).value_or(QString()).contains(QStringLiteral("secret-xyz")));
+    const QString stored = guard.secrets->read(prefkeys::kAliOSSData).value.value_or(QString());
+    EXPECT_TRUE(stored.contains(QStringLiteral("secret-xyz")));
+    EXPECT_FALSE(guard.preferences->contains(prefkeys::kAliOSSData));
 
     EXPECT_EQ(QCoro::waitFor(repository.fetchAliOSSData()), first); // cached
     EXPECT_EQ(backend.calls.size(), 1);
@@ -208,7 +207,7 @@ TEST_F(AppWriterProtocol, StorageCredentialsAreCachedEncipheredUntilThePeriodEnd
     // A failed refresh gives none even though a record is cached.
     backend.functions["Aliyun-OSS"] = R"({"code":0,"message":"稍后再试"})";
     EXPECT_FALSE(QCoro::waitFor(repository.fetchAliOSSData(true)));
-    EXPECT_EQ(guard.preferences->getString(prefkeys::kAliOSSData), stored);
+    EXPECT_EQ(guard.secrets->read(prefkeys::kAliOSSData).value, stored);
 }
 
 TEST_F(AppWriterProtocol, ARefusedServiceKeyMarksItsAccount)

@@ -1,10 +1,12 @@
 #include "remote/Gpt4DataModel.h"
 
+#include "platform/FileKeySecretStore.h"
 #include "platform/MemoryPreferences.h"
 #include "remote/Gpt4RequestData.h"
 #include "storage/PreferenceKeys.h"
-#include "support/ContextGuard.h"
-#include "util/Salsa20Util.h"
+#include "support/RefusingSecretStore.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -47,43 +49,42 @@ TEST(Gpt4DataModelTest, WrongShapesDecodeToNone)
         EXPECT_FALSE(GPT4DataModel::fromJson(Json::parse(text))) << text;
 }
 
-TEST(Gpt4DataModelTest, StoredRecordIsEncipheredAndReadBack)
+TEST(Gpt4DataModelTest, StoredRecordIsKeptInTheSecretStoreAndReadBack)
 {
-    test::ContextGuard context;
-    MemoryPreferences store;
+    MemorySecretStore store;
     EXPECT_FALSE(readGpt4RequestData(store));
     ASSERT_TRUE(storeGpt4RequestData(store, sample()));
-    const QString stored = store.getString(prefkeys::kGPT4RequestData).value_or(QString());
-    EXPECT_FALSE(stored.contains(QStringLiteral("sk-4")));
-    EXPECT_EQ(Salsa20Util::decrypt(stored), QString::fromStdString(sample().toJson().dump()));
+    EXPECT_EQ(store.read(prefkeys::kGPT4RequestData).value, QString::fromStdString(sample().toJson().dump()));
     EXPECT_EQ(readGpt4RequestData(store), sample());
 }
 
-TEST(Gpt4DataModelTest, BadStoredTextsGiveNone)
+TEST(Gpt4DataModelTest, BadStoredTextsAndRefusedValuesGiveNone)
 {
-    test::ContextGuard context;
-    MemoryPreferences store;
+    MemorySecretStore store;
     for (const char* text : {"", "not json", R"({"url":)", "[1,2]", R"({"url":false})"}) {
-        // Neither in the clear nor enciphered.
-        for (const QString& stored :
-             {QString::fromUtf8(text), *Salsa20Util::encrypt(QString::fromUtf8(text))}) {
-            store.setString(prefkeys::kGPT4RequestData, stored);
-            EXPECT_FALSE(readGpt4RequestData(store)) << text;
-        }
+        store.write(prefkeys::kGPT4RequestData, QString::fromUtf8(text));
+        EXPECT_FALSE(readGpt4RequestData(store)) << text;
     }
-    // A whole record in the clear is not one this client wrote.
-    store.setString(prefkeys::kGPT4RequestData, QString::fromStdString(sample().toJson().dump()));
-    EXPECT_FALSE(readGpt4RequestData(store));
+    // A record changed on disk is refused by the store, so it never decodes.
+    QTemporaryDir dir;
+    auto values = std::make_shared<MemoryPreferences>();
+    auto fileStore = FileKeySecretStore::open(dir.filePath(QStringLiteral("secret.key")), values);
+    ASSERT_TRUE(fileStore);
+    ASSERT_TRUE(storeGpt4RequestData(*fileStore, sample()));
+    QByteArray sealed = QByteArray::fromBase64(values->getString(prefkeys::kGPT4RequestData)->toLatin1());
+    sealed[sealed.size() - 1] = static_cast<char>(sealed.back() ^ 1);
+    values->setString(prefkeys::kGPT4RequestData, QString::fromLatin1(sealed.toBase64()));
+    EXPECT_FALSE(readGpt4RequestData(*fileStore));
 }
 
-TEST(Gpt4DataModelTest, MalformedCipherSettingsNeverStoreTheKeyInTheClear)
+TEST(Gpt4DataModelTest, AStoreThatCannotTakeTheRecordKeepsTheEarlierOne)
 {
-    test::ContextGuard context;
-    MemoryPreferences store;
-    store.setString(prefkeys::kGPT4RequestData, QStringLiteral("earlier"));
-    AppContext::instance().settings.set(QStringLiteral("salsa20Key"), QStringLiteral("00"));
-    EXPECT_FALSE(storeGpt4RequestData(store, sample()));
-    EXPECT_EQ(store.getString(prefkeys::kGPT4RequestData), QStringLiteral("earlier"));
+    test::RefusingSecretStore store;
+    store.held.write(prefkeys::kGPT4RequestData, QString::fromStdString(sample().toJson().dump()));
+    GPT4DataModel newer = sample();
+    newer.key = QStringLiteral("sk-5");
+    EXPECT_FALSE(storeGpt4RequestData(store, newer));
+    EXPECT_EQ(readGpt4RequestData(store), sample());
 }
 
 } // namespace

@@ -7,7 +7,6 @@
 #include "remote/Gpt4DataModel.h"
 #include "remote/Gpt4RequestData.h"
 #include "storage/PreferenceKeys.h"
-#include "util/Salsa20Util.h"
 
 using namespace fenx;
 
@@ -53,7 +52,7 @@ protected:
         data.key = QStringLiteral("sk-4");
         data.url = url;
         data.securityUrl = securityUrl;
-        ASSERT_TRUE(storeGpt4RequestData(store(), data));
+        ASSERT_TRUE(storeGpt4RequestData(*context.secrets, data));
     }
     Preferences& store() { return *context.preferences; }
     std::optional<QString> dynamic() { return store().getString(prefkeys::kDynamicProxyUrl); }
@@ -171,10 +170,11 @@ TEST_F(ProxySelectionTest, Gpt4StepIsSkippedWhenSwitchedOffOrTheRecordIsCorrupt)
 {
     store().setString(prefkeys::kDynamicProxyUrl, kProxies[2]);
     for (const char* text : {"not json", R"({"url":5})", "[\"https://g4.example\"]"}) {
-        store().setString(prefkeys::kGPT4RequestData, *Salsa20Util::encrypt(QString::fromUtf8(text)));
+        context.secrets->write(prefkeys::kGPT4RequestData, QString::fromUtf8(text));
         EXPECT_EQ(getProxyUrl(store(), true), kProxies[2]) << text;
     }
-    // A record in the clear is not one this client wrote.
+    // A record left among the preferences is not read.
+    context.secrets->remove(prefkeys::kGPT4RequestData);
     store().setString(prefkeys::kGPT4RequestData, QStringLiteral(R"({"url":"https://g4.example"})"));
     EXPECT_EQ(getProxyUrl(store(), true), kProxies[2]);
     storeGpt4(QStringLiteral("https://g4.example"), QString());

@@ -20,10 +20,19 @@ protected:
         AppContext::instance().settings.set(QStringLiteral("salsa20Key"), keyHex);
         AppContext::instance().settings.set(QStringLiteral("salsa20Nonce"), nonceHex);
     }
+    // A text as earlier versions stored it under the key and nonce in force.
+    static QString storedTheOldWay(const QString& text)
+    {
+        const auto& settings = AppContext::instance().settings;
+        const auto cipher =
+            Salsa20Util::apply(text.toUtf8(), QByteArray::fromHex(settings.salsa20KeyHex().toLatin1()),
+                               QByteArray::fromHex(settings.salsa20NonceHex().toLatin1()));
+        return cipher ? QString::fromLatin1(cipher->toBase64()) : QString();
+    }
     test::ContextGuard context;
 };
 
-// Enciphering zero bytes through the public operation gives the keystream itself.
+// The keystream itself, stored, deciphers to zero bytes.
 TEST_F(Salsa20UtilTest, KeystreamMatchesPublishedVectors)
 {
     struct Case {
@@ -46,10 +55,10 @@ TEST_F(Salsa20UtilTest, KeystreamMatchesPublishedVectors)
     };
     for (const auto& c : cases) {
         useKey(c.key, QString::fromLatin1(c.nonce));
-        const QByteArray expected = QByteArray::fromHex(c.keystream);
-        const auto cipher = Salsa20Util::encrypt(QString(expected.size(), QChar(0)));
-        ASSERT_TRUE(cipher) << c.nonce;
-        EXPECT_EQ(QByteArray::fromBase64(cipher->toLatin1()).toHex(), expected.toHex()) << c.nonce;
+        const QByteArray keystream = QByteArray::fromHex(c.keystream);
+        EXPECT_EQ(Salsa20Util::decrypt(QString::fromLatin1(keystream.toBase64())),
+                  QString(keystream.size(), QChar(0)))
+            << c.nonce;
     }
 }
 
@@ -57,12 +66,9 @@ TEST_F(Salsa20UtilTest, StoredValueIsStandardBase64AndStableAcrossRuns)
 {
     useKey(kKeyOne, QStringLiteral("0000000000000000"));
     // "sk-4" XOR the first keystream bytes e3 be 8f dd: a value written by one run reads in the next.
-    EXPECT_EQ(Salsa20Util::encrypt(QStringLiteral("sk-4")), QStringLiteral("kNWi6Q=="));
+    EXPECT_EQ(Salsa20Util::decrypt(QStringLiteral("kNWi6Q==")), QStringLiteral("sk-4"));
     const QString text = QStringLiteral("https://g4.example/v1?a=b&c");
-    const auto first = Salsa20Util::encrypt(text);
-    ASSERT_TRUE(first);
-    EXPECT_EQ(Salsa20Util::encrypt(text), first);
-    EXPECT_EQ(Salsa20Util::decrypt(*first), text);
+    EXPECT_EQ(Salsa20Util::decrypt(storedTheOldWay(text)), text);
 }
 
 TEST_F(Salsa20UtilTest, RoundTripsChineseEmptyAndControlTexts)
@@ -76,9 +82,7 @@ TEST_F(Salsa20UtilTest, RoundTripsChineseEmptyAndControlTexts)
         QString(3, QChar(0)) + QStringLiteral("\n\t"),
     };
     for (const QString& text : texts) {
-        const auto cipher = Salsa20Util::encrypt(text);
-        ASSERT_TRUE(cipher) << text.toStdString();
-        EXPECT_EQ(Salsa20Util::decrypt(*cipher), text) << text.toStdString();
+        EXPECT_EQ(Salsa20Util::decrypt(storedTheOldWay(text)), text) << text.toStdString();
     }
 }
 
@@ -109,13 +113,12 @@ TEST_F(Salsa20UtilTest, AnotherKeyOrNonceNeverGivesTheTextBack)
 {
     const QString text = QStringLiteral("sk-private-key");
     useKey(kZeroKey, QStringLiteral("0000000000000000"));
-    const auto cipher = Salsa20Util::encrypt(text);
-    ASSERT_TRUE(cipher);
+    const QString cipher = storedTheOldWay(text);
     for (const auto& [key, nonce] : {std::pair{kKeyOne, QStringLiteral("0000000000000000")},
                                      std::pair{kZeroKey, QStringLiteral("0000000000000001")}}) {
         useKey(key, nonce);
-        EXPECT_NE(Salsa20Util::encrypt(text), cipher);
-        EXPECT_NE(Salsa20Util::decrypt(*cipher), text);
+        EXPECT_NE(storedTheOldWay(text), cipher);
+        EXPECT_NE(Salsa20Util::decrypt(cipher), text);
     }
 }
 
@@ -135,8 +138,6 @@ TEST_F(Salsa20UtilTest, MalformedKeyOrNonceSettingsGiveNone)
     };
     for (const auto& [key, nonceHex] : settings) {
         useKey(key, nonceHex);
-        EXPECT_FALSE(Salsa20Util::encrypt(QStringLiteral("sk-4")))
-            << key.toStdString() << " / " << nonceHex.toStdString();
         EXPECT_FALSE(Salsa20Util::decrypt(QStringLiteral("kNWi6Q==")))
             << key.toStdString() << " / " << nonceHex.toStdString();
     }
