@@ -10,7 +10,6 @@
 #include "remote/LoggingUploader.h"
 #include "remote/ProxySelection.h"
 #include "texts/SystemMessageTable.h"
-#include "util/Version.h"
 
 #include <QCoro/QCoroTimer>
 #include <QDebug>
@@ -82,14 +81,9 @@ QCoro::Task<> AiChatBloc::send(QString question, OnCost onCost, OnSuccess onSucc
 {
     const auto remote = GlobalRemoteConfig::current();
     AppContext& context = AppContext::instance();
-    try {
-        if (!remote->minAppVersionString.isEmpty() &&
-            checkVersion(context.currentAppVersion, remote->minAppVersionString)) {
-            lastMessageSave(Message::answer(MsgStatus::success, remote->minAppVersionContent));
-            co_return;
-        }
-    } catch (const std::exception& error) {
-        qWarning().noquote() << "send: the version cannot be compared:" << error.what();
+    if (belowMinAppVersion()) {
+        lastMessageSave(Message::answer(MsgStatus::success, remote->minAppVersionContent));
+        co_return;
     }
     if (userState.performance && userState.useGPT4 &&
         funcEnable(funckeys::kEnableNewGPT4ApiKeyRequest, context.currentUserId)) {
