@@ -2,6 +2,7 @@
 
 #include "autocode/ObjectStorageSignature.h"
 #include "platform/AppContext.h"
+#include "util/SecretSafeUrl.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QDateTime>
@@ -127,6 +128,8 @@ QCoro::Task<ObjectStorageOutcome> ObjectStorageClient::putObject(QString localPa
     if (!url)
         co_return failure(ObjectStorageOutcome::kNotConfigured,
                           QStringLiteral("no usable endpoint or bucket"));
+    if (!maySendSecrets(*url))
+        co_return failure(ObjectStorageOutcome::kInsecureEndpoint, insecureUrlError(*url));
 
     QFile file(localPath);
     if (!file.open(QIODevice::ReadOnly))

@@ -11,6 +11,8 @@
 #include "remote/ZHttp.h"
 #include "texts/PromptKeys.h"
 #include "texts/SystemMessageTable.h"
+#include "util/PeerJson.h"
+#include "util/SecretSafeUrl.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QDebug>
@@ -130,7 +132,7 @@ QCoro::Task<QString> OpenAiRepository::getNetContent(QString query, int maxResul
         qWarning().noquote() << "getNetContent failed:" << reply->errorString();
         co_return QString();
     }
-    const nlohmann::json results = nlohmann::json::parse(reply->readAll().toStdString(), nullptr, false);
+    const nlohmann::json results = readPeerJson(reply->readAll(), "getNetContent: the answer");
     if (!results.is_array()) {
         qWarning().noquote() << "getNetContent: the answer is not a list";
         co_return QString();
@@ -151,7 +153,10 @@ QCoro::Task<QString> OpenAiRepository::getNetContent(QString query, int maxResul
 
 QCoro::Task<OpenAiAnswer> OpenAiRepository::question(QString key)
 {
-    QNetworkRequest request(QUrl(randomOneProxyUrl() + QStringLiteral("/v1/completions")));
+    const QUrl url(randomOneProxyUrl() + QStringLiteral("/v1/completions"));
+    if (!maySendSecrets(url))
+        throw std::runtime_error(insecureUrlError(url).toStdString());
+    QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     request.setRawHeader("Authorization", "Bearer " + key.toUtf8());
     nlohmann::ordered_json body;
@@ -168,8 +173,11 @@ QCoro::Task<OpenAiAnswer> OpenAiRepository::question(QString key)
     co_await reply.get();
     if (reply->error() != QNetworkReply::NoError)
         throw std::runtime_error("key test failed: " + reply->errorString().toStdString());
-    const nlohmann::json answer = nlohmann::json::parse(reply->readAll().toStdString());
-    co_return OpenAiAnswer{answer.at("usage").at("total_tokens").get<int>(),
+    const nlohmann::json answer = parsePeerJson(reply->readAll());
+    const nlohmann::json& total = answer.at("usage").at("total_tokens");
+    if (!total.is_number_integer())
+        throw std::runtime_error("key test failed: the token count is not a whole number");
+    co_return OpenAiAnswer{total.get<int>(),
                            QString::fromStdString(answer.at("choices").at(0).at("text").get<std::string>())};
 }
 

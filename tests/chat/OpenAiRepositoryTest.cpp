@@ -1,9 +1,11 @@
 #include "chat/OpenAiRepository.h"
 #include "chat/StreamMarkers.h"
 #include "remote/GlobalRemoteConfig.h"
+#include "remote/RemoteConfigParser.h"
 #include "support/ContextGuard.h"
 #include "support/RecordingNotifier.h"
 #include "support/ScriptedHttpServer.h"
+#include "support/TestPaths.h"
 #include "texts/BuiltInSystemMessages.h"
 #include "texts/SystemMessageTable.h"
 #include "util/Graphemes.h"
@@ -352,4 +354,35 @@ TEST_F(OpenAiRepositoryTest, KeyTestPassesOnlyForAWorkingKey)
     EXPECT_FALSE(QCoro::waitFor(repository.setToken(QStringLiteral("sk-bad"))));
     server.setScript(ScriptedHttpServer::plainAnswer(200, "not json"));
     EXPECT_FALSE(QCoro::waitFor(repository.setToken(QStringLiteral("sk-odd"))));
+}
+
+// A record whose proxies are plain http elsewhere: a key never goes through them, nothing is charged,
+// and the caller hears why.
+TEST_F(OpenAiRepositoryTest, KeysAreNeverSentOverPlainHttpToAnotherHost)
+{
+    const GlobalRemoteConfig record = parseRemoteConfig(
+        test::dataFile(QStringLiteral("remote/plain_http_record.json")), *GlobalRemoteConfig::current());
+    ASSERT_EQ(record.proxyUrlList.size(), 2);
+    GlobalRemoteConfig::install(record);
+    QStringList bases = record.proxyUrlList + record.networkParam.securityProxyUrl;
+    bases << QStringLiteral("ftp://127.0.0.1") << QStringLiteral("proxy.example");
+    for (const QString& base : bases) {
+        try {
+            ask(context({{"user", QStringLiteral("q")}}), {}, false, false, base);
+            ADD_FAILURE() << base.toStdString() << ": sent";
+        } catch (const std::runtime_error& error) {
+            EXPECT_TRUE(QString::fromUtf8(error.what()).contains(QStringLiteral("不是 https 地址")))
+                << base.toStdString();
+        }
+    }
+    EXPECT_TRUE(preCosts.isEmpty());
+    // The key test draws from the same proxies.
+    EXPECT_FALSE(QCoro::waitFor(repository.setToken(QStringLiteral("sk-typed"))));
+    EXPECT_THROW(QCoro::waitFor(repository.question(QStringLiteral("sk-typed"))), std::runtime_error);
+
+    // Loopback stays allowed over http: the local service is reached as before.
+    server.setScript(ScriptedHttpServer::streamScript(
+        {ScriptedHttpServer::contentEvent(QStringLiteral("hi")), "data: [DONE]\n\n"}));
+    EXPECT_EQ(ask(context({{"user", QStringLiteral("q")}})).showResult, QStringLiteral("hi"));
+    EXPECT_EQ(server.requests().size(), 1);
 }
