@@ -338,6 +338,11 @@ TEST_F(RemoteConfigParserTest, NumbersAreHeldToRangesTheClientCanComputeWith)
         const char* field;
         double read;
         double expected;
+        Case(const char* f, double r, double e)
+            : field(f)
+            , read(r)
+            , expected(e)
+        {}
     };
     const Case cases[] = {
         {"GPT4Fee -8", c.gpt4Fee, 0},

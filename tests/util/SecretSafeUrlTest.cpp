@@ -34,8 +34,9 @@ TEST(SecretSafeUrl, OnlyHttpsOrThisMachineMayCarrySecrets)
     for (const Case& c : cases) {
         const QUrl url(QString::fromLatin1(c.url));
         EXPECT_EQ(maySendSecrets(url), c.allowed) << c.url;
-        if (!c.allowed && !url.host().isEmpty())
+        if (!c.allowed && !url.host().isEmpty()) {
             EXPECT_TRUE(insecureUrlError(url).contains(url.host())) << c.url;
+        }
     }
 }
 
