@@ -356,6 +356,21 @@ TEST_F(OpenAiRepositoryTest, KeyTestPassesOnlyForAWorkingKey)
     EXPECT_FALSE(QCoro::waitFor(repository.setToken(QStringLiteral("sk-odd"))));
 }
 
+// The refusal text of a request refused before sending, or "" when it was not refused. (QCoro's
+// waitFor does not pass exceptions on, so the task is awaited inside a coroutine.)
+QString refusalOf(QCoro::Task<OpenAiAnswer> task)
+{
+    auto caught = [](QCoro::Task<OpenAiAnswer> refused) -> QCoro::Task<QString> {
+        try {
+            co_await std::move(refused);
+        } catch (const std::runtime_error& error) {
+            co_return QString::fromUtf8(error.what());
+        }
+        co_return QString();
+    };
+    return QCoro::waitFor(caught(std::move(task)));
+}
+
 // A record whose proxies are plain http elsewhere: a key never goes through them, nothing is charged,
 // and the caller hears why.
 TEST_F(OpenAiRepositoryTest, KeysAreNeverSentOverPlainHttpToAnotherHost)
@@ -367,18 +382,20 @@ TEST_F(OpenAiRepositoryTest, KeysAreNeverSentOverPlainHttpToAnotherHost)
     QStringList bases = record.proxyUrlList + record.networkParam.securityProxyUrl;
     bases << QStringLiteral("ftp://127.0.0.1") << QStringLiteral("proxy.example");
     for (const QString& base : bases) {
-        try {
-            ask(context({{"user", QStringLiteral("q")}}), {}, false, false, base);
-            ADD_FAILURE() << base.toStdString() << ": sent";
-        } catch (const std::runtime_error& error) {
-            EXPECT_TRUE(QString::fromUtf8(error.what()).contains(QStringLiteral("不是 https 地址")))
-                << base.toStdString();
-        }
+        const QString refusal = refusalOf(repository.chatStream(
+            {},
+            [this](int used, bool isTest) {
+                preCosts.append({used, isTest});
+                return true;
+            },
+            {}, context({{"user", QStringLiteral("q")}}), base, QStringLiteral("sk-test"), false, false,
+            false));
+        EXPECT_TRUE(refusal.contains(QStringLiteral("不是 https 地址"))) << base.toStdString();
     }
     EXPECT_TRUE(preCosts.isEmpty());
     // The key test draws from the same proxies.
     EXPECT_FALSE(QCoro::waitFor(repository.setToken(QStringLiteral("sk-typed"))));
-    EXPECT_THROW(QCoro::waitFor(repository.question(QStringLiteral("sk-typed"))), std::runtime_error);
+    EXPECT_TRUE(refusalOf(repository.question(QStringLiteral("sk-typed"))).contains(QStringLiteral("https")));
 
     // Loopback stays allowed over http: the local service is reached as before.
     server.setScript(ScriptedHttpServer::streamScript(
