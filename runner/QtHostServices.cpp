@@ -69,8 +69,8 @@ public:
 };
 
 class QtUrlOpener final : public UrlOpener {
-public:
-    bool openUrl(const QString& url) override { return QDesktopServices::openUrl(QUrl(url)); }
+protected:
+    bool openWebUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
 };
 
 // Desktops have no share sheet: the text goes to the clipboard and the files' folder is opened,

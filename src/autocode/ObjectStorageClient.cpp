@@ -3,6 +3,7 @@
 #include "autocode/ObjectStorageSignature.h"
 #include "platform/AppContext.h"
 #include "remote/BoundedRead.h"
+#include "util/SecretSafeUrl.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -132,6 +133,8 @@ QCoro::Task<ObjectStorageOutcome> ObjectStorageClient::putObject(QString localPa
     if (!url)
         co_return failure(ObjectStorageOutcome::kNotConfigured,
                           QStringLiteral("no usable endpoint or bucket"));
+    if (!maySendSecrets(*url))
+        co_return failure(ObjectStorageOutcome::kInsecureEndpoint, insecureUrlError(*url));
 
     QFile file(localPath);
     if (!file.open(QIODevice::ReadOnly))

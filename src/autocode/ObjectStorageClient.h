@@ -21,6 +21,7 @@ struct ObjectStorageOutcome {
     static constexpr const char* kFileUnreadable = "FileUnreadable";
     static constexpr const char* kTimedOut = "ConnectionTimeout";
     static constexpr const char* kNetworkError = "NetworkError";
+    static constexpr const char* kInsecureEndpoint = "InsecureEndpoint";
 };
 
 // Reads the store's error document, <Error><Code/><Message/>…</Error>, into the outcome's code and
@@ -51,8 +52,8 @@ public:
     void configure(const AliyunOSSModel& credentials);
 
     // Puts the local file under the object key: private, overwriting allowed, storage class Standard,
-    // with the upload callback description. Never throws; a file that cannot be read fails without a
-    // request.
+    // with the upload callback description. Never throws; a file that cannot be read, or an endpoint
+    // that may not carry the signature (plain http to another host), fails without a request.
     QCoro::Task<ObjectStorageOutcome> putObject(QString localPath, QString objectKey);
 
 private:

@@ -4,8 +4,10 @@
 #include "chat/StreamMarkers.h"
 #include "util/Graphemes.h"
 #include "util/JsonTextCount.h"
+#include "util/SecretSafeUrl.h"
 
 #include <QDebug>
+#include <stdexcept>
 
 namespace fenx {
 
@@ -40,6 +42,9 @@ QCoro::Task<OpenAiAnswer> ChatCompletionStream::run(CompletionPlan plan, PreCost
 {
     QPointer<ChatCompletionStream> self(this);
     cancel();
+    const QUrl url(baseUrl + QStringLiteral("/v1/chat/completions"));
+    if (!maySendSecrets(url))
+        throw std::runtime_error(insecureUrlError(url).toStdString());
 
     const qsizetype promptCount = graphemeCount(QString::fromStdString(plan.messages.dump()));
     const int usedTokens = static_cast<int>(static_cast<double>(promptCount) * plan.factor);
@@ -49,8 +54,7 @@ QCoro::Task<OpenAiAnswer> ChatCompletionStream::run(CompletionPlan plan, PreCost
         co_return OpenAiAnswer{0, markers::kPreCostError};
 
     const CompletionPlan::Shape shape = plan.shape(usedTokens);
-    const QString url = baseUrl + QStringLiteral("/v1/chat/completions");
-    qDebug().noquote() << "chatStream" << url << "usedTokens:" << usedTokens
+    qDebug().noquote() << "chatStream" << url.toString() << "usedTokens:" << usedTokens
                        << "messages:" << plan.messages.size() << "maxTokens:" << shape.maxTokens
                        << "model:" << shape.model;
 
@@ -65,7 +69,7 @@ QCoro::Task<OpenAiAnswer> ChatCompletionStream::run(CompletionPlan plan, PreCost
     body["presence_penalty"] = 0;
 
     ChatStreamSession::Request request;
-    request.url = QUrl(url);
+    request.url = url;
     request.key = key;
     request.body = QByteArray::fromStdString(body.dump());
     request.headTimeoutMs = plan.headTimeoutMs;

@@ -47,7 +47,8 @@ public:
     ~ChatCompletionStream() override;
 
     // Posts the plan to baseUrl + "/v1/chat/completions". The answer text, or a marker (context full,
-    // pre-cost refused, empty answer, the transport's markers). Never throws for a failed request.
+    // pre-cost refused, empty answer, the transport's markers). Never throws for a failed request; a
+    // base URL that may not carry the key (see maySendSecrets) throws before anything is sent or charged.
     QCoro::Task<OpenAiAnswer> run(CompletionPlan plan, PreCost onPreCost, OnUpdate onUpdate, QString baseUrl,
                                   QString key);
     // Closes the request in progress: its answer ends as cancelled.

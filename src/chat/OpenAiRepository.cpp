@@ -12,6 +12,8 @@
 #include "remote/ZHttp.h"
 #include "texts/PromptKeys.h"
 #include "texts/SystemMessageTable.h"
+#include "util/PeerJson.h"
+#include "util/SecretSafeUrl.h"
 
 #include <QDebug>
 #include <QNetworkReply>
@@ -135,7 +137,7 @@ QCoro::Task<QString> OpenAiRepository::getNetContent(QString query, int maxResul
         qWarning().noquote() << "getNetContent failed:" << (body.ok() ? reply->errorString() : body.failure);
         co_return QString();
     }
-    const nlohmann::json results = nlohmann::json::parse(body.bytes.toStdString(), nullptr, false);
+    const nlohmann::json results = readPeerJson(body.bytes, "getNetContent: the answer");
     if (!results.is_array()) {
         qWarning().noquote() << "getNetContent: the answer is not a list";
         co_return QString();
@@ -156,7 +158,10 @@ QCoro::Task<QString> OpenAiRepository::getNetContent(QString query, int maxResul
 
 QCoro::Task<OpenAiAnswer> OpenAiRepository::question(QString key)
 {
-    QNetworkRequest request(QUrl(randomOneProxyUrl() + QStringLiteral("/v1/completions")));
+    const QUrl url(randomOneProxyUrl() + QStringLiteral("/v1/completions"));
+    if (!maySendSecrets(url))
+        throw std::runtime_error(insecureUrlError(url).toStdString());
+    QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     request.setRawHeader("Authorization", "Bearer " + key.toUtf8());
     nlohmann::ordered_json body;
@@ -176,8 +181,11 @@ QCoro::Task<OpenAiAnswer> OpenAiRepository::question(QString key)
         throw std::runtime_error("key test failed: " + read.failure.toStdString());
     if (reply->error() != QNetworkReply::NoError)
         throw std::runtime_error("key test failed: " + reply->errorString().toStdString());
-    const nlohmann::json answer = nlohmann::json::parse(read.bytes.toStdString());
-    co_return OpenAiAnswer{answer.at("usage").at("total_tokens").get<int>(),
+    const nlohmann::json answer = parsePeerJson(read.bytes);
+    const nlohmann::json& total = answer.at("usage").at("total_tokens");
+    if (!total.is_number_integer())
+        throw std::runtime_error("key test failed: the token count is not a whole number");
+    co_return OpenAiAnswer{total.get<int>(),
                            QString::fromStdString(answer.at("choices").at(0).at("text").get<std::string>())};
 }
 

@@ -13,7 +13,9 @@ namespace fenx {
 
 // Sends one chat question to an OpenAI-compatible endpoint and receives the answer as it streams,
 // reporting the growing answer with a running token estimate. Failures come back as error markers,
-// never as exceptions. Also offers the web-search summary and the one-shot key test.
+// never as exceptions, except a proxy that may not carry the key (plain http to another host), which
+// is refused with an exception before anything is sent. Also offers the web-search summary and the
+// one-shot key test.
 class OpenAiRepository final : public QObject {
     Q_OBJECT
 public:

@@ -10,7 +10,6 @@
 #include "remote/LoggingUploader.h"
 #include "remote/ProxySelection.h"
 #include "texts/SystemMessageTable.h"
-#include "util/Version.h"
 
 #include <QCoro/QCoroTimer>
 #include <QDebug>
@@ -83,14 +82,9 @@ QCoro::Task<> AiChatBloc::send(QString question, OnCost onCost, OnSuccess onSucc
     const Lifetime::Watch alive = m_lifetime.watch();
     const auto remote = GlobalRemoteConfig::current();
     AppContext& context = AppContext::instance();
-    try {
-        if (!remote->minAppVersionString.isEmpty() &&
-            checkVersion(context.currentAppVersion, remote->minAppVersionString)) {
-            lastMessageSave(Message::answer(MsgStatus::success, remote->minAppVersionContent));
-            co_return;
-        }
-    } catch (const std::exception& error) {
-        qWarning().noquote() << "send: the version cannot be compared:" << error.what();
+    if (belowMinAppVersion()) {
+        lastMessageSave(Message::answer(MsgStatus::success, remote->minAppVersionContent));
+        co_return;
     }
     if (userState.performance && userState.useGPT4 &&
         funcEnable(funckeys::kEnableNewGPT4ApiKeyRequest, context.currentUserId)) {

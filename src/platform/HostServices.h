@@ -4,6 +4,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <functional>
 #include <optional>
 
@@ -53,10 +54,18 @@ public:
     virtual bool isOnline() const = 0;
 };
 
+// Opens addresses in the system browser. They come from the remote record, the backend and answers, so
+// only web addresses are handed on: a file:, javascript: or custom-scheme address could make the
+// desktop start a local program.
 class UrlOpener {
 public:
     virtual ~UrlOpener() = default;
-    virtual bool openUrl(const QString& url) = 0;
+    // No, with nothing opened, when url is not an http or https address with a host.
+    bool openUrl(const QString& url);
+
+protected:
+    // Opens a web address checked by openUrl.
+    virtual bool openWebUrl(const QUrl& url) = 0;
 };
 
 class ShareService {

@@ -21,10 +21,17 @@ QString text(const nlohmann::json& object, const char* key)
                                                        : QString();
 }
 
+// Balances beyond this are taken as this, so sums and charges of two of them cannot overflow.
+constexpr qint64 kMaxBalance = 1'000'000'000'000'000;
+
 qint64 integer(const nlohmann::json& object, const char* key)
 {
     const auto found = object.find(key);
-    return found != object.end() && found->is_number_integer() ? found->get<qint64>() : 0;
+    if (found == object.end() || !found->is_number_integer())
+        return 0;
+    if (found->is_number_unsigned())
+        return static_cast<qint64>(std::min<std::uint64_t>(found->get<std::uint64_t>(), kMaxBalance));
+    return std::clamp<qint64>(found->get<qint64>(), -kMaxBalance, kMaxBalance);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "remote/GlobalRemoteConfig.h"
 #include "remote/LoggingUploader.h"
 #include "texts/SystemMessageTable.h"
+#include "util/PeerJson.h"
 
 #include <QDebug>
 
@@ -66,7 +67,7 @@ AppWriterRepository::executeText(const char* role, QString dataText)
         co_return execution.failure();
     FunctionAnswer answer;
     answer.failed = execution.value().status == QStringLiteral("failed");
-    const auto body = nlohmann::json::parse(execution.value().responseBody.toStdString(), nullptr, false);
+    const auto body = readPeerJson(execution.value().responseBody.toUtf8(), "a backend function's answer");
     if (body.is_object()) {
         answer.body = body;
         if (const auto code = body.find("code"); code != body.end() && code->is_number_integer())

@@ -10,6 +10,7 @@
 #include "storage/PreferenceKeys.h"
 #include "texts/BuiltInSystemMessages.h"
 #include "texts/SystemMessageTable.h"
+#include "util/PeerJson.h"
 
 #include <QUrl>
 #include <algorithm>
@@ -145,21 +146,25 @@ QCoro::Task<Result<QList<SystemMessage>>> AppWriterRepository::systemMessage(QSt
     data["platform"] = operatingSystemName(AppContext::instance().platform.os).toStdString();
     data["currentVersion"] = appVersion.toStdString();
     const auto answer = co_await execute("systemMessage", std::move(data));
-    if (answer.ok()) {
-        const auto list = answer.value().body.find("messageList");
-        if (answer.value().succeeded() && list != answer.value().body.end() && list->is_array()) {
-            text = QString::fromStdString(list->dump());
-            prefs.setString(prefkeys::kSystemMessage, text);
-        }
-        if (text.isEmpty())
-            co_return Result<QList<SystemMessage>>::ok(builtInSystemMessages());
-    } else if (text.isEmpty()) {
-        reportFailure(umeng::kErrorSystemMessage, answer.failure().describe());
-        co_return Result<QList<SystemMessage>>::error(QString());
-    }
     try {
+        if (answer.ok()) {
+            const auto list = answer.value().body.find("messageList");
+            if (answer.value().succeeded() && list != answer.value().body.end() && list->is_array()) {
+                // The entries are read before anything is stored, and what is stored is their own
+                // rendering: a list that cannot be read leaves the stored table as it was.
+                QList<SystemMessage> messages = systemMessagesFromJson(*list);
+                prefs.setString(prefkeys::kSystemMessage,
+                                QString::fromStdString(systemMessagesToJson(messages).dump()));
+                co_return Result<QList<SystemMessage>>::ok(std::move(messages));
+            }
+            if (text.isEmpty())
+                co_return Result<QList<SystemMessage>>::ok(builtInSystemMessages());
+        } else if (text.isEmpty()) {
+            reportFailure(umeng::kErrorSystemMessage, answer.failure().describe());
+            co_return Result<QList<SystemMessage>>::error(QString());
+        }
         co_return Result<QList<SystemMessage>>::ok(
-            systemMessagesFromJson(nlohmann::ordered_json::parse(text.toStdString())));
+            systemMessagesFromJson(parsePeerJson<nlohmann::ordered_json>(text.toUtf8())));
     } catch (const std::exception& error) {
         reportFailure(umeng::kErrorSystemMessage, QString::fromUtf8(error.what()));
         co_return Result<QList<SystemMessage>>::error(QString());

@@ -2,6 +2,10 @@
 
 #include "remote/BoundedRead.h"
 
+#include "util/PeerJson.h"
+#include "util/SecretSafeUrl.h"
+
+#include <QCoro/QCoroNetworkReply>
 #include <QNetworkReply>
 #include <memory>
 
@@ -86,6 +90,9 @@ QCoro::Task<BackendOutcome<nlohmann::json>> BackendClient::call(Request outgoing
                          QString::fromUtf8(QUrl::toPercentEncoding(outgoing.queries[i])));
         url.setQuery(items.join(QLatin1Char('&')), QUrl::StrictMode);
     }
+    // Every call carries the project's session or a password: none goes out in the clear.
+    if (!maySendSecrets(url))
+        co_return BackendFailure{0, QString(), insecureUrlError(url)};
     QNetworkRequest request(url);
     request.setTransferTimeout(kTransferTimeOutMs);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
@@ -110,9 +117,8 @@ QCoro::Task<BackendOutcome<nlohmann::json>> BackendClient::call(Request outgoing
     if (!status.isValid())
         co_return BackendFailure{0, QString(), reply->errorString()};
     const int code = status.toInt();
-    const nlohmann::json parsed = answer.isEmpty()
-                                      ? nlohmann::json::object()
-                                      : nlohmann::json::parse(answer.toStdString(), nullptr, false);
+    const nlohmann::json parsed =
+        answer.isEmpty() ? nlohmann::json::object() : readPeerJson(answer, "the backend's answer");
     if (code >= 400) {
         if (!parsed.is_object())
             co_return BackendFailure{code, QString(), QString::fromUtf8(answer.left(500))};

@@ -5,6 +5,8 @@
 #include "util/PlatformList.h"
 #include "util/Version.h"
 
+#include <QDebug>
+
 namespace fenx {
 
 namespace {
@@ -46,9 +48,34 @@ bool funcEnable(const QString& key, const QString& userId, bool defaultValue, bo
     const AppContext& context = AppContext::instance();
     if (!platformListNames(entry->enablePlatform, operatingSystemName(context.platform.os)))
         return false;
-    if (checkVersion(context.currentAppVersion, entry->minAppVersionString))
+    // A version that cannot be read cannot show the running one is recent enough.
+    if (checkVersion(context.currentAppVersion, entry->minAppVersionString).value_or(true))
         return false;
     return hitEnableFunc(userId, wholePercent(entry->enablePercent));
+}
+
+bool belowMinAppVersion()
+{
+    const auto config = GlobalRemoteConfig::current();
+    if (config->minAppVersionString.isEmpty())
+        return false;
+    return checkVersion(AppContext::instance().currentAppVersion, config->minAppVersionString)
+        .value_or(false);
+}
+
+void warnUnreadableVersions(const GlobalRemoteConfig& config, const QString& runningVersion)
+{
+    if (!parseVersion(runningVersion))
+        qWarning().noquote() << "the running version" << runningVersion
+                             << "cannot be read: switches with an entry are off, no minimum version applies";
+    if (!config.minAppVersionString.isEmpty() && !parseVersion(config.minAppVersionString))
+        qWarning().noquote() << "remote config: the minimum version" << config.minAppVersionString
+                             << "cannot be read; no minimum applies";
+    for (const NewFunction& function : config.newFunctionList) {
+        if (!parseVersion(function.minAppVersionString))
+            qWarning().noquote() << "remote config: the switch" << function.key << "has a minimum version"
+                                 << function.minAppVersionString << "that cannot be read; it is off";
+    }
 }
 
 bool hitEnableFunc(const QString& userId, int percent)

@@ -1,8 +1,10 @@
 #include "remote/RemoteConfigParser.h"
 
 #include "platform/AppContext.h"
+#include "util/PeerJson.h"
 
 #include <QDebug>
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -13,9 +15,13 @@
 //   list entries nor "Porxy".
 // - Ordinary fault: a number where an integer is due that is not whole or does not fit. It throws
 //   RemoteConfigValueError, which the four parameter sub-records catch to fall back to their defaults.
-//   The two lists have no ordinary fault to catch: every list element turns into text, and a function
-//   switch has only text and real fields, so only wrong types can fail there.
+//   The two lists have no ordinary fault to catch: a list element that is not a text is left out, and
+//   a function switch has only text and real fields, so only wrong types can fail there.
+// - Numbers the client computes with (time-outs, periods, counts, fees, token limits, context size)
+//   are held to the range given where they are read: a value outside it is taken as the nearest
+//   bound, so no later sum, product or timer meets a negative, zero or huge operand it cannot take.
 // - JSON null anywhere reads as an absent key.
+// - A document nested deeper than the peer limit is not JSON to this parser.
 
 namespace fenx {
 
@@ -75,6 +81,34 @@ double asReal(const Json& value, const char* key)
     return value.get<double>();
 }
 
+// An integer read as asInt, held to [low, high].
+auto intIn(int low, int high)
+{
+    return
+        [low, high](const Json& value, const char* key) { return std::clamp(asInt(value, key), low, high); };
+}
+
+// A real read as asReal, held to [low, high].
+auto realIn(double low, double high)
+{
+    return [low, high](const Json& value, const char* key) {
+        const double number = asReal(value, key);
+        return number >= low ? std::min(number, high) : low;
+    };
+}
+
+// The ranges of the numbers the client computes with.
+constexpr int kMaxTimeOutMs = 10 * 60 * 1000;
+// A whole answer may stream for a long time, but not for ever.
+constexpr int kMaxTotalTimeOutMs = 60 * 60 * 1000;
+constexpr int kMaxWaitSeconds = 60;
+constexpr int kMaxHours = 24 * 365;
+constexpr int kMaxDays = 365 * 10;
+constexpr int kMaxTokens = 10'000'000;
+constexpr int kMaxCount = 1000;
+constexpr double kMaxFee = 1000.0;
+constexpr double kMaxTemperature = 2.0;
+
 bool asFlag(const Json& value, const char* key)
 {
     if (!value.is_boolean())
@@ -89,15 +123,22 @@ const Json& asObject(const Json& value, const char* key)
     return value;
 }
 
-// Texts stay as they are; any other element is written as its JSON text.
+// The text elements of a list; any other element is left out.
 QStringList asTextList(const Json& value, const char* key)
 {
     if (!value.is_array())
         wrongType(key, "a list");
     QStringList list;
-    for (const Json& element : value)
-        list.append(QString::fromStdString(element.is_string() ? element.get_ref<const std::string&>()
-                                                               : element.dump()));
+    qsizetype skipped = 0;
+    for (const Json& element : value) {
+        if (element.is_string())
+            list.append(QString::fromStdString(element.get_ref<const std::string&>()));
+        else
+            ++skipped;
+    }
+    if (skipped > 0)
+        qWarning().noquote() << "remote config:" << skipped << "entries of" << key
+                             << "are not texts and are left out";
     return list;
 }
 
@@ -130,65 +171,66 @@ Param readParam(const Json& root, const char* key, const Param& defaults, Fill f
 NetworkParam readNetworkParam(const Json& root)
 {
     return readParam(root, "NetworkParam", NetworkParam::defaults(), [&root](const Json& o, NetworkParam& p) {
-        take(o, "StreamRequestTimeOutMil", p.streamRequestTimeOutMil, asInt);
-        take(o, "StreamReceiveTimeOutMil", p.streamReceiveTimeOutMil, asInt);
-        take(o, "LoadInviteDataMinDuration", p.loadInviteDataMinDuration, asInt);
-        take(o, "ChatUpdateHourDuration", p.chatUpdateHourDuration, asInt);
-        take(o, "RequestLogLength", p.requestLogLength, asInt);
-        take(o, "ProxyUrlUpdateHourDuration", p.proxyUrlUpdateHourDuration, asInt);
-        take(o, "ResendDelay", p.resendDelay, asInt);
-        take(o, "FullCoinCheckHourDuration", p.fullCoinCheckHourDuration, asInt);
-        take(o, "SecurityModeErrorSize", p.securityModeErrorSize, asInt);
-        take(o, "SecurityModeDurationSec", p.securityModeDurationSec, asInt);
+        take(o, "StreamRequestTimeOutMil", p.streamRequestTimeOutMil, intIn(1000, kMaxTimeOutMs));
+        take(o, "StreamReceiveTimeOutMil", p.streamReceiveTimeOutMil, intIn(1000, kMaxTimeOutMs));
+        take(o, "LoadInviteDataMinDuration", p.loadInviteDataMinDuration, intIn(0, kMaxWaitSeconds));
+        take(o, "ChatUpdateHourDuration", p.chatUpdateHourDuration, intIn(1, kMaxHours));
+        take(o, "RequestLogLength", p.requestLogLength, intIn(0, 100000));
+        take(o, "ProxyUrlUpdateHourDuration", p.proxyUrlUpdateHourDuration, intIn(0, kMaxHours));
+        take(o, "ResendDelay", p.resendDelay, intIn(INT_MIN, kMaxWaitSeconds));
+        take(o, "FullCoinCheckHourDuration", p.fullCoinCheckHourDuration, intIn(0, kMaxHours));
+        take(o, "SecurityModeErrorSize", p.securityModeErrorSize, intIn(1, kMaxCount));
+        take(o, "SecurityModeDurationSec", p.securityModeDurationSec, intIn(0, kMaxHours * 3600));
         take(root, "SecurityProxyUrl", p.securityProxyUrl, asTextList);
-        take(o, "AutoSecurityModeLengthDay", p.autoSecurityModeLengthDay, asInt);
-        take(o, "KeyUpdateHourDuration", p.keyUpdateHourDuration, asInt);
-        take(o, "FetchAliOSSDataHourDuration", p.fetchAliOSSDataHourDuration, asInt);
-        take(o, "StreamTotalTimeOutMil", p.streamTotalTimeOutMil, asInt);
+        take(o, "AutoSecurityModeLengthDay", p.autoSecurityModeLengthDay, intIn(0, kMaxDays));
+        take(o, "KeyUpdateHourDuration", p.keyUpdateHourDuration, intIn(0, kMaxHours));
+        take(o, "FetchAliOSSDataHourDuration", p.fetchAliOSSDataHourDuration, intIn(0, kMaxHours));
+        take(o, "StreamTotalTimeOutMil", p.streamTotalTimeOutMil, intIn(1000, kMaxTotalTimeOutMs));
     });
 }
 
 LimitParam readLimitParam(const Json& root)
 {
     return readParam(root, "LimitParam", LimitParam{}, [](const Json& o, LimitParam& p) {
-        take(o, "Gpt35TokenMaxLimit", p.gpt35TokenMaxLimit, asInt);
-        take(o, "Gpt4TokenMaxLimit", p.gpt4TokenMaxLimit, asInt);
-        take(o, "Gpt35TokenMinLimit", p.gpt35TokenMinLimit, asInt);
-        take(o, "Gpt4TokenMinLimit", p.gpt4TokenMinLimit, asInt);
-        take(o, "Gpt35BigDivide", p.gpt35BigDivide, asInt);
-        take(o, "Gpt4BigDivide", p.gpt4BigDivide, asInt);
+        take(o, "Gpt35TokenMaxLimit", p.gpt35TokenMaxLimit, intIn(1, kMaxTokens));
+        take(o, "Gpt4TokenMaxLimit", p.gpt4TokenMaxLimit, intIn(1, kMaxTokens));
+        take(o, "Gpt35TokenMinLimit", p.gpt35TokenMinLimit, intIn(1, kMaxTokens));
+        take(o, "Gpt4TokenMinLimit", p.gpt4TokenMinLimit, intIn(1, kMaxTokens));
+        take(o, "Gpt35BigDivide", p.gpt35BigDivide, intIn(0, kMaxTokens));
+        take(o, "Gpt4BigDivide", p.gpt4BigDivide, intIn(0, kMaxTokens));
     });
 }
 
 AutoCodeParam readAutoCodeParam(const Json& root)
 {
     return readParam(root, "AutoCodeParam", AutoCodeParam::defaults(), [](const Json& o, AutoCodeParam& p) {
-        take(o, "Gpt4AutoCodeStreamFee", p.gpt4AutoCodeStreamFee, asReal);
-        take(o, "Gpt35AutoCodeStreamFee", p.gpt35AutoCodeStreamFee, asReal);
-        take(o, "MaxToken", p.maxToken, asInt);
-        take(o, "Temperature", p.temperature, asReal);
+        take(o, "Gpt4AutoCodeStreamFee", p.gpt4AutoCodeStreamFee, realIn(0.0, kMaxFee));
+        take(o, "Gpt35AutoCodeStreamFee", p.gpt35AutoCodeStreamFee, realIn(0.0, kMaxFee));
+        take(o, "MaxToken", p.maxToken, intIn(1, kMaxTokens));
+        take(o, "Temperature", p.temperature, realIn(0.0, kMaxTemperature));
         take(o, "AutoCodeExampleLink", p.autoCodeExampleLink, asText);
-        take(o, "AutoCodeShareDayLimit", p.autoCodeShareDayLimit, asInt);
+        take(o, "AutoCodeShareDayLimit", p.autoCodeShareDayLimit, intIn(0, 1000000));
         take(o, "ShareBottomCopy", p.shareBottomCopy, asText);
         take(o, "ShareTitleDefaultImageUrl", p.shareTitleDefaultImageUrl, asText);
-        take(o, "LoadAutoCodeExampleMinDuration", p.loadAutoCodeExampleMinDuration, asInt);
-        take(o, "UserFeedBackHintTimes", p.userFeedBackHintTimes, asInt);
+        take(o, "LoadAutoCodeExampleMinDuration", p.loadAutoCodeExampleMinDuration,
+             intIn(0, kMaxWaitSeconds));
+        take(o, "UserFeedBackHintTimes", p.userFeedBackHintTimes, intIn(0, kMaxCount));
         take(o, "ShareBaseUrl", p.shareBaseUrl, asText);
         take(o, "EnableUserChange", p.enableUserChange, asFlag);
-        take(o, "ChatItemPreviewHeight", p.chatItemPreviewHeight, asReal);
+        take(o, "ChatItemPreviewHeight", p.chatItemPreviewHeight, realIn(0.0, 10000.0));
         take(o, "EnableGuild", p.enableGuild, asFlag);
         take(o, "GuildImageUrl", p.guildImageUrl, asText);
-        take(o, "GuildShowTimes", p.guildShowTimes, asInt);
+        take(o, "GuildShowTimes", p.guildShowTimes, intIn(0, kMaxCount));
     });
 }
 
 RemoteOpenAiConfig readOpenAiConfig(const Json& root)
 {
     return readParam(root, "NewOpenAiConfig", RemoteOpenAiConfig{}, [](const Json& o, RemoteOpenAiConfig& p) {
-        take(o, "Temperature", p.temperature, asReal);
-        take(o, "MaxToken", p.maxTokens, asInt);
-        take(o, "MaxFenxCoinHintSize", p.maxFenxCoinHintSize, asInt);
-        take(o, "ContextSize", p.contextSize, asInt);
+        take(o, "Temperature", p.temperature, realIn(0.0, kMaxTemperature));
+        take(o, "MaxToken", p.maxTokens, intIn(1, kMaxTokens));
+        take(o, "MaxFenxCoinHintSize", p.maxFenxCoinHintSize, intIn(0, INT_MAX));
+        take(o, "ContextSize", p.contextSize, intIn(0, 10000));
     });
 }
 
@@ -199,7 +241,7 @@ AnnouncementRemoteConfig readAnnouncement(const Json& root)
         const Json& o = asObject(*value, "Announcement");
         take(o, "Key", announcement.key, asText);
         take(o, "Value", announcement.value, asText);
-        take(o, "PopTimes", announcement.popTimes, asInt);
+        take(o, "PopTimes", announcement.popTimes, intIn(0, kMaxCount));
         take(o, "Platform", announcement.platform, asText);
         take(o, "ShowScene", announcement.showScene, asText);
     }
@@ -237,9 +279,9 @@ QList<NewFunction> readNewFunctions(const Json& root)
 Json decode(const QByteArray& utf8Text)
 {
     try {
-        return Json::parse(utf8Text.constBegin(), utf8Text.constEnd());
-    } catch (const Json::exception& error) {
-        throw RemoteConfigFormatError(std::string("the record is not JSON: ") + error.what());
+        return parsePeerJson(utf8Text);
+    } catch (const PeerJsonError& error) {
+        throw RemoteConfigFormatError(std::string("the record cannot be read: ") + error.what());
     }
 }
 
@@ -290,15 +332,15 @@ GlobalRemoteConfig parseRemoteConfig(const QByteArray& utf8Text, const GlobalRem
     take(root, "InvitePassCode", config.invitePassCode, asText);
     take(root, "FenxCoinDayLimit", config.fenxCoinDayLimit, asInt);
     take(root, "RandomACSize", config.randomACSize, asInt);
-    take(root, "DefaultNetResultSize", config.defaultNetResultSize, asInt);
+    take(root, "DefaultNetResultSize", config.defaultNetResultSize, intIn(0, 100));
     take(root, "CommentLink", config.commentLink, asText);
-    take(root, "GPT4Fee", config.gpt4Fee, asInt);
-    take(root, "StreamFee", config.streamFee, asReal);
-    take(root, "Gpt35StreamFee", config.gpt35StreamFee, asReal);
-    take(root, "Gpt4StreamFee", config.gpt4StreamFee, asReal);
+    take(root, "GPT4Fee", config.gpt4Fee, intIn(0, int(kMaxFee)));
+    take(root, "StreamFee", config.streamFee, realIn(0.0, kMaxFee));
+    take(root, "Gpt35StreamFee", config.gpt35StreamFee, realIn(0.0, kMaxFee));
+    take(root, "Gpt4StreamFee", config.gpt4StreamFee, realIn(0.0, kMaxFee));
     take(root, "SystemMessageVersion", config.systemMessageVersion, asInt);
-    take(root, "StreamUsedMaxTokenLimitGPT35", config.streamUsedMaxTokenLimitGPT35, asInt);
-    take(root, "StreamUsedMaxTokenLimitGPT4", config.streamUsedMaxTokenLimitGPT4, asInt);
+    take(root, "StreamUsedMaxTokenLimitGPT35", config.streamUsedMaxTokenLimitGPT35, intIn(0, kMaxTokens));
+    take(root, "StreamUsedMaxTokenLimitGPT4", config.streamUsedMaxTokenLimitGPT4, intIn(0, kMaxTokens));
 
     config.isIOS = context.platform.os == OperatingSystem::IOS;
     return config;

@@ -1,6 +1,7 @@
 #include "remote/RemoteConfigRepository.h"
 
 #include "platform/AppContext.h"
+#include "remote/FunctionSwitch.h"
 #include "remote/GlobalRemoteConfig.h"
 #include "remote/RemoteConfigParser.h"
 #include "remote/RequestChange.h"
@@ -22,6 +23,7 @@ bool installRecord(const QString& text)
         AppContext& context = AppContext::instance();
         if (context.platform.packageInfo)
             context.currentAppVersion = context.platform.packageInfo->packageInfo().version;
+        warnUnreadableVersions(config, context.currentAppVersion);
         GlobalRemoteConfig::install(std::move(config));
         return true;
     } catch (const std::exception& error) {

@@ -3,12 +3,13 @@
 #include "platform/AppContext.h"
 #include "remote/BoundedRead.h"
 #include "storage/PreferenceKeys.h"
+#include "util/PeerJson.h"
+#include "util/SecretSafeUrl.h"
 
 #include <QDebug>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QUrl>
-#include <nlohmann/json.hpp>
 
 namespace fenx {
 
@@ -41,7 +42,7 @@ std::optional<QString> cachedOrNone(const QString& cached)
 
 std::optional<QString> initJsonOf(const QByteArray& body)
 {
-    const auto json = nlohmann::json::parse(body.constBegin(), body.constEnd(), nullptr, false);
+    const auto json = readPeerJson(body, "remote config: the answer");
     if (!json.is_object())
         return std::nullopt;
     const auto results = json.find("results");
@@ -67,7 +68,12 @@ QCoro::Task<std::optional<QString>> RequestChange::initRequest()
     if (!m_network)
         co_return cachedOrNone(cached);
 
-    QNetworkRequest request(fenxInitUrl(context.settings));
+    const QUrl url = fenxInitUrl(context.settings);
+    if (!maySendSecrets(url)) {
+        qWarning().noquote() << "remote config:" << insecureUrlError(url);
+        co_return cachedOrNone(cached);
+    }
+    QNetworkRequest request(url);
     request.setRawHeader("X-LC-Id", context.settings.leanCloudAppId().toUtf8());
     request.setRawHeader("X-LC-Key", context.settings.leanCloudAppKey().toUtf8());
     request.setTransferTimeout(kTimeOutMs);

@@ -2,6 +2,7 @@
 #include "texts/SystemMessageTable.h"
 
 #include "storage/PreferenceKeys.h"
+#include "util/PeerJson.h"
 
 #include <QDebug>
 
@@ -18,7 +19,7 @@ void initLocalSystemMessage(Preferences& preferences)
         }
         const std::optional<QString> stored = preferences.getString(prefkeys::kSystemMessage);
         const nlohmann::ordered_json json =
-            stored ? nlohmann::ordered_json::parse(stored->toStdString()) : builtInSystemMessagesJson();
+            stored ? parsePeerJson<nlohmann::ordered_json>(stored->toUtf8()) : builtInSystemMessagesJson();
         fillSystemMessage(systemMessagesFromJson(json));
     } catch (const std::exception& error) {
         qWarning() << "initLocalSystemMessage: the stored text table was not loaded:" << error.what();

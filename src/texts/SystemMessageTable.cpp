@@ -38,9 +38,12 @@ bool isValid(const SystemMessage& entry, const QString& platformName, const QStr
         return false;
     if (!entry.type.contains(kind) && entry.type != messagekinds::kAll)
         return false;
-    if (!isUnbounded(entry.minAppVersionString) && !checkVersion(entry.minAppVersionString, appVersion))
+    // A bound that cannot be read keeps the entry out (warned when the table was filled).
+    if (!isUnbounded(entry.minAppVersionString) &&
+        !checkVersion(entry.minAppVersionString, appVersion).value_or(false))
         return false;
-    if (!isUnbounded(entry.maxAppVersionString) && !checkVersion(appVersion, entry.maxAppVersionString))
+    if (!isUnbounded(entry.maxAppVersionString) &&
+        !checkVersion(appVersion, entry.maxAppVersionString).value_or(false))
         return false;
     return questionContains.isEmpty() || entry.question.contains(questionContains);
 }
@@ -73,6 +76,13 @@ qsizetype replacePlaceholder(QString& text, const QString& value, qsizetype from
 
 void fillSystemMessage(QList<SystemMessage> messages)
 {
+    for (const SystemMessage& entry : messages) {
+        for (const QString& bound : {entry.minAppVersionString, entry.maxAppVersionString}) {
+            if (!isUnbounded(bound) && !parseVersion(bound))
+                qWarning().noquote() << "system messages: the version bound" << bound << "of" << entry.type
+                                     << "cannot be read; that entry is never valid";
+        }
+    }
     table() = std::move(messages);
 }
 

@@ -24,8 +24,8 @@ QList<SystemMessage> systemMessages();
 void resetSystemMessages();
 
 // The entries valid for this platform and application version whose type names `kind`, and whose
-// question contains `questionContains` when it is given, in table order. Throws VersionFormatError
-// when a version bound or the running version is malformed.
+// question contains `questionContains` when it is given, in table order. An entry with a version bound
+// that cannot be read (or any bound, when the running version cannot be read) is not valid.
 QList<SystemMessage> getValidSystemMessage(const QString& kind, const QString& questionContains = {});
 
 // Random picks among the valid entries. None of them throws: without a valid entry, or when the

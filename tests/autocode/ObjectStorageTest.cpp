@@ -351,6 +351,11 @@ TEST_F(UploadFixture, FailsWithoutARequest)
         {"folder", server.baseUrl(), dir.filePath(QStringLiteral("folder")),
          ObjectStorageOutcome::kFileUnreadable},
         {"no endpoint", QString(), readable, ObjectStorageOutcome::kNotConfigured},
+        // The backend names the endpoint: the signature never goes out in the clear to another host.
+        {"plain http elsewhere", QStringLiteral("http://oss-cn-hangzhou.aliyuncs.com"), readable,
+         ObjectStorageOutcome::kInsecureEndpoint},
+        {"plain http to an address elsewhere", QStringLiteral("http://203.0.113.9:9000"), readable,
+         ObjectStorageOutcome::kInsecureEndpoint},
     };
     for (const Case& c : cases) {
         ObjectStorageClient client;

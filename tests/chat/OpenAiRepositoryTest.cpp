@@ -2,9 +2,11 @@
 #include "chat/ChatStreamDecoder.h"
 #include "chat/StreamMarkers.h"
 #include "remote/GlobalRemoteConfig.h"
+#include "remote/RemoteConfigParser.h"
 #include "support/ContextGuard.h"
 #include "support/RecordingNotifier.h"
 #include "support/ScriptedHttpServer.h"
+#include "support/TestPaths.h"
 #include "texts/BuiltInSystemMessages.h"
 #include "texts/SystemMessageTable.h"
 #include "util/Graphemes.h"
@@ -483,4 +485,52 @@ TEST_F(OpenAiRepositoryTest, ErrorBodiesAreReadWithinBounds)
         EXPECT_EQ(ask(context({{"user", QStringLiteral("q")}})).showResult, c.result);
         EXPECT_TRUE(notifier->notices.isEmpty());
     }
+}
+
+// The refusal text of a request refused before sending, or "" when it was not refused. (QCoro's
+// waitFor does not pass exceptions on, so the task is awaited inside a coroutine.)
+QString refusalOf(QCoro::Task<OpenAiAnswer> task)
+{
+    auto caught = [](QCoro::Task<OpenAiAnswer> refused) -> QCoro::Task<QString> {
+        try {
+            co_await std::move(refused);
+        } catch (const std::runtime_error& error) {
+            co_return QString::fromUtf8(error.what());
+        }
+        co_return QString();
+    };
+    return QCoro::waitFor(caught(std::move(task)));
+}
+
+// A record whose proxies are plain http elsewhere: a key never goes through them, nothing is charged,
+// and the caller hears why.
+TEST_F(OpenAiRepositoryTest, KeysAreNeverSentOverPlainHttpToAnotherHost)
+{
+    const GlobalRemoteConfig record = parseRemoteConfig(
+        test::dataFile(QStringLiteral("remote/plain_http_record.json")), *GlobalRemoteConfig::current());
+    ASSERT_EQ(record.proxyUrlList.size(), 2);
+    GlobalRemoteConfig::install(record);
+    QStringList bases = record.proxyUrlList + record.networkParam.securityProxyUrl;
+    bases << QStringLiteral("ftp://127.0.0.1") << QStringLiteral("proxy.example");
+    for (const QString& base : bases) {
+        const QString refusal = refusalOf(repository.chatStream(
+            {},
+            [this](int used, bool isTest) {
+                preCosts.append({used, isTest});
+                return true;
+            },
+            {}, context({{"user", QStringLiteral("q")}}), base, QStringLiteral("sk-test"), false, false,
+            false));
+        EXPECT_TRUE(refusal.contains(QStringLiteral("不是 https 地址"))) << base.toStdString();
+    }
+    EXPECT_TRUE(preCosts.isEmpty());
+    // The key test draws from the same proxies.
+    EXPECT_FALSE(QCoro::waitFor(repository.setToken(QStringLiteral("sk-typed"))));
+    EXPECT_TRUE(refusalOf(repository.question(QStringLiteral("sk-typed"))).contains(QStringLiteral("https")));
+
+    // Loopback stays allowed over http: the local service is reached as before.
+    server.setScript(ScriptedHttpServer::streamScript(
+        {ScriptedHttpServer::contentEvent(QStringLiteral("hi")), "data: [DONE]\n\n"}));
+    EXPECT_EQ(ask(context({{"user", QStringLiteral("q")}})).showResult, QStringLiteral("hi"));
+    EXPECT_EQ(server.requests().size(), 1);
 }

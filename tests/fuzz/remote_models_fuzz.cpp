@@ -11,6 +11,7 @@
 #include "remote/Gpt4RequestData.h"
 #include "remote/InviteModel.h"
 #include "storage/PreferenceKeys.h"
+#include "util/PeerJson.h"
 
 #include <QTemporaryDir>
 #include <cstdint>
@@ -89,10 +90,17 @@ void checkGalleryPage(const Answer& json)
 
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fenx::fuzz::silenceLog();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string body(reinterpret_cast<const char*>(data), size);
-    const Answer answer = Answer::parse(body, nullptr, false);
+    // Read as the backend client reads every answer, nesting bounded.
+    const Answer answer = readPeerJson(QByteArrayView(body.data(), qsizetype(body.size())), "answer");
     if (!answer.is_discarded()) {
         eachCandidate(answer, "gpt4Data", checkGpt4Access);
         eachCandidate(answer, "data", checkStorageCredentials);

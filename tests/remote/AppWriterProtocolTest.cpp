@@ -6,6 +6,7 @@
 #include "support/LocalBackend.h"
 #include "support/RemoteSwitch.h"
 #include "support/ScriptedHttpServer.h"
+#include "support/TestPaths.h"
 #include "texts/SystemMessageTable.h"
 
 #include <QCoro/QCoroTask>
@@ -239,4 +240,60 @@ TEST_F(AppWriterProtocol, PagesAreReadFromTheirFunctions)
     const auto broken = QCoro::waitFor(repository.queryAutoCodeExample(QStringLiteral("u1"), true));
     EXPECT_FALSE(broken.status); // an entry without "useModel" fails the whole page
     EXPECT_EQ(backend.calls.last().data, R"({"userId":"u1","isRecommend":true})");
+}
+
+TEST_F(AppWriterProtocol, SystemMessagesThatCannotBeReadLeaveTheStoredTableAsItWas)
+{
+    const std::string deep = test::dataFile(QStringLiteral("remote/deep_array.json")).toStdString();
+    ASSERT_FALSE(deep.empty());
+    const std::string entry =
+        R"({"question":"kKey","answer":"存着的","minAppVersionString":"0","maxAppVersionString":"0","type":"copywriting","platform":"all"})";
+    const QString stored = QString::fromStdString("[" + entry + "]");
+    struct Case {
+        const char* why;
+        std::string answer;
+    };
+    const Case cases[] = {
+        {"a deeply nested list", R"({"code":1,"message":"ok","messageList":)" + deep + "}"},
+        {"a deeply nested entry", R"({"code":1,"message":"ok","messageList":[{"question":)" + deep + "}]}"},
+        {"an entry that is a list", R"({"code":1,"message":"ok","messageList":[["kKey"]]})"},
+        {"an entry without its platform",
+         R"({"code":1,"message":"ok","messageList":[{"question":"kKey","answer":"新的","minAppVersionString":"0","maxAppVersionString":"0","type":"copywriting"}]})"},
+    };
+    for (const Case& c : cases) {
+        guard.preferences->setString(prefkeys::kSystemMessage, stored);
+        backend.functions["System-Message"] = c.answer;
+        const auto result =
+            QCoro::waitFor(repository.systemMessage(QStringLiteral("u1"), QStringLiteral("1.9.6")));
+        EXPECT_EQ(guard.preferences->getString(prefkeys::kSystemMessage), stored) << c.why;
+        if (result.status) {
+            ASSERT_TRUE(result.data) << c.why;
+            EXPECT_EQ(result.data->value(0).answer, QStringLiteral("存着的")) << c.why;
+        }
+    }
+
+    // A readable list is stored as the client writes it.
+    backend.functions["System-Message"] =
+        R"({"code":1,"message":"ok","messageList":[{"platform":"all","type":"copywriting","question":"kKey","answer":"新的","minAppVersionString":"0","maxAppVersionString":"0","extra":[1]}]})";
+    const auto fresh =
+        QCoro::waitFor(repository.systemMessage(QStringLiteral("u1"), QStringLiteral("1.9.6")));
+    ASSERT_TRUE(fresh.status && fresh.data);
+    EXPECT_EQ(fresh.data->value(0).answer, QStringLiteral("新的"));
+    EXPECT_EQ(
+        guard.preferences->getString(prefkeys::kSystemMessage),
+        QStringLiteral(
+            R"([{"question":"kKey","answer":"新的","minAppVersionString":"0","maxAppVersionString":"0","type":"copywriting","platform":"all"}])"));
+}
+
+TEST_F(AppWriterProtocol, BackendAnswersAreDepthLimitedAndBalancesBounded)
+{
+    backend.documents = test::dataFile(QStringLiteral("remote/deep_array.json"));
+    ASSERT_FALSE(backend.documents.isEmpty());
+    EXPECT_EQ(QCoro::waitFor(repository.getCoinOrFull(QStringLiteral("u1"))), Coin{});
+
+    backend.documents =
+        R"([{"$id":"d1","userId":"u1","fenxCoin":18446744073709551615,"fenxCoinVip":-9223372036854775808}])";
+    const Coin coin = QCoro::waitFor(repository.getCoinOrFull(QStringLiteral("u1")));
+    EXPECT_EQ(coin.daily, 1'000'000'000'000'000);
+    EXPECT_EQ(coin.permanent, -1'000'000'000'000'000);
 }

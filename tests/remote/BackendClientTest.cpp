@@ -1,6 +1,7 @@
 #include "remote/BackendClient.h"
 #include "support/ContextGuard.h"
 #include "support/ScriptedHttpServer.h"
+#include "support/TestPaths.h"
 
 #include <QCoro/QCoroTask>
 #include <QUrl>
@@ -145,4 +146,23 @@ TEST_F(BackendClientTest, AnOversizedAnswerIsATransportFailure)
     ASSERT_FALSE(account.ok());
     EXPECT_FALSE(account.failure().isBackendError());
     EXPECT_EQ(account.failure().message, QStringLiteral("服务器返回的内容超过 4 MB，已停止接收"));
+}
+
+// The record names the backend; a plain-http one elsewhere gets neither the password nor the session.
+TEST_F(BackendClientTest, APlainHttpBackendElsewhereIsNeverAsked)
+{
+    const QByteArray record = test::dataFile(QStringLiteral("remote/plain_http_record.json"));
+    const QString endpoint = QString::fromStdString(
+        nlohmann::json::parse(record.toStdString()).at("ProjectServer").get<std::string>());
+    for (const QString& where :
+         {endpoint, QStringLiteral("ftp://127.0.0.1/v1"), QStringLiteral("backend/v1")}) {
+        client.configure(where, QStringLiteral("fenx-local"));
+        const auto outcome = QCoro::waitFor(
+            client.createEmailSession(QStringLiteral("a@fenx.local"), QStringLiteral("pw12345678")));
+        ASSERT_FALSE(outcome.ok()) << where.toStdString();
+        EXPECT_FALSE(outcome.failure().isBackendError()) << where.toStdString();
+        EXPECT_TRUE(outcome.failure().message.contains(QStringLiteral("不是 https 地址")))
+            << where.toStdString();
+    }
+    EXPECT_TRUE(server.requests().isEmpty());
 }

@@ -3,7 +3,12 @@
 #include "RemoteFixture.h"
 #include "platform/RandomSource.h"
 #include "remote/LastElements.h"
-#include "util/Version.h"
+#include "remote/RemoteConfigRepository.h"
+#include "support/TestPaths.h"
+
+#include <QCoro/QCoroTask>
+#include <QNetworkAccessManager>
+#include <algorithm>
 
 using namespace fenx;
 
@@ -94,13 +99,88 @@ TEST_F(FunctionSwitchTest, NeedLoginIsOffWithoutAUser)
     EXPECT_TRUE(funcEnable("F", "u1", false, true));
 }
 
-TEST_F(FunctionSwitchTest, MalformedVersionsReachTheCaller)
+QStringList warningsOf(const std::function<void()>& run)
 {
-    installFunctions({entry(1.0, "all", "1.0")});
-    EXPECT_THROW(funcEnable("F", "u1"), VersionFormatError);
-    // A switch that is off before the version gate never looks at it.
-    installFunctions({entry(0.0, "all", "1.0")});
-    EXPECT_FALSE(funcEnable("F", "u1"));
+    static QStringList* captured = nullptr;
+    QStringList lines;
+    captured = &lines;
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtWarningMsg)
+                captured->append(text);
+        });
+    run();
+    qInstallMessageHandler(previous);
+    captured = nullptr;
+    return lines;
+}
+
+// A typo in the remote record's versions must not end every client: an unreadable minimum turns its
+// switch off and the record's own minimum into none, said once when the record is installed.
+TEST_F(FunctionSwitchTest, MalformedVersionsTurnSwitchesOffAndWarnOnce)
+{
+    const QByteArray record = test::dataFile(QStringLiteral("remote/malformed_versions.json"));
+    ASSERT_FALSE(record.isEmpty());
+    QNetworkAccessManager network;
+    const QStringList atInstall = warningsOf([&] {
+        RemoteConfigRepository repository(network);
+        QCoro::waitFor(repository.initRemoteConfig(
+            true, [record]() -> QCoro::Task<QString> { co_return QString::fromUtf8(record); }));
+    });
+    ASSERT_EQ(GlobalRemoteConfig::current()->minAppVersionString, QStringLiteral("1..2"));
+    struct Case {
+        const char* key;
+        bool on;
+    };
+    const Case cases[] = {
+        {"Empty", false},    {"DoubleDot", false}, {"Letters", false},
+        {"Huge", false},     {"FiveParts", true},  {"LeadingSpace", false},
+        {"TwoParts", false}, {"HugeThird", false}, {"Readable", true},
+    };
+    int unreadable = 0;
+    const QStringList whenUsed = warningsOf([&] {
+        for (int round = 0; round < 3; ++round) {
+            for (const Case& c : cases) {
+                EXPECT_EQ(funcEnable(QString::fromLatin1(c.key), QStringLiteral("u1"), true), c.on) << c.key;
+                unreadable += round == 0 && !c.on ? 1 : 0;
+            }
+            EXPECT_FALSE(belowMinAppVersion());
+        }
+    });
+    EXPECT_TRUE(whenUsed.isEmpty()) << whenUsed.join(u'\n').toStdString();
+    for (const Case& c : cases) {
+        const qsizetype mentions =
+            std::count_if(atInstall.begin(), atInstall.end(), [&](const QString& line) {
+                return line.contains(QStringLiteral("switch ") + QString::fromLatin1(c.key) +
+                                     QLatin1Char(' '));
+            });
+        EXPECT_EQ(mentions, c.on ? 0 : 1) << c.key;
+    }
+    EXPECT_EQ(atInstall.filter(QStringLiteral("the minimum version 1..2")).size(), 1)
+        << atInstall.join(u'\n').toStdString();
+    EXPECT_EQ(unreadable, 7);
+
+    // An unreadable running version keeps every switch with an entry off, and no minimum applies.
+    AppContext::instance().currentAppVersion = QStringLiteral("dev");
+    EXPECT_FALSE(funcEnable(QStringLiteral("Readable"), QStringLiteral("u1")));
+    EXPECT_TRUE(funcEnable(QStringLiteral("NoEntry"), QStringLiteral("u1")));
+    EXPECT_FALSE(belowMinAppVersion());
+}
+
+TEST_F(FunctionSwitchTest, TheMinimumVersionGatesOlderVersionsOnly)
+{
+    struct Case {
+        const char* minimum;
+        bool below;
+    };
+    // The running version is 1.9.6.
+    const Case cases[] = {{"1.9.7", true}, {"2.0.0", true}, {"1.9.6", false}, {"1.6.4", false}, {"", false}};
+    for (const Case& c : cases) {
+        GlobalRemoteConfig config = *GlobalRemoteConfig::current();
+        config.minAppVersionString = QString::fromLatin1(c.minimum);
+        GlobalRemoteConfig::install(config);
+        EXPECT_EQ(belowMinAppVersion(), c.below) << c.minimum;
+    }
 }
 
 TEST_F(FunctionSwitchTest, BucketsAreStableAndNested)

@@ -276,23 +276,31 @@ TEST_F(ProxySelectionTest, RemotelyDisabledSecurityModeFreezesTheStoredSwitches)
     EXPECT_TRUE(usedSecurityMode(store()));
 }
 
-TEST_F(ProxySelectionTest, MalformedSwitchVersionGivesTheDefaultProxy)
+// A switch whose minimum version cannot be read is off, just as if the record said so.
+TEST_F(ProxySelectionTest, AnUnreadableSwitchVersionActsAsTheSwitchOff)
 {
     store().setString(prefkeys::kDynamicProxyUrl, kProxies[2]);
+    store().setBool(prefkeys::kEnableSecurity, true);
+    storeGpt4(QStringLiteral("https://g4.example"), QStringLiteral("https://g4s.example"));
     for (const QString& key : {funckeys::kEnableSecurityModeSwitch, funckeys::kEnableProxyAutoSwitch,
                                funckeys::kEnableNewGPT4ApiKeyRequest}) {
         SCOPED_TRACE(key.toStdString());
-        installFunctions({NewFunction{key, 1.0, "all", "not-a-version"}});
-        EXPECT_EQ(getProxyUrl(store(), true), kDefault);
+        switchOff(key);
+        const QString whenOff = getProxyUrl(store(), true);
+        const QString plainWhenOff = getProxyUrl(store());
+        for (const char* version : {"not-a-version", "1.x.0", "1..2", ""}) {
+            installFunctions({NewFunction{key, 1.0, "all", QString::fromLatin1(version)}});
+            EXPECT_EQ(getProxyUrl(store(), true), whenOff) << version;
+            EXPECT_EQ(getProxyUrl(store()), plainWhenOff) << version;
+        }
     }
 
     installFunctions({NewFunction{funckeys::kEnableSecurityModeSwitch, 1.0, "all", "1.x.0"}});
-    EXPECT_EQ(getSecurityProxyUrl(store()), kDefault);
-    EXPECT_EQ(getProxyUrl(store()), kDefault);
+    EXPECT_EQ(getSecurityProxyUrl(store()), std::nullopt);
     touchSecurityMode(store());
-    changeSecurityMode(store(), true);
+    changeSecurityMode(store(), false);
     EXPECT_FALSE(store().contains(prefkeys::kTouchSecurityTimes));
-    EXPECT_FALSE(store().contains(prefkeys::kEnableSecurity));
+    EXPECT_EQ(store().getBool(prefkeys::kEnableSecurity), true);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "remote/RemoteConfigParser.h"
 #include "storage/PreferenceKeys.h"
 #include "support/LocalServiceProcess.h"
+#include "support/TestPaths.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -206,6 +207,30 @@ TEST_F(RemoteConfigLoadTest, AnOversizedAnswerCountsAsAFailedFetch)
     EXPECT_EQ(GlobalRemoteConfig::current()->proxy, QStringLiteral("http://cached"));
     EXPECT_EQ(prefs().getString(prefkeys::kRemoteConfig), kCachedRecord);
     EXPECT_FALSE(RequestChange::fetchedFromLeanCloud());
+}
+
+TEST_F(RemoteConfigLoadTest, ADeeplyNestedRecordFailsCleanlyWhenFetchedAndAtEveryLaterStart)
+{
+    const QByteArray deep = test::dataFile(QStringLiteral("remote/deep_array.json"));
+    ASSERT_FALSE(deep.isEmpty());
+    const QByteArray record = R"({"Porxy": "http://127.0.0.1:1", "NetUrlList": )" + deep + "}";
+    writeRecordFile(record);
+    startService();
+    const auto before = GlobalRemoteConfig::current();
+    load();
+    EXPECT_EQ(GlobalRemoteConfig::current(), before);
+    EXPECT_FALSE(finished());
+    // The fetch succeeded, so the record is the cache now.
+    EXPECT_EQ(prefs().getString(prefkeys::kRemoteConfig), QString::fromUtf8(record));
+
+    // The next start finds the service gone and falls back to that cache.
+    service.reset();
+    resetRemote();
+    pointAtClosedPort();
+    const auto atStart = GlobalRemoteConfig::current();
+    load();
+    EXPECT_EQ(GlobalRemoteConfig::current(), atStart);
+    EXPECT_FALSE(finished());
 }
 
 TEST_F(RemoteConfigLoadTest, AnAnswerWithoutARecordCountsAsAFailedFetch)

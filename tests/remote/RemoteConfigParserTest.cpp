@@ -2,6 +2,7 @@
 
 #include "RemoteFixture.h"
 #include "platform/RandomSource.h"
+#include "support/TestPaths.h"
 
 #include <functional>
 
@@ -180,11 +181,11 @@ TEST_F(RemoteConfigParserTest, TopLevelKeysOverrideTheRecordInForceAndSubRecords
              EXPECT_EQ(c.streamFee, 2.0);
              EXPECT_EQ(c.autoCodeParam.temperature, 1.0);
          }},
-        {"list elements become texts",
+        {"list elements that are not texts are left out",
          R"({"ProxyUrlList": ["http://a", 7, true], "NetUrlList": [1.5, null]})",
          [&](const GlobalRemoteConfig& c) {
-             EXPECT_EQ(c.proxyUrlList, (QStringList{"http://a", "7", "true"}));
-             EXPECT_EQ(c.netUrlList, (QStringList{"1.5", "null"}));
+             EXPECT_EQ(c.proxyUrlList, (QStringList{"http://a"}));
+             EXPECT_TRUE(c.netUrlList.isEmpty());
          }},
         {"an empty proxy list falls back to Porxy", R"({"ProxyUrlList": [], "Porxy": "http://porxy"})",
          [&](const GlobalRemoteConfig& c) {
@@ -277,13 +278,114 @@ TEST_F(RemoteConfigParserTest, EveryFieldSurvivesItsRemoteForm)
     config.announcementRemoteConfig = {"k", "v", 2, "ios", "question"};
     config.newFunctionList = {{"A", 0.3, "linux", "1.0.0"}};
     config.newOpenAiConfig = {1.1, 100, 200, 3};
-    config.networkParam = {1, 2, 3, 4, 5, 6, -7, 8, 9, 10, {"s1", "s2"}, 11, 12, 13};
+    config.networkParam = {1001, 1002, 3, 4, 5, 6, -7, 8, 9, 10, {"s1", "s2"}, 11, 12, 13};
     config.limitParam = {1, 2, 3, 4, 5, 6};
     config.autoCodeParam = {0.1, 0.2, 3, 0.4, "l", 5, "b", "t", 6, 7, "u", true, 8.5, false, "g", 9};
     config.isIOS = false;
 
     const std::string text = config.toJson().dump();
     EXPECT_EQ(parseRemoteConfig(QByteArray::fromStdString(text), GlobalRemoteConfig::defaults()), config);
+}
+
+TEST_F(RemoteConfigParserTest, DeeplyNestedValuesAreRefusedAtParse)
+{
+    // Written out element by element, such a list once overflowed the stack; the record is cached
+    // before it is parsed, so every start then crashed again.
+    const QByteArray deep = test::dataFile(QStringLiteral("remote/deep_array.json"));
+    ASSERT_FALSE(deep.isEmpty());
+    const char* records[] = {
+        R"({"ProxyUrlList": ["https://a", %1]})",
+        R"({"Porxy": "https://p", "NetUrlList": %1})",
+        R"({"Porxy": "https://p", "NetworkParam": {}, "SecurityProxyUrl": ["https://s", %1]})",
+        R"({"Porxy": "https://p", "Announcement": {"Key": %1}})",
+        R"({"Porxy": "https://p", "Unknown": %1})",
+    };
+    for (const char* record : records) {
+        const QByteArray text = QString::fromLatin1(record).arg(QString::fromLatin1(deep)).toLatin1();
+        try {
+            parseRemoteConfig(text, *GlobalRemoteConfig::current());
+            ADD_FAILURE() << record << ": installed";
+        } catch (const RemoteConfigFormatError& error) {
+            EXPECT_NE(std::string(error.what()).find("deeper than"), std::string::npos) << record;
+        }
+    }
+}
+
+TEST_F(RemoteConfigParserTest, TextListsTakeOnlyTheirTexts)
+{
+    const GlobalRemoteConfig config = parseRemoteConfig(
+        test::dataFile(QStringLiteral("remote/text_lists.json")), *GlobalRemoteConfig::current());
+    struct Case {
+        const char* list;
+        QStringList read;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"ProxyUrlList", config.proxyUrlList, {"https://proxy-a.example", "https://proxy-b.example"}},
+        {"NetUrlList", config.netUrlList, {"https://search.example"}},
+        {"SecurityProxyUrl", config.networkParam.securityProxyUrl, {"https://security.example"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.read, c.expected) << c.list;
+    EXPECT_TRUE(config.proxyUrlList.contains(config.proxy));
+}
+
+TEST_F(RemoteConfigParserTest, NumbersAreHeldToRangesTheClientCanComputeWith)
+{
+    const GlobalRemoteConfig c = parseRemoteConfig(
+        test::dataFile(QStringLiteral("remote/out_of_range_numbers.json")), *GlobalRemoteConfig::current());
+    struct Case {
+        const char* field;
+        double read;
+        double expected;
+        Case(const char* f, double r, double e)
+            : field(f)
+            , read(r)
+            , expected(e)
+        {}
+    };
+    const Case cases[] = {
+        {"GPT4Fee -8", c.gpt4Fee, 0},
+        {"Gpt35StreamFee -1.5", c.gpt35StreamFee, 0},
+        {"Gpt4StreamFee 1e300", c.gpt4StreamFee, 1000},
+        {"DefaultNetResultSize", c.defaultNetResultSize, 100},
+        {"StreamUsedMaxTokenLimitGPT35", c.streamUsedMaxTokenLimitGPT35, 0},
+        {"StreamUsedMaxTokenLimitGPT4", c.streamUsedMaxTokenLimitGPT4, 10'000'000},
+        {"PopTimes", c.announcementRemoteConfig.popTimes, 0},
+        {"StreamRequestTimeOutMil -1", c.networkParam.streamRequestTimeOutMil, 1000},
+        {"StreamReceiveTimeOutMil huge", c.networkParam.streamReceiveTimeOutMil, 600000},
+        {"ChatUpdateHourDuration 0", c.networkParam.chatUpdateHourDuration, 1},
+        {"ResendDelay huge", c.networkParam.resendDelay, 60},
+        {"SecurityModeErrorSize 0", c.networkParam.securityModeErrorSize, 1},
+        {"RequestLogLength -5", c.networkParam.requestLogLength, 0},
+        {"LoadInviteDataMinDuration -1", c.networkParam.loadInviteDataMinDuration, 0},
+        {"AutoSecurityModeLengthDay -7", c.networkParam.autoSecurityModeLengthDay, 0},
+        {"KeyUpdateHourDuration huge", c.networkParam.keyUpdateHourDuration, 24 * 365},
+        {"Gpt35TokenMaxLimit", c.limitParam.gpt35TokenMaxLimit, 1},
+        {"Gpt4TokenMaxLimit", c.limitParam.gpt4TokenMaxLimit, 1},
+        {"Gpt35TokenMinLimit", c.limitParam.gpt35TokenMinLimit, 10'000'000},
+        {"Gpt4TokenMinLimit", c.limitParam.gpt4TokenMinLimit, 1},
+        {"Gpt35BigDivide", c.limitParam.gpt35BigDivide, 0},
+        {"Gpt4BigDivide", c.limitParam.gpt4BigDivide, 10'000'000},
+        {"Gpt4AutoCodeStreamFee", c.autoCodeParam.gpt4AutoCodeStreamFee, 0},
+        {"Gpt35AutoCodeStreamFee", c.autoCodeParam.gpt35AutoCodeStreamFee, 1000},
+        {"AutoCode MaxToken", c.autoCodeParam.maxToken, 1},
+        {"AutoCode Temperature", c.autoCodeParam.temperature, 0},
+        {"ChatItemPreviewHeight", c.autoCodeParam.chatItemPreviewHeight, 0},
+        {"GuildShowTimes", c.autoCodeParam.guildShowTimes, 0},
+        {"chat Temperature", c.newOpenAiConfig.temperature, 2},
+        {"chat MaxToken", c.newOpenAiConfig.maxTokens, 1},
+        {"MaxFenxCoinHintSize", c.newOpenAiConfig.maxFenxCoinHintSize, 0},
+        {"ContextSize", c.newOpenAiConfig.contextSize, 10000},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(k.read, k.expected) << k.field;
+
+    // A text where a number goes still abandons the whole record.
+    EXPECT_THROW(parse(R"({"Porxy": "p", "NewOpenAiConfig": {"ContextSize": "40"}})"),
+                 RemoteConfigFormatError);
+    EXPECT_THROW(parse(R"({"Porxy": "p", "GPT4Fee": "NaN"})"), RemoteConfigFormatError);
+    EXPECT_THROW(parse(R"({"Porxy": "p", "GPT4Fee": NaN})"), RemoteConfigFormatError);
 }
 
 } // namespace

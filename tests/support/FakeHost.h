@@ -34,12 +34,14 @@ struct FakeClipboard final : Clipboard {
 
 // Records the addresses opened in the browser.
 struct FakeUrlOpener final : UrlOpener {
-    bool openUrl(const QString& url) override
+    QStringList opened;
+
+protected:
+    bool openWebUrl(const QUrl& url) override
     {
-        opened.append(url);
+        opened.append(url.toString());
         return true;
     }
-    QStringList opened;
 };
 
 } // namespace fenx::test

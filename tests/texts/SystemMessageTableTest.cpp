@@ -1,7 +1,5 @@
 #include "TextTableFixture.h"
 
-#include "util/Version.h"
-
 using namespace fenx;
 using fenx::test::TextTableTest;
 
@@ -76,16 +74,26 @@ TEST_F(SystemMessageValidity, QuestionFilterKeepsTableOrder)
     EXPECT_EQ(getValidSystemMessage("copywriting").size(), 3);
 }
 
-TEST_F(SystemMessageValidity, MalformedVersionFailsTheLookupButNoPick)
+// The backend's table is a peer's: an entry with a bound that cannot be read is never valid, and the
+// lookup of the help page, a widget, gets the other entries instead of an exception.
+TEST_F(SystemMessageValidity, AnEntryWithAnUnreadableBoundIsNeverValid)
 {
-    fillSystemMessage({entry("kKey", "good", "copywriting|error|hint"),
-                       entry("kKey", "bad", "copywriting|error|hint", "all", "1.9")});
-    EXPECT_THROW(getValidSystemMessage("copywriting"), VersionFormatError);
-    EXPECT_EQ(randomOneCopywritingMessage("kKey", kDefault), kDefault);
-    EXPECT_EQ(randomOneErrorMessage("kKey", kDefault), kDefault);
-    EXPECT_FALSE(randomOneHint().has_value());
+    for (const char* bad : {"1.9", "1..2", "a.b", "99999999999999999999.1", " 1.0", "1.x.0"}) {
+        for (const bool asMinimum : {true, false}) {
+            const char* min = asMinimum ? bad : "0";
+            const char* max = asMinimum ? "0" : bad;
+            fillSystemMessage({entry("kKey", "good", "copywriting|error|hint"),
+                               entry("kKey", "bad", "copywriting|error|hint", "all", min, max)});
+            QList<SystemMessage> valid;
+            EXPECT_NO_THROW(valid = getValidSystemMessage("copywriting")) << bad;
+            ASSERT_EQ(valid.size(), 1) << bad;
+            EXPECT_EQ(valid.first().answer, QStringLiteral("good")) << bad;
+            EXPECT_EQ(randomOneCopywritingMessage("kKey", kDefault), QStringLiteral("good")) << bad;
+            EXPECT_EQ(randomOneHint()->answer, QStringLiteral("good")) << bad;
+        }
+    }
 
-    // A bounded entry with no running version known is the same failure.
+    // With no running version known, a bounded entry is not valid either.
     fillSystemMessage({entry("kKey", "bounded", "copywriting", "all", "1.0.0")});
     AppContext::instance().currentAppVersion.clear();
     EXPECT_EQ(randomOneCopywritingMessage("kKey", kDefault), kDefault);
