@@ -330,21 +330,29 @@ TEST_F(RemoteConfigParserTest, TextListsTakeOnlyTheirTexts)
     EXPECT_TRUE(config.proxyUrlList.contains(config.proxy));
 }
 
+namespace {
+
+// One clamped number: the value read and the one expected.
+struct RangeCase {
+    const char* field;
+    double read;
+    double expected;
+    // Integer and floating fields alike; every value compared is exact in a double.
+    template<typename Read>
+    RangeCase(const char* f, Read r, double e)
+        : field(f)
+        , read(static_cast<double>(r))
+        , expected(e)
+    {}
+};
+
+} // namespace
+
 TEST_F(RemoteConfigParserTest, NumbersAreHeldToRangesTheClientCanComputeWith)
 {
     const GlobalRemoteConfig c = parseRemoteConfig(
         test::dataFile(QStringLiteral("remote/out_of_range_numbers.json")), *GlobalRemoteConfig::current());
-    struct Case {
-        const char* field;
-        double read;
-        double expected;
-        Case(const char* f, double r, double e)
-            : field(f)
-            , read(r)
-            , expected(e)
-        {}
-    };
-    const Case cases[] = {
+    const RangeCase cases[] = {
         {"GPT4Fee -8", c.gpt4Fee, 0},
         {"Gpt35StreamFee -1.5", c.gpt35StreamFee, 0},
         {"Gpt4StreamFee 1e300", c.gpt4StreamFee, 1000},
@@ -378,7 +386,7 @@ TEST_F(RemoteConfigParserTest, NumbersAreHeldToRangesTheClientCanComputeWith)
         {"MaxFenxCoinHintSize", c.newOpenAiConfig.maxFenxCoinHintSize, 0},
         {"ContextSize", c.newOpenAiConfig.contextSize, 10000},
     };
-    for (const Case& k : cases)
+    for (const RangeCase& k : cases)
         EXPECT_EQ(k.read, k.expected) << k.field;
 
     // A text where a number goes still abandons the whole record.
