@@ -44,17 +44,6 @@ qsizetype decode(const QByteArray& stream)
     return characters;
 }
 
-double cpuOf(const QByteArray& stream, int repeats)
-{
-    double best = 1e9;
-    for (int i = 0; i < repeats; ++i) {
-        const double start = bench::processCpuSeconds();
-        decode(stream);
-        best = std::min(best, bench::processCpuSeconds() - start);
-    }
-    return best;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -69,9 +58,9 @@ int main(int argc, char** argv)
     const QByteArray openSmall = openLines(small);
     const QByteArray plainLarge = plainEvents(openLarge.size());
 
-    const double openLargeRun = cpuOf(openLarge, 5);
-    const double openSmallRun = cpuOf(openSmall, 5);
-    const double plainLargeRun = cpuOf(plainLarge, 5);
+    const double openLargeRun = bench::bestCpuSeconds([&] { decode(openLarge); }, 5);
+    const double openSmallRun = bench::bestCpuSeconds([&] { decode(openSmall); }, 5);
+    const double plainLargeRun = bench::bestCpuSeconds([&] { decode(plainLarge); }, 5);
     const double megabytes = double(openLarge.size()) / (1024.0 * 1024.0);
 
     std::printf("open event: %.2f MB %.2f ms, %.2f MB %.2f ms; plain answer of the same size %.2f ms\n",

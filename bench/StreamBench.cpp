@@ -91,17 +91,6 @@ QCoro::Task<> readRaw(QNetworkAccessManager& network, QUrl url)
         std::fprintf(stderr, "no bytes read\n");
 }
 
-double cpuOf(const std::function<void()>& run, int repeats)
-{
-    double best = 1e9;
-    for (int i = 0; i < repeats; ++i) {
-        const double start = bench::processCpuSeconds();
-        run();
-        best = std::min(best, bench::processCpuSeconds() - start);
-    }
-    return best;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -138,9 +127,9 @@ int main(int argc, char** argv)
     constexpr int kShort = 2000;
     constexpr int kLong = 20000;
     streamed(kShort); // warm up connections and caches
-    const double shortRun = cpuOf([&] { streamed(kShort); }, 5);
-    const double longRun = cpuOf([&] { streamed(kLong); }, 5);
-    const double rawLong = cpuOf([&] { raw(kLong); }, 5);
+    const double shortRun = bench::bestCpuSeconds([&] { streamed(kShort); }, 5);
+    const double longRun = bench::bestCpuSeconds([&] { streamed(kLong); }, 5);
+    const double rawLong = bench::bestCpuSeconds([&] { raw(kLong); }, 5);
 
     std::printf("stream: %d events %.1f ms, %d events %.1f ms, raw read %.1f ms\n", kShort, shortRun * 1e3,
                 kLong, longRun * 1e3, rawLong * 1e3);
