@@ -8,7 +8,6 @@
 #include <QLoggingCategory>
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 
 using namespace fenx;
 
