@@ -4,28 +4,46 @@
 
 namespace fenx {
 
+namespace {
+
+// Whether no list or object in the text opens deeper than the limit. Follows strings, so brackets
+// inside texts do not count; for any text the parser accepts, the depth seen is the document's.
+bool withinDepth(QByteArrayView utf8)
+{
+    int depth = 0;
+    bool inString = false;
+    bool escape = false;
+    for (const char c : utf8) {
+        if (inString) {
+            if (escape)
+                escape = false;
+            else if (c == '\\')
+                escape = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            if (++depth > kPeerJsonMaxDepth)
+                return false;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 template <typename Json>
 Json parsePeerJson(QByteArrayView utf8)
 {
-    bool tooDeep = false;
-    // The parser itself keeps its nesting on the heap; the limit spares everything that walks the
-    // document afterwards. The callback sees the depth of the value being opened (the root is 0).
-    const typename Json::parser_callback_t limitDepth =
-        [&tooDeep](int depth, nlohmann::json::parse_event_t event, Json&) {
-            if ((event == nlohmann::json::parse_event_t::object_start ||
-                 event == nlohmann::json::parse_event_t::array_start) &&
-                depth >= kPeerJsonMaxDepth) {
-                tooDeep = true;
-                return false;
-            }
-            return true;
-        };
+    // Checked before parsing, not by a parser callback: with a callback nlohmann's parser walks the
+    // whole enclosing list at the end of every object in it, which is quadratic in a long list.
+    if (!withinDepth(utf8))
+        throw PeerJsonError("the JSON nests deeper than " + std::to_string(kPeerJsonMaxDepth) + " levels");
     try {
-        Json parsed = Json::parse(utf8.begin(), utf8.end(), limitDepth);
-        if (tooDeep)
-            throw PeerJsonError("the JSON nests deeper than " + std::to_string(kPeerJsonMaxDepth) +
-                                " levels");
-        return parsed;
+        return Json::parse(utf8.begin(), utf8.end());
     } catch (const nlohmann::json::exception& error) {
         throw PeerJsonError(std::string("not JSON: ") + error.what());
     }

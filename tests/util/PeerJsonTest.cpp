@@ -42,6 +42,7 @@ TEST(PeerJson, NestingUpToTheLimitIsReadAndDeeperIsAParseFailure)
         {"deep inside a wide record", R"({"a": 1, "b": [1, 2, {"c": )" + nested(kPeerJsonMaxDepth) + "}]}",
          false},
         {"a deep text is only a text", R"(")" + nested(1000) + R"(")", true},
+        {"an escaped quote keeps the text open", R"(["\")" + QByteArray(1000, '[') + R"(", 1])", true},
     };
     for (const Case& c : cases) {
         if (c.readable) {
