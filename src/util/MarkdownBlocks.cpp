@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 
 namespace fenx {
 namespace {
@@ -46,17 +47,50 @@ QString renderHtml(cmark_node* node, cmark_llist* extensions)
     return text;
 }
 
+// Characters the address look-ahead runs through.
+bool isAddressCharacter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '@' ||
+           c == '.' || c == '-' || c == '_';
+}
+
+// Characters looked at by the address look-aheads of one text, at most; a few milliseconds' work.
+constexpr qint64 kAutolinkBudget = 4'000'000;
+
 } // namespace
+
+bool autolinksAffordable(QByteArrayView utf8)
+{
+    qint64 cost = 0;
+    qsizetype runStart = 0;
+    qint64 starts = 0; // of look-aheads in the current run
+    for (qsizetype i = 0; i <= utf8.size(); ++i) {
+        const char c = i < utf8.size() ? utf8[i] : ' ';
+        if (isAddressCharacter(c)) {
+            if (c == '@' || (c == 'w' && utf8.sliced(i).startsWith("www.")))
+                ++starts;
+            continue;
+        }
+        cost += starts * (i - runStart);
+        if (cost > kAutolinkBudget)
+            return false;
+        runStart = i + 1;
+        starts = 0;
+    }
+    return true;
+}
 
 std::vector<MarkdownBlock> parseMarkdownBlocks(const QString& markdown)
 {
     cmark_gfm_core_extensions_ensure_registered();
+    const QByteArray bytes = markdown.toUtf8();
     std::unique_ptr<cmark_parser, ParserDeleter> parser(cmark_parser_new(CMARK_OPT_DEFAULT));
     for (const char* name : {"table", "strikethrough", "autolink", "tasklist"}) {
+        if (std::string_view(name) == "autolink" && !autolinksAffordable(bytes))
+            continue;
         if (cmark_syntax_extension* extension = cmark_find_syntax_extension(name))
             cmark_parser_attach_syntax_extension(parser.get(), extension);
     }
-    const QByteArray bytes = markdown.toUtf8();
     cmark_parser_feed(parser.get(), bytes.constData(), size_t(bytes.size()));
     std::unique_ptr<cmark_node, NodeDeleter> document(cmark_parser_finish(parser.get()));
     cmark_llist* extensions = cmark_parser_get_syntax_extensions(parser.get());

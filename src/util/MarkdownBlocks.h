@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <vector>
 
@@ -18,5 +19,11 @@ struct MarkdownBlock {
 // Parses GitHub-flavoured markdown (tables, strikethrough, autolinks, task lists; raw HTML left out) and
 // cuts it into blocks. Pictures are shown by their alternative text.
 std::vector<MarkdownBlock> parseMarkdownBlocks(const QString& markdown);
+
+// Whether bare addresses in the UTF-8 text can be made links at a bounded cost. The library looks ahead
+// from every "@" and "www." to the end of the run of address characters it stands in, which is quadratic
+// in a long run with many of them (a megabyte of "8@8@..." took 40 s); such a text keeps its addresses
+// as plain text.
+bool autolinksAffordable(QByteArrayView utf8);
 
 } // namespace fenx

@@ -80,3 +80,37 @@ TEST(MarkdownBlocks, ALongTextIsShownInSeveralRunsKeepingEveryParagraph)
     EXPECT_EQ(html.count(QStringLiteral("<p>")), 2000);
     EXPECT_TRUE(html.contains(QStringLiteral("paragraph 1999")));
 }
+
+// Addresses become links while that costs little; a text built to make the library's address look-ahead
+// quadratic keeps them as text and is still shown whole.
+TEST(MarkdownBlocks, BareAddressesAreLinkedUnlessTheLookAheadWouldBeQuadratic)
+{
+    QByteArray hostile;
+    for (int i = 0; i < 30000; ++i)
+        hostile += QByteArray(32, '8') + '@';
+    QByteArray hostileWww;
+    for (int i = 0; i < 30000; ++i)
+        hostileWww += "www._";
+    const struct {
+        const char* why;
+        QByteArray text;
+        bool affordable;
+    } cases[] = {
+        {"an answer with addresses", "mail zu@fenx.local or see www.fenx.local and https://fenx.local/a", true},
+        {"a long answer of ordinary words", QByteArray(2'000'000, 'a').replace(8, 1, " "), true},
+        {"a run of addresses", hostile, false},
+        {"a run of www", hostileWww, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(autolinksAffordable(c.text), c.affordable) << c.why;
+
+    const std::vector<MarkdownBlock> linked = parseMarkdownBlocks(QString::fromUtf8(cases[0].text));
+    ASSERT_EQ(linked.size(), 1u);
+    EXPECT_TRUE(linked[0].html.contains(QStringLiteral("<a href=\"mailto:zu@fenx.local\"")));
+    EXPECT_TRUE(linked[0].html.contains(QStringLiteral("<a href=\"http://www.fenx.local\"")));
+
+    const std::vector<MarkdownBlock> plain = parseMarkdownBlocks(QString::fromUtf8(hostile));
+    ASSERT_FALSE(plain.empty());
+    EXPECT_FALSE(plain[0].html.contains(QStringLiteral("<a ")));
+    EXPECT_TRUE(plain[0].html.contains(QString::fromUtf8(QByteArray(32, '8') + '@' + QByteArray(32, '8'))));
+}
