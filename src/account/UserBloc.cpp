@@ -9,6 +9,7 @@
 #include "remote/LoggingUploader.h"
 #include "remote/PeriodChecks.h"
 #include "storage/PreferenceKeys.h"
+#include "util/PeerJson.h"
 
 #include <QDebug>
 
@@ -55,7 +56,7 @@ QCoro::Task<bool> UserBloc::init(UserState given)
     }
     nlohmann::ordered_json record = nlohmann::ordered_json::object();
     if (const auto text = store().getString(prefkeys::kUserConfig)) {
-        record = nlohmann::ordered_json::parse(text->toStdString(), nullptr, false);
+        record = readPeerJson<nlohmann::ordered_json>(text->toUtf8(), "the stored chat switches");
         if (!record.is_object()) {
             qWarning().noquote() << "the stored chat switches cannot be read; the defaults apply";
             record = nlohmann::ordered_json::object();

@@ -11,6 +11,7 @@
 #include "storage/MessagePo.h"
 #include "storage/PreferenceKeys.h"
 #include "texts/SystemMessageTable.h"
+#include "util/PeerJson.h"
 
 #include <QDebug>
 
@@ -72,7 +73,7 @@ QCoro::Task<> AiChatBloc::init()
     bool haveConfig = false;
     if (storedConfig && !storedConfig->isEmpty()) {
         try {
-            config = OpenAiConfig::fromJson(nlohmann::ordered_json::parse(storedConfig->toStdString()));
+            config = OpenAiConfig::fromJson(parsePeerJson<nlohmann::ordered_json>(storedConfig->toUtf8()));
             haveConfig = true;
         } catch (const std::exception& error) {
             qWarning().noquote() << "the stored chat parameters cannot be read:" << error.what();

@@ -5,6 +5,7 @@
 #include "remote/GlobalRemoteConfig.h"
 #include "remote/PeriodChecks.h"
 #include "storage/PreferenceKeys.h"
+#include "util/PeerJson.h"
 
 #include <QDateTime>
 #include <QUrl>
@@ -24,7 +25,8 @@ std::optional<AliyunOSSModel> cachedCredentials()
     const QString stored = secretStore().read(prefkeys::kAliOSSData).value.value_or(QString());
     if (stored.isEmpty())
         return std::nullopt;
-    return AliyunOSSModel::fromJson(nlohmann::ordered_json::parse(stored.toStdString(), nullptr, false));
+    return AliyunOSSModel::fromJson(
+        readPeerJson<nlohmann::ordered_json>(stored.toUtf8(), "the stored storage credentials"));
 }
 
 bool expired(const AliyunOSSModel& credentials, qint64 nowMs)

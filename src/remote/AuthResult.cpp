@@ -1,6 +1,7 @@
 #include "remote/AuthResult.h"
 
 #include "storage/JsonFields.h"
+#include "util/PeerJson.h"
 
 namespace fenx {
 
@@ -59,7 +60,7 @@ std::optional<AuthResult> AuthResult::fromJson(const nlohmann::ordered_json& jso
 
 std::optional<AuthResult> AuthResult::fromJsonText(const QString& text)
 {
-    const auto json = nlohmann::ordered_json::parse(text.toStdString(), nullptr, false);
+    const auto json = readPeerJson<nlohmann::ordered_json>(text.toUtf8(), "the stored sign-in");
     if (!json.is_object())
         return std::nullopt;
     return fromJson(json);

@@ -1,6 +1,7 @@
 #include "remote/Gpt4RequestData.h"
 
 #include "storage/PreferenceKeys.h"
+#include "util/PeerJson.h"
 
 namespace fenx {
 
@@ -9,7 +10,7 @@ std::optional<GPT4DataModel> readGpt4RequestData(const SecretStore& secrets)
     const QString stored = secrets.read(prefkeys::kGPT4RequestData).value.value_or(QString());
     if (stored.isEmpty())
         return std::nullopt;
-    const auto json = nlohmann::ordered_json::parse(stored.toStdString(), nullptr, false);
+    const auto json = readPeerJson<nlohmann::ordered_json>(stored.toUtf8(), "the stored GPT-4 access");
     if (json.is_discarded())
         return std::nullopt;
     return GPT4DataModel::fromJson(json);
