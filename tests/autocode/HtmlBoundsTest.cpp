@@ -1,7 +1,7 @@
 #include "autocode/HtmlBounds.h"
 #include "AutoCodeTestSupport.h"
+#include "support/GumboTreeDepth.h"
 
-#include <QStack>
 #include <gtest/gtest.h>
 
 namespace fenx {
@@ -37,23 +37,6 @@ QList<Shape> shapes()
     return shapes;
 }
 
-int treeDepth(const GumboNode* root)
-{
-    int deepest = 0;
-    QStack<QPair<const GumboNode*, int>> pending;
-    pending.push({root, 0});
-    while (!pending.isEmpty()) {
-        const auto [node, depth] = pending.pop();
-        deepest = std::max(deepest, depth);
-        const GumboVector* children = node->type == GUMBO_NODE_DOCUMENT ? &node->v.document.children
-                                      : node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE
-                                          ? &node->v.element.children
-                                          : nullptr;
-        for (unsigned int i = 0; children && i < children->length; ++i)
-            pending.push({static_cast<const GumboNode*>(children->data[i]), depth + 1});
-    }
-    return deepest;
-}
 
 TEST(HtmlBounds, PagesWithinTheBoundsAreParsedOthersNeverReachTheParser)
 {
@@ -67,7 +50,7 @@ TEST(HtmlBounds, PagesWithinTheBoundsAreParsedOthersNeverReachTheParser)
             ASSERT_TRUE(document);
             EXPECT_EQ(HtmlDocument::parseCount(), before + 1);
             // What the bound promises: the tree stays shallow enough for gumbo's recursive free.
-            EXPECT_LE(treeDepth(document->document()), 2 * kMaxHtmlDepth + 8);
+            EXPECT_LE(test::gumboTreeDepth(document->document()), 2 * kMaxHtmlDepth + 8);
         } else {
             EXPECT_FALSE(document);
             EXPECT_EQ(HtmlDocument::parseCount(), before);

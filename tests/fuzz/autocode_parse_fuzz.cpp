@@ -5,32 +5,9 @@
 #include "autocode/AutoCodeSteps.h"
 #include "autocode/HtmlBounds.h"
 #include "autocode/HtmlDocument.h"
+#include "support/GumboTreeDepth.h"
 
-#include <QStack>
 #include <cstdint>
-
-namespace {
-
-int treeDepth(const GumboNode* root)
-{
-    int deepest = 0;
-    QStack<QPair<const GumboNode*, int>> pending;
-    pending.push({root, 0});
-    while (!pending.isEmpty()) {
-        const auto [node, depth] = pending.pop();
-        deepest = std::max(deepest, depth);
-        const GumboVector* children = nullptr;
-        if (node->type == GUMBO_NODE_DOCUMENT)
-            children = &node->v.document.children;
-        else if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE)
-            children = &node->v.element.children;
-        for (unsigned int i = 0; children && i < children->length; ++i)
-            pending.push({static_cast<const GumboNode*>(children->data[i]), depth + 1});
-    }
-    return deepest;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -43,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static_cast<void>(AutoCodeSteps::parseChat(answer));
 
     if (const auto document = HtmlDocument::parse(answer))
-        fuzz::require(treeDepth(document->document()) <= 2 * kMaxHtmlDepth + 8,
+        fuzz::require(test::gumboTreeDepth(document->document()) <= 2 * kMaxHtmlDepth + 8,
                       "a page within the bounds nests deeper than they promise");
 
     const auto fixed = AutoCodeSteps::fixHtml(answer);
