@@ -105,8 +105,8 @@ public:
             std::optional<std::string_view> plain;
             if constexpr (std::is_same_v<Value, od::value>)
                 plain = plainText(value.raw_json_token().data() + 1);
-            const std::string_view text = plain ? (take(value.get_raw_json_string()), *plain)
-                                                : take(value.get_string());
+            const std::string_view text =
+                plain ? (take(value.get_raw_json_string()), *plain) : take(value.get_string());
             if (where == Where::Content)
                 content += text;
             else if (where == Where::Object && text == "error")

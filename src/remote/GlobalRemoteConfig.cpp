@@ -31,18 +31,14 @@ Json jsonOf(const QList<NewFunction>& functions)
     return list;
 }
 
+// A sub-record, or a number or a flag.
 template <typename T>
-    requires std::is_arithmetic_v<T>
-Json jsonOf(T value)
+Json jsonOf(const T& value)
 {
-    return value;
-}
-
-template <typename Record>
-    requires requires(const Record& record) { record.toJson(); }
-Json jsonOf(const Record& record)
-{
-    return record.toJson();
+    if constexpr (requires { value.toJson(); })
+        return value.toJson();
+    else
+        return value;
 }
 
 template <typename Rule>

@@ -15,12 +15,24 @@ namespace fenx {
 // member's type says the JSON type (text, number, yes/no, list, object).
 namespace remotefield {
 
-struct AsIs {};                      // any value of the member's type
-struct IntIn { int low; int high; }; // an integer held to [low, high]: a value outside is the nearest bound
-struct RealIn { double low; double high; }; // a number held to [low, high] likewise
-struct AtTop {};   // a sub-record's field that the remote record carries at its top level
-struct Fresh {};   // a list that an absent key empties (instead of keeping the record in force)
-struct Proxies {}; // read apart, first: the proxy list and the proxy chosen from it
+// Any value of the member's type.
+struct AsIs {};
+// An integer held to [low, high]: a value outside is taken as the nearest bound.
+struct IntIn {
+    int low;
+    int high;
+};
+// A number held to [low, high] likewise.
+struct RealIn {
+    double low;
+    double high;
+};
+// A sub-record's field that the remote record carries at its top level.
+struct AtTop {};
+// A list that an absent key empties (instead of keeping the record in force).
+struct Fresh {};
+// Read apart, first: the proxy list and the proxy chosen from it.
+struct Proxies {};
 
 // The ranges of the numbers the client computes with, so that no later sum, product or timer meets
 // a negative, zero or huge operand it cannot take.

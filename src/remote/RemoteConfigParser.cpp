@@ -259,7 +259,8 @@ void readProxies(const Json& root, GlobalRemoteConfig& config)
 {
     const char* porxyKey = nullptr;
     GlobalRemoteConfig::fields(config, [&](const char* key, auto& member, auto rule) {
-        if constexpr (is<decltype(rule), remotefield::Proxies> && std::is_same_v<decltype(member), QStringList&>) {
+        if constexpr (is<decltype(rule), remotefield::Proxies> &&
+                      std::is_same_v<decltype(member), QStringList&>) {
             member.clear();
             take(root, key, member, remotefield::AsIs{});
         } else if constexpr (is<decltype(rule), remotefield::Proxies>) {

@@ -98,7 +98,7 @@ private:
     const qint64 m_base;
     qint64 m_sessionCount = 0;
     bool m_sessionsRead = false;
-    QHash<qint64, qint64> m_idOf; // the new id of the session that bore an old id
+    QHash<qint64, qint64> m_idOf;                 // the new id of the session that bore an old id
     std::vector<BackupReader::Message> m_waiting; // their texts live in the reader
 };
 

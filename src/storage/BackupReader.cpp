@@ -195,14 +195,12 @@ private:
                 fail("\"" + m_list + "\" is not a list");
             }
             if (inSessions) {
-                readList(take(value.get_array()), m_limits->sessions, [this](od::object row) {
-                    m_rows->session(readSession(row));
-                });
+                readList(take(value.get_array()), m_limits->sessions,
+                         [this](od::object row) { m_rows->session(readSession(row)); });
                 m_rows->sessionsEnd();
             } else {
-                readList(take(value.get_array()), m_limits->messages, [this](od::object row) {
-                    m_rows->message(readRow<MessageColumns, Message>(row));
-                });
+                readList(take(value.get_array()), m_limits->messages,
+                         [this](od::object row) { m_rows->message(readRow<MessageColumns, Message>(row)); });
             }
         }
         if (!sawSessions)
@@ -354,7 +352,8 @@ BackupReader::~BackupReader() = default;
 void BackupReader::read(Rows& rows)
 {
     m_limits.checkFileSize(m_json.size());
-    m_parser->run(std::string_view(m_json.constData(), std::size_t(m_json.size())), m_padding, m_limits, rows);
+    m_parser->run(std::string_view(m_json.constData(), std::size_t(m_json.size())), m_padding, m_limits,
+                  rows);
 }
 
 QString BackupReader::text(Text text) const

@@ -51,8 +51,7 @@ QList<MessagePo> readRows(Query& q)
 
 const std::string& MessageDao::insertSql()
 {
-    static const std::string sql = "INSERT OR REPLACE INTO chat_message (" + kColumns + ") VALUES (" +
-                                   placeholders(MessageColumns::fields.size()) + ")";
+    static const std::string sql = insertStatement("chat_message", MessageColumns::fields);
     return sql;
 }
 
@@ -142,8 +141,7 @@ QList<MessagePo> MessageDao::search(qint64 sessionId)
 
 QList<MessagePo> MessageDao::queryAll()
 {
-    Query q =
-        m_db.query("SELECT " + kColumns + " FROM chat_message ORDER BY create_at ASC, id ASC");
+    Query q = m_db.query("SELECT " + kColumns + " FROM chat_message ORDER BY create_at ASC, id ASC");
     return readRows(q);
 }
 

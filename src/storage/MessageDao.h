@@ -34,9 +34,7 @@ public:
     template <class Row>
     void insertRow(const Row& row)
     {
-        Query q = m_db.query(insertSql());
-        bindColumns<MessageColumns>(q, row, true);
-        q.run();
+        fenx::insertRow<MessageColumns>(m_db, insertSql(), row);
     }
     // Each of the next four finds rows the same way; given a session id, only rows of that session
     // match, so a copy of a message in a saved session is never touched.

@@ -38,6 +38,12 @@ std::string assignments(std::span<const RowField> fields)
     return joined(fields, " = ?");
 }
 
+std::string insertStatement(std::string_view table, std::span<const RowField> fields)
+{
+    return "INSERT OR REPLACE INTO " + std::string(table) + " (" + columnList(fields) + ") VALUES (" +
+           placeholders(fields.size()) + ")";
+}
+
 namespace rowfields {
 
 void readJson(const Json& json, const RowField& field, qint64& value)

@@ -36,6 +36,8 @@ std::string columnList(std::span<const RowField> fields);
 std::string placeholders(std::size_t count);
 // "a = ?, b = ?"
 std::string assignments(std::span<const RowField> fields);
+// Inserts or replaces a whole row of table.
+std::string insertStatement(std::string_view table, std::span<const RowField> fields);
 
 namespace rowfields {
 
@@ -101,9 +103,11 @@ template <class Columns, class Row>
 nlohmann::ordered_json rowToJson(const Row& row)
 {
     nlohmann::ordered_json json;
-    Columns::visit([&json](const RowField& field, const auto& value) {
-        json[std::string(field.name)] = rowfields::jsonValue(field, value);
-    }, row);
+    Columns::visit(
+        [&json](const RowField& field, const auto& value) {
+            json[std::string(field.name)] = rowfields::jsonValue(field, value);
+        },
+        row);
     return json;
 }
 
@@ -120,10 +124,21 @@ Row rowFromJson(const nlohmann::ordered_json& json)
 template <class Columns, class Row>
 void bindColumns(Query& q, const Row& row, bool withId)
 {
-    Columns::visit([&q, withId](const RowField& field, const auto& value) {
-        if (withId || field.kind != FieldKind::id)
-            rowfields::bindValue(q, field, value);
-    }, row);
+    Columns::visit(
+        [&q, withId](const RowField& field, const auto& value) {
+            if (withId || field.kind != FieldKind::id)
+                rowfields::bindValue(q, field, value);
+        },
+        row);
+}
+
+// Runs an insertStatement of Columns with the values of row.
+template <class Columns, class Row>
+void insertRow(Database& db, const std::string& statement, const Row& row)
+{
+    Query q = db.query(statement);
+    bindColumns<Columns>(q, row, true);
+    q.run();
 }
 
 // Reads the current result row, selected with columnList(Columns::fields).

@@ -38,8 +38,7 @@ std::optional<qint64> SessionDao::queryMaxId()
 
 const std::string& SessionDao::insertSql()
 {
-    static const std::string sql = "INSERT OR REPLACE INTO chat_session (" + kColumns + ") VALUES (" +
-                                   placeholders(SessionColumns::fields.size()) + ")";
+    static const std::string sql = insertStatement("chat_session", SessionColumns::fields);
     return sql;
 }
 

@@ -34,9 +34,7 @@ public:
     template <class Row>
     void insertRow(const Row& row)
     {
-        Query q = m_db.query(insertSql());
-        bindColumns<SessionColumns>(q, row, true);
-        q.run();
+        fenx::insertRow<SessionColumns>(m_db, insertSql(), row);
     }
     // Changes only the columns given.
     void updateSession(qint64 id, const std::optional<QString>& title = {},
