@@ -4,6 +4,7 @@
 
 #include <QDebug>
 #include <QRegularExpression>
+#include <QStringDecoder>
 
 namespace fenx {
 
@@ -17,6 +18,14 @@ bool namesKeyOrAccountError(const QString& text)
         if (text.contains(QLatin1String(word)))
             return true;
     return false;
+}
+
+// The text of a piece of the answer. A piece may begin with U+FEFF (a zero-width no-break space in the
+// answer), which QString::fromUtf8 would drop as a byte order mark.
+QString pieceText(const std::string& piece)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return utf8.decode(QByteArrayView(piece.data(), qsizetype(piece.size())));
 }
 
 } // namespace
@@ -47,14 +56,14 @@ QString ChatStreamDecoder::feed(QByteArrayView bytes)
     if (overflow() != Overflow::None)
         return {};
     m_parser.feed(bytes, m_sink);
-    return QString::fromUtf8(m_piece.data(), qsizetype(m_piece.size()));
+    return pieceText(m_piece);
 }
 
 QString ChatStreamDecoder::finish()
 {
     m_piece.clear();
     m_parser.finish(m_sink);
-    return QString::fromUtf8(m_piece.data(), qsizetype(m_piece.size()));
+    return pieceText(m_piece);
 }
 
 ChatStreamDecoder::Overflow ChatStreamDecoder::overflow() const

@@ -76,6 +76,22 @@ TEST(ChatStreamDecoder, EverySplitPositionYieldsTheSameText)
     }
 }
 
+// U+FEFF inside an answer is a zero-width no-break space, not a byte order mark, wherever a read or an
+// event happens to begin with it.
+TEST(ChatStreamDecoder, AZeroWidthNoBreakSpaceIsKeptAtTheStartOfEveryPiece)
+{
+    const QString feff(QChar(0xFEFF));
+    const QByteArray stream = "data: {\"choices\":[{\"delta\":{\"content\":\"" + feff.toUtf8() +
+                              "a\"}}]}\n\ndata: {\"choices\":[{\"delta\":{\"content\":\"" +
+                              feff.toUtf8() + "b\"}}]}\n\ndata: [DONE]\n\n";
+    const QString whole = feff + QStringLiteral("a") + feff + QStringLiteral("b");
+    EXPECT_EQ(decode(stream).text, whole);
+    std::vector<qsizetype> everyByte;
+    for (qsizetype i = 1; i < stream.size(); ++i)
+        everyByte.push_back(i);
+    EXPECT_EQ(decode(stream, everyByte).text, whole);
+}
+
 TEST(ChatStreamDecoder, LastTextAndDoneInOneReadKeepTheText)
 {
     ChatStreamDecoder decoder;

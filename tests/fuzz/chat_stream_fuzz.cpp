@@ -115,8 +115,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QList<uint> codePoints = text.toUcs4();
     const qsizetype perEvent = 3 + codePoints.size() / 16384;
     for (qsizetype i = 0; i < codePoints.size(); i += perEvent) {
-        const QString piece = QString::fromUcs4(reinterpret_cast<const char32_t*>(codePoints.constData() + i),
-                                                std::min<qsizetype>(perEvent, codePoints.size() - i));
+        // Character by character: QString::fromUcs4 would drop a U+FEFF that begins a piece.
+        QString piece;
+        for (qsizetype k = i; k < std::min<qsizetype>(i + perEvent, codePoints.size()); ++k)
+            piece += QStringView(QChar::fromUcs4(char32_t(codePoints[k])));
         nlohmann::json event;
         event["choices"] = nlohmann::json::array({{{"delta", {{"content", piece.toStdString()}}}}});
         stream += "data: " + QByteArray::fromStdString(event.dump()) + (data[0] & 1 ? "\r\n\r\n" : "\n\n");
