@@ -1,301 +1,182 @@
 #include "chat/ChatEventReader.h"
 
+#include <cstring>
+#include <optional>
+#include <simdjson.h>
+#include <string_view>
+#include <type_traits>
+
 namespace fenx {
+
+namespace od = simdjson::ondemand;
 
 namespace {
 
-// A single-pass JSON reader that checks the whole grammar but keeps only what an answer needs: the
-// text at choices[0].delta.content and whether the top level reports an error. It runs once per
-// streamed event, so it builds no document and decodes no string it does not keep.
-class EventWalk {
-public:
-    EventWalk(const char* begin, const char* end)
-        : m_p(begin)
-        , m_end(end)
-    {}
+// Where a value stands, as far as an answer cares.
+enum class Where { Root, Choices, FirstChoice, Delta, Content, Error, Object, Elsewhere };
 
-    bool run()
-    {
-        skipSpace();
-        if (!value(Where::Root, 0))
-            return false;
-        skipSpace();
-        return m_p == m_end;
+Where member(Where where, std::string_view key)
+{
+    switch (where) {
+    case Where::Root:
+        if (key == "choices")
+            return Where::Choices;
+        if (key == "error")
+            return Where::Error;
+        if (key == "object")
+            return Where::Object;
+        return Where::Elsewhere;
+    case Where::FirstChoice:
+        return key == "delta" ? Where::Delta : Where::Elsewhere;
+    case Where::Delta:
+        return key == "content" ? Where::Content : Where::Elsewhere;
+    default:
+        return Where::Elsewhere;
     }
+}
 
+// The text of a string token as written, without its quotes, when it holds no escape: then it needs no
+// decoding (the parser has checked its bytes already). raw starts after the opening quote.
+std::optional<std::string_view> plainText(const char* raw)
+{
+    const char* end = raw;
+    while (*end != '"' && *end != '\\')
+        ++end;
+    if (*end == '\\')
+        return std::nullopt;
+    return std::string_view(raw, std::size_t(end - raw));
+}
+
+// Not JSON: the walk ends.
+struct Broken {};
+
+template <class T>
+T take(simdjson::simdjson_result<T>&& result)
+{
+    T value;
+    if (std::move(result).get(value) != simdjson::SUCCESS)
+        throw Broken{};
+    return value;
+}
+
+// Walks the whole document, so that every value is checked, and keeps the content and the error flag.
+class Walk {
+public:
     std::string content;
     bool error = false;
 
-private:
-    enum class Where { Root, Choices, FirstChoice, Delta, Content, Error, Object, Elsewhere };
-    static constexpr int kMaxDepth = 256;
-
-    void skipSpace()
+    // A value inside depth objects and lists.
+    void value(od::value value, Where where, int depth)
     {
-        while (m_p != m_end && (*m_p == ' ' || *m_p == '\t' || *m_p == '\n' || *m_p == '\r'))
-            ++m_p;
-    }
-    bool take(char c)
-    {
-        if (m_p == m_end || *m_p != c)
-            return false;
-        ++m_p;
-        return true;
-    }
-
-    bool value(Where where, int depth)
-    {
-        if (m_p == m_end || depth > kMaxDepth)
-            return false;
-        if (where == Where::Error && !(m_end - m_p >= 4 && std::string_view(m_p, 4) == "null"))
+        if (depth > ChatEventReader::kMaxDepth)
+            throw Broken{};
+        const od::json_type type = take(value.type());
+        if (where == Where::Error && type != od::json_type::null)
             error = true;
-        switch (*m_p) {
-        case '{':
-            return object(where, depth + 1);
-        case '[':
-            return array(where, depth + 1);
-        case '"': {
+        switch (type) {
+        case od::json_type::object:
+            for (auto field : take(value.get_object())) {
+                od::field member = take(std::move(field));
+                const auto plain = plainText(member.key().raw());
+                const Where inner = ::fenx::member(where, plain ? *plain : take(member.unescaped_key()));
+                this->value(member.value(), inner, depth + 1);
+            }
+            return;
+        case od::json_type::array: {
+            bool first = true;
+            for (auto element : take(value.get_array())) {
+                const Where inner = where == Where::Choices && first ? Where::FirstChoice : Where::Elsewhere;
+                first = false;
+                this->value(take(std::move(element)), inner, depth + 1);
+            }
+            return;
+        }
+        default:
+            scalar(value, type, where);
+        }
+    }
+
+    // A text, number, flag or null, read whole; Value is a value or a document that is a lone scalar.
+    template <class Value>
+    void scalar(Value& value, od::json_type type, Where where)
+    {
+        switch (type) {
+        case od::json_type::string: {
+            std::optional<std::string_view> plain;
+            if constexpr (std::is_same_v<Value, od::value>)
+                plain = plainText(value.raw_json_token().data() + 1);
+            const std::string_view text =
+                plain ? (take(value.get_raw_json_string()), *plain) : take(value.get_string());
             if (where == Where::Content)
-                return string(&content);
-            if (where == Where::Object) {
-                std::string text;
-                if (!string(&text))
-                    return false;
-                error = error || text == "error";
-                return true;
-            }
-            return string(nullptr);
+                content += text;
+            else if (where == Where::Object && text == "error")
+                error = true;
+            return;
         }
-        case 't':
-            return literal("true");
-        case 'f':
-            return literal("false");
-        case 'n':
-            return literal("null");
+        case od::json_type::number:
+            // An integer beyond 64 bits still reads as a double; only a number too great for a double
+            // is not JSON.
+            if (od::number number; value.get_number().get(number) != simdjson::SUCCESS)
+                take(value.get_double());
+            return;
+        case od::json_type::boolean:
+            take(value.get_bool());
+            return;
+        case od::json_type::null:
+            if (!take(value.is_null()))
+                throw Broken{};
+            return;
         default:
-            return number();
+            throw Broken{};
         }
     }
-
-    bool object(Where where, int depth)
-    {
-        ++m_p;
-        skipSpace();
-        if (take('}'))
-            return true;
-        std::string key;
-        while (true) {
-            key.clear();
-            if (!string(&key))
-                return false;
-            skipSpace();
-            if (!take(':'))
-                return false;
-            skipSpace();
-            if (!value(member(where, key), depth))
-                return false;
-            skipSpace();
-            if (take('}'))
-                return true;
-            if (!take(','))
-                return false;
-            skipSpace();
-        }
-    }
-
-    static Where member(Where where, const std::string& key)
-    {
-        switch (where) {
-        case Where::Root:
-            if (key == "choices")
-                return Where::Choices;
-            if (key == "error")
-                return Where::Error;
-            if (key == "object")
-                return Where::Object;
-            return Where::Elsewhere;
-        case Where::FirstChoice:
-            return key == "delta" ? Where::Delta : Where::Elsewhere;
-        case Where::Delta:
-            return key == "content" ? Where::Content : Where::Elsewhere;
-        default:
-            return Where::Elsewhere;
-        }
-    }
-
-    bool array(Where where, int depth)
-    {
-        ++m_p;
-        skipSpace();
-        if (take(']'))
-            return true;
-        for (int index = 0;; ++index) {
-            const Where element =
-                where == Where::Choices && index == 0 ? Where::FirstChoice : Where::Elsewhere;
-            if (!value(element, depth))
-                return false;
-            skipSpace();
-            if (take(']'))
-                return true;
-            if (!take(','))
-                return false;
-            skipSpace();
-        }
-    }
-
-    bool literal(std::string_view word)
-    {
-        if (m_end - m_p < static_cast<std::ptrdiff_t>(word.size()) ||
-            std::string_view(m_p, word.size()) != word)
-            return false;
-        m_p += word.size();
-        return true;
-    }
-
-    bool digits()
-    {
-        const char* start = m_p;
-        while (m_p != m_end && *m_p >= '0' && *m_p <= '9')
-            ++m_p;
-        return m_p != start;
-    }
-
-    bool number()
-    {
-        take('-');
-        if (take('0')) {
-        } else if (m_p != m_end && *m_p >= '1' && *m_p <= '9') {
-            digits();
-        } else {
-            return false;
-        }
-        if (take('.') && !digits())
-            return false;
-        if (m_p != m_end && (*m_p == 'e' || *m_p == 'E')) {
-            ++m_p;
-            if (!take('+'))
-                take('-');
-            if (!digits())
-                return false;
-        }
-        return true;
-    }
-
-    bool hex4(unsigned& code)
-    {
-        if (m_end - m_p < 4)
-            return false;
-        code = 0;
-        for (int i = 0; i < 4; ++i) {
-            const char c = *m_p++;
-            code <<= 4;
-            if (c >= '0' && c <= '9')
-                code |= unsigned(c - '0');
-            else if (c >= 'a' && c <= 'f')
-                code |= unsigned(c - 'a' + 10);
-            else if (c >= 'A' && c <= 'F')
-                code |= unsigned(c - 'A' + 10);
-            else
-                return false;
-        }
-        return true;
-    }
-
-    static void appendUtf8(std::string& out, unsigned code)
-    {
-        if (code < 0x80) {
-            out += char(code);
-        } else if (code < 0x800) {
-            out += char(0xC0 | (code >> 6));
-            out += char(0x80 | (code & 0x3F));
-        } else if (code < 0x10000) {
-            out += char(0xE0 | (code >> 12));
-            out += char(0x80 | ((code >> 6) & 0x3F));
-            out += char(0x80 | (code & 0x3F));
-        } else {
-            out += char(0xF0 | (code >> 18));
-            out += char(0x80 | ((code >> 12) & 0x3F));
-            out += char(0x80 | ((code >> 6) & 0x3F));
-            out += char(0x80 | (code & 0x3F));
-        }
-    }
-
-    // Reads a string; decodes it into out when given.
-    bool string(std::string* out)
-    {
-        if (!take('"'))
-            return false;
-        while (m_p != m_end) {
-            const char* run = m_p;
-            while (m_p != m_end && *m_p != '"' && *m_p != '\\' && static_cast<unsigned char>(*m_p) >= 0x20)
-                ++m_p;
-            if (out)
-                out->append(run, m_p);
-            if (m_p == m_end)
-                return false;
-            const char c = *m_p++;
-            if (c == '"')
-                return true;
-            if (c != '\\')
-                return false; // a control character inside a string
-            if (m_p == m_end)
-                return false;
-            const char escape = *m_p++;
-            unsigned code = 0;
-            switch (escape) {
-            case '"':
-            case '\\':
-            case '/':
-                code = static_cast<unsigned char>(escape);
-                break;
-            case 'b':
-                code = '\b';
-                break;
-            case 'f':
-                code = '\f';
-                break;
-            case 'n':
-                code = '\n';
-                break;
-            case 'r':
-                code = '\r';
-                break;
-            case 't':
-                code = '\t';
-                break;
-            case 'u': {
-                if (!hex4(code))
-                    return false;
-                if (code >= 0xD800 && code <= 0xDBFF) {
-                    unsigned low = 0;
-                    if (!take('\\') || !take('u') || !hex4(low) || low < 0xDC00 || low > 0xDFFF)
-                        return false;
-                    code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
-                } else if (code >= 0xDC00 && code <= 0xDFFF) {
-                    return false;
-                }
-                break;
-            }
-            default:
-                return false;
-            }
-            if (out)
-                appendUtf8(*out, code);
-        }
-        return false;
-    }
-
-    const char* m_p;
-    const char* m_end;
 };
 
 } // namespace
 
-ChatEventContent readChatEvent(QByteArrayView data)
+struct ChatEventReader::Parser {
+    od::parser parser;
+    // The event, followed by the parser's padding: an event's bytes are not followed by readable ones.
+    std::unique_ptr<char[]> padded;
+    std::size_t capacity = 0;
+
+    std::string_view copy(QByteArrayView data)
+    {
+        const std::size_t size = std::size_t(data.size());
+        if (capacity < size + simdjson::SIMDJSON_PADDING) {
+            capacity = std::max(size + simdjson::SIMDJSON_PADDING, capacity * 2);
+            padded = std::make_unique<char[]>(capacity);
+        }
+        if (size > 0)
+            std::memcpy(padded.get(), data.data(), size);
+        std::memset(padded.get() + size, 0, simdjson::SIMDJSON_PADDING);
+        return {padded.get(), size};
+    }
+};
+
+ChatEventReader::ChatEventReader()
+    : m_parser(std::make_unique<Parser>())
+{}
+
+ChatEventReader::~ChatEventReader() = default;
+
+ChatEventContent ChatEventReader::read(QByteArrayView data)
 {
-    EventWalk walk(data.constData(), data.constData() + data.size());
-    if (!walk.run())
+    const std::string_view json = m_parser->copy(data);
+    Walk walk;
+    try {
+        od::document document = take(m_parser->parser.iterate(json.data(), json.size(), m_parser->capacity));
+        const od::json_type type = take(document.type());
+        if (type == od::json_type::object || type == od::json_type::array)
+            walk.value(take(document.get_value()), Where::Root, 0);
+        else
+            walk.scalar(document, type, Where::Root); // refuses anything after it
+        // Nothing but white space may follow.
+        if (document.current_location().error() != simdjson::OUT_OF_BOUNDS)
+            throw Broken{};
+    } catch (const Broken&) {
         return {};
+    }
     if (walk.error)
         return ChatEventContent{ChatEventContent::Kind::Error, {}};
     return ChatEventContent{ChatEventContent::Kind::Data, std::move(walk.content)};

@@ -1,6 +1,5 @@
 #include "chat/ChatStreamDecoder.h"
 
-#include "chat/ChatEventReader.h"
 #include "chat/StreamMarkers.h"
 
 #include <QDebug>
@@ -87,7 +86,7 @@ void ChatStreamDecoder::takeEvent(QByteArrayView data, bool isErrorLine)
         m_done = true;
         return;
     }
-    ChatEventContent content = readChatEvent(data);
+    ChatEventContent content = m_events.read(data);
     switch (content.kind) {
     case ChatEventContent::Kind::NotJson:
         // Whatever content strings it holds are the answer.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chat/ChatEventReader.h"
 #include "chat/ServerSentEvents.h"
 
 #include <QByteArray>
@@ -45,6 +46,7 @@ private:
 
     std::string m_piece;
     ServerSentEventParser m_parser;
+    ChatEventReader m_events;
     ServerSentEventParser::Sink m_sink;
     std::optional<QString> m_error;
     bool m_done = false;

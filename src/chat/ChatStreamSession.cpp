@@ -210,7 +210,7 @@ void ChatStreamSession::endWithErrorBody()
 
 QString ChatStreamSession::outcomeOfErrorBody() const
 {
-    if (readChatEvent(m_errorBody).kind == ChatEventContent::Kind::Error)
+    if (ChatEventReader().read(m_errorBody).kind == ChatEventContent::Kind::Error)
         return ChatStreamDecoder::markerForError(QString::fromUtf8(m_errorBody));
     // A refused key answered without an OpenAI error body (some proxies).
     if (m_status == 401)

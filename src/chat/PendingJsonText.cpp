@@ -24,9 +24,7 @@ constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 
 void PendingJsonText::append(QByteArrayView bytes)
 {
-    const qsizetype start = m_text.size();
     m_text += bytes;
-    scan(QByteArrayView(m_text).sliced(start));
 }
 
 void PendingJsonText::clear()
@@ -38,13 +36,16 @@ void PendingJsonText::clear()
     m_escape = false;
     m_valueStart = 0;
     m_valueEnd = 0;
+    m_scanned = 0;
     m_checkedEnd = -1;
     m_checkedWhole = false;
 }
 
-void PendingJsonText::scan(QByteArrayView bytes)
+void PendingJsonText::scan()
 {
-    const qsizetype offset = m_text.size() - bytes.size();
+    const QByteArrayView bytes = QByteArrayView(m_text).sliced(m_scanned);
+    const qsizetype offset = m_scanned;
+    m_scanned = m_text.size();
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         if (m_phase == Phase::Broken)
             return;
@@ -123,6 +124,7 @@ void PendingJsonText::scan(QByteArrayView bytes)
 
 bool PendingJsonText::isWhole()
 {
+    scan();
     switch (m_phase) {
     case Phase::AfterValue:
         // White space after the value changes nothing: one verdict per value.

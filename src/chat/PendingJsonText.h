@@ -6,9 +6,10 @@
 namespace fenx {
 
 // A JSON text that arrives in pieces (the data lines of one event), and whether what has arrived is
-// one whole JSON value, as a full parser would judge it. Each byte is examined once as it arrives:
-// the scan keeps the nesting depth and whether it is inside a string across pieces, and the full
-// parser runs only when the top-level value has closed, at most once per value. So a text that grows
+// one whole JSON value, as a full parser would judge it. Each byte is examined once, when first asked
+// about (a text that is never asked about, as most events are, is not examined at all): the scan keeps
+// the nesting depth and whether it is inside a string across pieces, and the full parser runs only
+// when the top-level value has closed, at most once per value. So a text that grows
 // line by line costs time linear in its length, however often it is asked. A top-level number or
 // literal is judged again each time it has grown, so it counts as whole only up to kMaxBareValueBytes
 // (no event is such a number).
@@ -41,7 +42,8 @@ private:
         Broken,      // no continuation can make this one JSON value
     };
 
-    void scan(QByteArrayView bytes);
+    // Examines the bytes appended since the last scan.
+    void scan();
     bool acceptedUpTo(qsizetype end);
 
     QByteArray m_text;
@@ -51,6 +53,7 @@ private:
     bool m_escape = false;
     qsizetype m_valueStart = 0;
     qsizetype m_valueEnd = 0;
+    qsizetype m_scanned = 0; // the bytes examined by the scan so far
     // The full parser's verdict on the text up to m_checkedEnd.
     qsizetype m_checkedEnd = -1;
     bool m_checkedWhole = false;

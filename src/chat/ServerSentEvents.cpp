@@ -1,5 +1,8 @@
 #include "chat/ServerSentEvents.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace fenx {
 
 namespace {
@@ -28,10 +31,24 @@ void ServerSentEventParser::feed(QByteArrayView bytes, const Sink& sink)
     if (m_lastWasCR && size > 0 && bytes[0] == '\n')
         start = 1;
     m_lastWasCR = false;
+    // The next LF and the next CR at or after i, or size where there is none: each is searched for
+    // many bytes at a time, and again only once passed.
+    const char* const data = bytes.data();
+    const auto next = [data, size](char c, qsizetype from) {
+        const void* found = std::memchr(data + from, c, std::size_t(size - from));
+        return found ? static_cast<const char*>(found) - data : size;
+    };
+    qsizetype nextLF = -1;
+    qsizetype nextCR = -1;
     for (qsizetype i = start; i < size; ++i) {
+        if (nextLF < i)
+            nextLF = next('\n', i);
+        if (nextCR < i)
+            nextCR = next('\r', i);
+        i = std::min(nextLF, nextCR);
+        if (i == size)
+            break;
         const char c = bytes[i];
-        if (c != '\n' && c != '\r')
-            continue;
         if (m_line.isEmpty()) {
             takeLine(bytes.sliced(start, i - start), sink);
         } else {

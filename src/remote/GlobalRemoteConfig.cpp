@@ -2,23 +2,65 @@
 
 #include "platform/AppContext.h"
 
+#include <type_traits>
+
 namespace fenx {
 
 namespace {
 
 using Json = nlohmann::ordered_json;
 
-std::string text(const QString& value)
+Json jsonOf(const QString& value)
 {
     return value.toStdString();
 }
 
-Json textList(const QStringList& values)
+Json jsonOf(const QStringList& values)
 {
     Json list = Json::array();
     for (const QString& value : values)
-        list.push_back(text(value));
+        list.push_back(jsonOf(value));
     return list;
+}
+
+Json jsonOf(const QList<NewFunction>& functions)
+{
+    Json list = Json::array();
+    for (const NewFunction& function : functions)
+        list.push_back(function.toJson());
+    return list;
+}
+
+// A sub-record, or a number or a flag.
+template <typename T>
+Json jsonOf(const T& value)
+{
+    if constexpr (requires { value.toJson(); })
+        return value.toJson();
+    else
+        return value;
+}
+
+template <typename Rule>
+constexpr bool isAtTop = std::is_same_v<std::decay_t<Rule>, remotefield::AtTop>;
+
+// The fields of record under their keys; a sub-record's fields carried at the top level follow it.
+template <typename Record>
+Json recordJson(const Record& record)
+{
+    Json json = Json::object();
+    Record::fields(record, [&json](const char* key, const auto& member, auto rule) {
+        if constexpr (!isAtTop<decltype(rule)>) {
+            json[key] = jsonOf(member);
+            if constexpr (requires { member.toJson(); }) {
+                std::decay_t<decltype(member)>::fields(member, [&json](const char* k, const auto& m, auto r) {
+                    if constexpr (isAtTop<decltype(r)>)
+                        json[k] = jsonOf(m);
+                });
+            }
+        }
+    });
+    return json;
 }
 
 std::shared_ptr<const GlobalRemoteConfig>& recordInForce()
@@ -38,31 +80,12 @@ NetworkParam NetworkParam::defaults()
 
 Json NetworkParam::toJson() const
 {
-    return Json{
-        {"StreamRequestTimeOutMil", streamRequestTimeOutMil},
-        {"StreamReceiveTimeOutMil", streamReceiveTimeOutMil},
-        {"LoadInviteDataMinDuration", loadInviteDataMinDuration},
-        {"ChatUpdateHourDuration", chatUpdateHourDuration},
-        {"RequestLogLength", requestLogLength},
-        {"ProxyUrlUpdateHourDuration", proxyUrlUpdateHourDuration},
-        {"ResendDelay", resendDelay},
-        {"FullCoinCheckHourDuration", fullCoinCheckHourDuration},
-        {"SecurityModeErrorSize", securityModeErrorSize},
-        {"SecurityModeDurationSec", securityModeDurationSec},
-        {"AutoSecurityModeLengthDay", autoSecurityModeLengthDay},
-        {"KeyUpdateHourDuration", keyUpdateHourDuration},
-        {"FetchAliOSSDataHourDuration", fetchAliOSSDataHourDuration},
-        {"StreamTotalTimeOutMil", streamTotalTimeOutMil},
-    };
+    return recordJson(*this);
 }
 
 Json LimitParam::toJson() const
 {
-    return Json{
-        {"Gpt35TokenMaxLimit", gpt35TokenMaxLimit}, {"Gpt4TokenMaxLimit", gpt4TokenMaxLimit},
-        {"Gpt35TokenMinLimit", gpt35TokenMinLimit}, {"Gpt4TokenMinLimit", gpt4TokenMinLimit},
-        {"Gpt35BigDivide", gpt35BigDivide},         {"Gpt4BigDivide", gpt4BigDivide},
-    };
+    return recordJson(*this);
 }
 
 AutoCodeParam AutoCodeParam::defaults()
@@ -78,49 +101,22 @@ AutoCodeParam AutoCodeParam::defaults()
 
 Json AutoCodeParam::toJson() const
 {
-    return Json{
-        {"Gpt4AutoCodeStreamFee", gpt4AutoCodeStreamFee},
-        {"Gpt35AutoCodeStreamFee", gpt35AutoCodeStreamFee},
-        {"MaxToken", maxToken},
-        {"Temperature", temperature},
-        {"AutoCodeExampleLink", text(autoCodeExampleLink)},
-        {"AutoCodeShareDayLimit", autoCodeShareDayLimit},
-        {"ShareBottomCopy", text(shareBottomCopy)},
-        {"ShareTitleDefaultImageUrl", text(shareTitleDefaultImageUrl)},
-        {"LoadAutoCodeExampleMinDuration", loadAutoCodeExampleMinDuration},
-        {"UserFeedBackHintTimes", userFeedBackHintTimes},
-        {"ShareBaseUrl", text(shareBaseUrl)},
-        {"EnableUserChange", enableUserChange},
-        {"ChatItemPreviewHeight", chatItemPreviewHeight},
-        {"EnableGuild", enableGuild},
-        {"GuildImageUrl", text(guildImageUrl)},
-        {"GuildShowTimes", guildShowTimes},
-    };
+    return recordJson(*this);
 }
 
 Json AnnouncementRemoteConfig::toJson() const
 {
-    return Json{{"Key", text(key)},
-                {"Value", text(value)},
-                {"PopTimes", popTimes},
-                {"Platform", text(platform)},
-                {"ShowScene", text(showScene)}};
+    return recordJson(*this);
 }
 
 Json NewFunction::toJson() const
 {
-    return Json{{"Key", text(key)},
-                {"EnablePercent", enablePercent},
-                {"EnablePlatform", text(enablePlatform)},
-                {"MinAppVersionString", text(minAppVersionString)}};
+    return recordJson(*this);
 }
 
 Json RemoteOpenAiConfig::toJson() const
 {
-    return Json{{"Temperature", temperature},
-                {"MaxToken", maxTokens},
-                {"MaxFenxCoinHintSize", maxFenxCoinHintSize},
-                {"ContextSize", contextSize}};
+    return recordJson(*this);
 }
 
 GlobalRemoteConfig GlobalRemoteConfig::defaults()
@@ -144,47 +140,7 @@ GlobalRemoteConfig GlobalRemoteConfig::defaults()
 
 Json GlobalRemoteConfig::toJson() const
 {
-    Json functions = Json::array();
-    for (const NewFunction& function : newFunctionList)
-        functions.push_back(function.toJson());
-    return Json{
-        {"AppVersionString", text(version)},
-        {"IOSAppVersionString", text(iOSVersion)},
-        {"VersionExtraContent", text(versionExtraContent)},
-        {"MinAppVersionString", text(minAppVersionString)},
-        {"MinAppVersionContent", text(minAppVersionContent)},
-        {"AppPackageAndroidUrl", text(androidUrl)},
-        {"IOSUrl", text(iOSUrl)},
-        {"MacUrl", text(macUrl)},
-        {"WindowsUrl", text(windowsUrl)},
-        {"OfficialWebsite", text(officialWebsite)},
-        {"ProjectID", text(projectId)},
-        {"ProjectServer", text(projectServer)},
-        {"Porxy", text(proxy)},
-        {"ProxyUrlList", textList(proxyUrlList)},
-        {"NetUrlList", textList(netUrlList)},
-        {"EnableSMS", enableSMS},
-        {"EnableInviteCode", enableInviteCode},
-        {"InvitePassCode", text(invitePassCode)},
-        {"FenxCoinDayLimit", fenxCoinDayLimit},
-        {"RandomACSize", randomACSize},
-        {"DefaultNetResultSize", defaultNetResultSize},
-        {"CommentLink", text(commentLink)},
-        {"GPT4Fee", gpt4Fee},
-        {"StreamFee", streamFee},
-        {"Gpt35StreamFee", gpt35StreamFee},
-        {"Gpt4StreamFee", gpt4StreamFee},
-        {"SystemMessageVersion", systemMessageVersion},
-        {"StreamUsedMaxTokenLimitGPT35", streamUsedMaxTokenLimitGPT35},
-        {"StreamUsedMaxTokenLimitGPT4", streamUsedMaxTokenLimitGPT4},
-        {"Announcement", announcementRemoteConfig.toJson()},
-        {"NewFunctionList", functions},
-        {"NewOpenAiConfig", newOpenAiConfig.toJson()},
-        {"NetworkParam", networkParam.toJson()},
-        {"SecurityProxyUrl", textList(networkParam.securityProxyUrl)},
-        {"LimitParam", limitParam.toJson()},
-        {"AutoCodeParam", autoCodeParam.toJson()},
-    };
+    return recordJson(*this);
 }
 
 std::shared_ptr<const GlobalRemoteConfig> GlobalRemoteConfig::current()

@@ -3,10 +3,51 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <climits>
 #include <memory>
 #include <nlohmann/json.hpp>
 
 namespace fenx {
+
+// Each record below lists its fields once, in fields(): the key in the remote record, the member, and
+// the rule it is read by. The parser reads and toJson() writes the record from that list alone; the
+// order is the order of the remote record, which the cached record and other clients rely on. The
+// member's type says the JSON type (text, number, yes/no, list, object).
+namespace remotefield {
+
+// Any value of the member's type.
+struct AsIs {};
+// An integer held to [low, high]: a value outside is taken as the nearest bound.
+struct IntIn {
+    int low;
+    int high;
+};
+// A number held to [low, high] likewise.
+struct RealIn {
+    double low;
+    double high;
+};
+// A sub-record's field that the remote record carries at its top level.
+struct AtTop {};
+// A list that an absent key empties (instead of keeping the record in force).
+struct Fresh {};
+// Read apart, first: the proxy list and the proxy chosen from it.
+struct Proxies {};
+
+// The ranges of the numbers the client computes with, so that no later sum, product or timer meets
+// a negative, zero or huge operand it cannot take.
+constexpr int kMaxTimeOutMs = 10 * 60 * 1000;
+// A whole answer may stream for a long time, but not for ever.
+constexpr int kMaxTotalTimeOutMs = 60 * 60 * 1000;
+constexpr int kMaxWaitSeconds = 60;
+constexpr int kMaxHours = 24 * 365;
+constexpr int kMaxDays = 365 * 10;
+constexpr int kMaxTokens = 10'000'000;
+constexpr int kMaxCount = 1000;
+constexpr double kMaxFee = 1000.0;
+constexpr double kMaxTemperature = 2.0;
+
+} // namespace remotefield
 
 // Time-outs, periods and security-mode parameters of the network side.
 struct NetworkParam {
@@ -33,6 +74,26 @@ struct NetworkParam {
     static NetworkParam defaults();
     // The keys inside "NetworkParam"; securityProxyUrl is written by the whole record.
     nlohmann::ordered_json toJson() const;
+    template <class Self, class Field>
+    static void fields(Self& p, Field&& field)
+    {
+        using namespace remotefield;
+        field("StreamRequestTimeOutMil", p.streamRequestTimeOutMil, IntIn{1000, kMaxTimeOutMs});
+        field("StreamReceiveTimeOutMil", p.streamReceiveTimeOutMil, IntIn{1000, kMaxTimeOutMs});
+        field("LoadInviteDataMinDuration", p.loadInviteDataMinDuration, IntIn{0, kMaxWaitSeconds});
+        field("ChatUpdateHourDuration", p.chatUpdateHourDuration, IntIn{1, kMaxHours});
+        field("RequestLogLength", p.requestLogLength, IntIn{0, 100000});
+        field("ProxyUrlUpdateHourDuration", p.proxyUrlUpdateHourDuration, IntIn{0, kMaxHours});
+        field("ResendDelay", p.resendDelay, IntIn{INT_MIN, kMaxWaitSeconds});
+        field("FullCoinCheckHourDuration", p.fullCoinCheckHourDuration, IntIn{0, kMaxHours});
+        field("SecurityModeErrorSize", p.securityModeErrorSize, IntIn{1, kMaxCount});
+        field("SecurityModeDurationSec", p.securityModeDurationSec, IntIn{0, kMaxHours * 3600});
+        field("SecurityProxyUrl", p.securityProxyUrl, AtTop{});
+        field("AutoSecurityModeLengthDay", p.autoSecurityModeLengthDay, IntIn{0, kMaxDays});
+        field("KeyUpdateHourDuration", p.keyUpdateHourDuration, IntIn{0, kMaxHours});
+        field("FetchAliOSSDataHourDuration", p.fetchAliOSSDataHourDuration, IntIn{0, kMaxHours});
+        field("StreamTotalTimeOutMil", p.streamTotalTimeOutMil, IntIn{1000, kMaxTotalTimeOutMs});
+    }
     bool operator==(const NetworkParam&) const = default;
 };
 
@@ -46,6 +107,17 @@ struct LimitParam {
     int gpt4BigDivide = 8000;
 
     nlohmann::ordered_json toJson() const;
+    template <class Self, class Field>
+    static void fields(Self& p, Field&& field)
+    {
+        using namespace remotefield;
+        field("Gpt35TokenMaxLimit", p.gpt35TokenMaxLimit, IntIn{1, kMaxTokens});
+        field("Gpt4TokenMaxLimit", p.gpt4TokenMaxLimit, IntIn{1, kMaxTokens});
+        field("Gpt35TokenMinLimit", p.gpt35TokenMinLimit, IntIn{1, kMaxTokens});
+        field("Gpt4TokenMinLimit", p.gpt4TokenMinLimit, IntIn{1, kMaxTokens});
+        field("Gpt35BigDivide", p.gpt35BigDivide, IntIn{0, kMaxTokens});
+        field("Gpt4BigDivide", p.gpt4BigDivide, IntIn{0, kMaxTokens});
+    }
     bool operator==(const LimitParam&) const = default;
 };
 
@@ -70,6 +142,27 @@ struct AutoCodeParam {
     // The built-in values; the links and picture URLs come from the deployment settings.
     static AutoCodeParam defaults();
     nlohmann::ordered_json toJson() const;
+    template <class Self, class Field>
+    static void fields(Self& p, Field&& field)
+    {
+        using namespace remotefield;
+        field("Gpt4AutoCodeStreamFee", p.gpt4AutoCodeStreamFee, RealIn{0.0, kMaxFee});
+        field("Gpt35AutoCodeStreamFee", p.gpt35AutoCodeStreamFee, RealIn{0.0, kMaxFee});
+        field("MaxToken", p.maxToken, IntIn{1, kMaxTokens});
+        field("Temperature", p.temperature, RealIn{0.0, kMaxTemperature});
+        field("AutoCodeExampleLink", p.autoCodeExampleLink, AsIs{});
+        field("AutoCodeShareDayLimit", p.autoCodeShareDayLimit, IntIn{0, 1000000});
+        field("ShareBottomCopy", p.shareBottomCopy, AsIs{});
+        field("ShareTitleDefaultImageUrl", p.shareTitleDefaultImageUrl, AsIs{});
+        field("LoadAutoCodeExampleMinDuration", p.loadAutoCodeExampleMinDuration, IntIn{0, kMaxWaitSeconds});
+        field("UserFeedBackHintTimes", p.userFeedBackHintTimes, IntIn{0, kMaxCount});
+        field("ShareBaseUrl", p.shareBaseUrl, AsIs{});
+        field("EnableUserChange", p.enableUserChange, AsIs{});
+        field("ChatItemPreviewHeight", p.chatItemPreviewHeight, RealIn{0.0, 10000.0});
+        field("EnableGuild", p.enableGuild, AsIs{});
+        field("GuildImageUrl", p.guildImageUrl, AsIs{});
+        field("GuildShowTimes", p.guildShowTimes, IntIn{0, kMaxCount});
+    }
     bool operator==(const AutoCodeParam&) const = default;
 };
 
@@ -81,6 +174,16 @@ struct AnnouncementRemoteConfig {
     QString showScene;
 
     nlohmann::ordered_json toJson() const;
+    template <class Self, class Field>
+    static void fields(Self& p, Field&& field)
+    {
+        using namespace remotefield;
+        field("Key", p.key, AsIs{});
+        field("Value", p.value, AsIs{});
+        field("PopTimes", p.popTimes, IntIn{0, kMaxCount});
+        field("Platform", p.platform, AsIs{});
+        field("ShowScene", p.showScene, AsIs{});
+    }
     bool operator==(const AnnouncementRemoteConfig&) const = default;
 };
 
@@ -94,6 +197,16 @@ struct NewFunction {
     QString minAppVersionString;
 
     nlohmann::ordered_json toJson() const;
+    // All four are required.
+    template <class Self, class Field>
+    static void fields(Self& p, Field&& field)
+    {
+        using namespace remotefield;
+        field("Key", p.key, AsIs{});
+        field("EnablePercent", p.enablePercent, AsIs{});
+        field("EnablePlatform", p.enablePlatform, AsIs{});
+        field("MinAppVersionString", p.minAppVersionString, AsIs{});
+    }
     bool operator==(const NewFunction&) const = default;
 };
 
@@ -106,6 +219,15 @@ struct RemoteOpenAiConfig {
     int contextSize = 40;
 
     nlohmann::ordered_json toJson() const;
+    template <class Self, class Field>
+    static void fields(Self& p, Field&& field)
+    {
+        using namespace remotefield;
+        field("Temperature", p.temperature, RealIn{0.0, kMaxTemperature});
+        field("MaxToken", p.maxTokens, IntIn{1, kMaxTokens});
+        field("MaxFenxCoinHintSize", p.maxFenxCoinHintSize, IntIn{0, INT_MAX});
+        field("ContextSize", p.contextSize, IntIn{0, 10000});
+    }
     bool operator==(const RemoteOpenAiConfig&) const = default;
 };
 
@@ -156,6 +278,47 @@ struct GlobalRemoteConfig {
     // The record under its remote keys, in the order of the remote record ("proxy" as "Porxy",
     // securityProxyUrl as the top-level "SecurityProxyUrl"; isIOS is not carried).
     nlohmann::ordered_json toJson() const;
+    // The sub-records' own fields follow their key ("SecurityProxyUrl" after "NetworkParam").
+    template <class Self, class Field>
+    static void fields(Self& c, Field&& field)
+    {
+        using namespace remotefield;
+        field("AppVersionString", c.version, AsIs{});
+        field("IOSAppVersionString", c.iOSVersion, AsIs{});
+        field("VersionExtraContent", c.versionExtraContent, AsIs{});
+        field("MinAppVersionString", c.minAppVersionString, AsIs{});
+        field("MinAppVersionContent", c.minAppVersionContent, AsIs{});
+        field("AppPackageAndroidUrl", c.androidUrl, AsIs{});
+        field("IOSUrl", c.iOSUrl, AsIs{});
+        field("MacUrl", c.macUrl, AsIs{});
+        field("WindowsUrl", c.windowsUrl, AsIs{});
+        field("OfficialWebsite", c.officialWebsite, AsIs{});
+        field("ProjectID", c.projectId, AsIs{});
+        field("ProjectServer", c.projectServer, AsIs{});
+        field("Porxy", c.proxy, Proxies{});
+        field("ProxyUrlList", c.proxyUrlList, Proxies{});
+        field("NetUrlList", c.netUrlList, Fresh{});
+        field("EnableSMS", c.enableSMS, AsIs{});
+        field("EnableInviteCode", c.enableInviteCode, AsIs{});
+        field("InvitePassCode", c.invitePassCode, AsIs{});
+        field("FenxCoinDayLimit", c.fenxCoinDayLimit, AsIs{});
+        field("RandomACSize", c.randomACSize, AsIs{});
+        field("DefaultNetResultSize", c.defaultNetResultSize, IntIn{0, 100});
+        field("CommentLink", c.commentLink, AsIs{});
+        field("GPT4Fee", c.gpt4Fee, IntIn{0, int(kMaxFee)});
+        field("StreamFee", c.streamFee, RealIn{0.0, kMaxFee});
+        field("Gpt35StreamFee", c.gpt35StreamFee, RealIn{0.0, kMaxFee});
+        field("Gpt4StreamFee", c.gpt4StreamFee, RealIn{0.0, kMaxFee});
+        field("SystemMessageVersion", c.systemMessageVersion, AsIs{});
+        field("StreamUsedMaxTokenLimitGPT35", c.streamUsedMaxTokenLimitGPT35, IntIn{0, kMaxTokens});
+        field("StreamUsedMaxTokenLimitGPT4", c.streamUsedMaxTokenLimitGPT4, IntIn{0, kMaxTokens});
+        field("Announcement", c.announcementRemoteConfig, AsIs{});
+        field("NewFunctionList", c.newFunctionList, AsIs{});
+        field("NewOpenAiConfig", c.newOpenAiConfig, AsIs{});
+        field("NetworkParam", c.networkParam, AsIs{});
+        field("LimitParam", c.limitParam, AsIs{});
+        field("AutoCodeParam", c.autoCodeParam, AsIs{});
+    }
     bool operator==(const GlobalRemoteConfig&) const = default;
 
     // The record in force; the all-defaults record until a load installs another.

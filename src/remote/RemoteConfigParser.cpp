@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <type_traits>
 
 // How a remote record is read, and which faults abandon it:
 // - Wrong JSON type: every field has one JSON type (text, number, yes/no, list, object); any other type,
@@ -18,8 +19,9 @@
 //   The two lists have no ordinary fault to catch: a list element that is not a text is left out, and
 //   a function switch has only text and real fields, so only wrong types can fail there.
 // - Numbers the client computes with (time-outs, periods, counts, fees, token limits, context size)
-//   are held to the range given where they are read: a value outside it is taken as the nearest
-//   bound, so no later sum, product or timer meets a negative, zero or huge operand it cannot take.
+//   are held to the range their field gives (GlobalRemoteConfig.h): a value outside it is taken as
+//   the nearest bound, so no later sum, product or timer meets a negative, zero or huge operand it
+//   cannot take.
 // - JSON null anywhere reads as an absent key.
 // - A document nested deeper than the peer limit is not JSON to this parser.
 
@@ -81,34 +83,6 @@ double asReal(const Json& value, const char* key)
     return value.get<double>();
 }
 
-// An integer read as asInt, held to [low, high].
-auto intIn(int low, int high)
-{
-    return
-        [low, high](const Json& value, const char* key) { return std::clamp(asInt(value, key), low, high); };
-}
-
-// A real read as asReal, held to [low, high].
-auto realIn(double low, double high)
-{
-    return [low, high](const Json& value, const char* key) {
-        const double number = asReal(value, key);
-        return number >= low ? std::min(number, high) : low;
-    };
-}
-
-// The ranges of the numbers the client computes with.
-constexpr int kMaxTimeOutMs = 10 * 60 * 1000;
-// A whole answer may stream for a long time, but not for ever.
-constexpr int kMaxTotalTimeOutMs = 60 * 60 * 1000;
-constexpr int kMaxWaitSeconds = 60;
-constexpr int kMaxHours = 24 * 365;
-constexpr int kMaxDays = 365 * 10;
-constexpr int kMaxTokens = 10'000'000;
-constexpr int kMaxCount = 1000;
-constexpr double kMaxFee = 1000.0;
-constexpr double kMaxTemperature = 2.0;
-
 bool asFlag(const Json& value, const char* key)
 {
     if (!value.is_boolean())
@@ -142,17 +116,75 @@ QStringList asTextList(const Json& value, const char* key)
     return list;
 }
 
-template <typename T, typename Read>
-void take(const Json& object, const char* key, T& field, Read read)
+// A value read by the rule of its field; the member's type says the JSON type.
+void read(const Json& value, const char* key, QString& member, auto)
+{
+    member = asText(value, key);
+}
+
+void read(const Json& value, const char* key, bool& member, auto)
+{
+    member = asFlag(value, key);
+}
+
+void read(const Json& value, const char* key, QStringList& member, auto)
+{
+    member = asTextList(value, key);
+}
+
+void read(const Json& value, const char* key, int& member, remotefield::AsIs)
+{
+    member = asInt(value, key);
+}
+
+void read(const Json& value, const char* key, int& member, remotefield::IntIn range)
+{
+    member = std::clamp(asInt(value, key), range.low, range.high);
+}
+
+void read(const Json& value, const char* key, double& member, remotefield::AsIs)
+{
+    member = asReal(value, key);
+}
+
+void read(const Json& value, const char* key, double& member, remotefield::RealIn range)
+{
+    const double number = asReal(value, key);
+    member = number >= range.low ? std::min(number, range.high) : range.low;
+}
+
+template <typename T, typename Rule>
+void take(const Json& object, const char* key, T& member, Rule rule)
 {
     if (const Json* value = present(object, key))
-        field = read(*value, key);
+        read(*value, key, member, rule);
+}
+
+template <typename Rule>
+constexpr bool isRule = std::is_same_v<std::decay_t<Rule>, remotefield::AsIs> ||
+                        std::is_same_v<std::decay_t<Rule>, remotefield::IntIn> ||
+                        std::is_same_v<std::decay_t<Rule>, remotefield::RealIn>;
+
+template <typename Rule, typename Wanted>
+constexpr bool is = std::is_same_v<std::decay_t<Rule>, Wanted>;
+
+// The fields of a sub-record present in object override record's; those carried at the top level are
+// read from root.
+template <typename Record>
+void readFields(const Json& object, const Json& root, Record& record)
+{
+    Record::fields(record, [&](const char* key, auto& member, auto rule) {
+        if constexpr (is<decltype(rule), remotefield::AtTop>)
+            take(root, key, member, remotefield::AsIs{});
+        else
+            take(object, key, member, rule);
+    });
 }
 
 // Reads an optional parameter sub-record: absent gives the defaults, present overrides them key by
 // key, and an ordinary fault inside gives the defaults again.
-template <typename Param, typename Fill>
-Param readParam(const Json& root, const char* key, const Param& defaults, Fill fill)
+template <typename Param>
+Param readParam(const Json& root, const char* key, const Param& defaults)
 {
     const Json* value = present(root, key);
     if (!value)
@@ -160,7 +192,7 @@ Param readParam(const Json& root, const char* key, const Param& defaults, Fill f
     const Json& object = asObject(*value, key);
     Param param = defaults;
     try {
-        fill(object, param);
+        readFields(object, root, param);
     } catch (const RemoteConfigValueError& error) {
         qWarning().noquote() << "remote config:" << key << "falls back to its defaults:" << error.what();
         return defaults;
@@ -168,84 +200,32 @@ Param readParam(const Json& root, const char* key, const Param& defaults, Fill f
     return param;
 }
 
-NetworkParam readNetworkParam(const Json& root)
+void readSubRecord(const Json& root, const char* key, NetworkParam& param)
 {
-    return readParam(root, "NetworkParam", NetworkParam::defaults(), [&root](const Json& o, NetworkParam& p) {
-        take(o, "StreamRequestTimeOutMil", p.streamRequestTimeOutMil, intIn(1000, kMaxTimeOutMs));
-        take(o, "StreamReceiveTimeOutMil", p.streamReceiveTimeOutMil, intIn(1000, kMaxTimeOutMs));
-        take(o, "LoadInviteDataMinDuration", p.loadInviteDataMinDuration, intIn(0, kMaxWaitSeconds));
-        take(o, "ChatUpdateHourDuration", p.chatUpdateHourDuration, intIn(1, kMaxHours));
-        take(o, "RequestLogLength", p.requestLogLength, intIn(0, 100000));
-        take(o, "ProxyUrlUpdateHourDuration", p.proxyUrlUpdateHourDuration, intIn(0, kMaxHours));
-        take(o, "ResendDelay", p.resendDelay, intIn(INT_MIN, kMaxWaitSeconds));
-        take(o, "FullCoinCheckHourDuration", p.fullCoinCheckHourDuration, intIn(0, kMaxHours));
-        take(o, "SecurityModeErrorSize", p.securityModeErrorSize, intIn(1, kMaxCount));
-        take(o, "SecurityModeDurationSec", p.securityModeDurationSec, intIn(0, kMaxHours * 3600));
-        take(root, "SecurityProxyUrl", p.securityProxyUrl, asTextList);
-        take(o, "AutoSecurityModeLengthDay", p.autoSecurityModeLengthDay, intIn(0, kMaxDays));
-        take(o, "KeyUpdateHourDuration", p.keyUpdateHourDuration, intIn(0, kMaxHours));
-        take(o, "FetchAliOSSDataHourDuration", p.fetchAliOSSDataHourDuration, intIn(0, kMaxHours));
-        take(o, "StreamTotalTimeOutMil", p.streamTotalTimeOutMil, intIn(1000, kMaxTotalTimeOutMs));
-    });
+    param = readParam(root, key, NetworkParam::defaults());
 }
 
-LimitParam readLimitParam(const Json& root)
+void readSubRecord(const Json& root, const char* key, LimitParam& param)
 {
-    return readParam(root, "LimitParam", LimitParam{}, [](const Json& o, LimitParam& p) {
-        take(o, "Gpt35TokenMaxLimit", p.gpt35TokenMaxLimit, intIn(1, kMaxTokens));
-        take(o, "Gpt4TokenMaxLimit", p.gpt4TokenMaxLimit, intIn(1, kMaxTokens));
-        take(o, "Gpt35TokenMinLimit", p.gpt35TokenMinLimit, intIn(1, kMaxTokens));
-        take(o, "Gpt4TokenMinLimit", p.gpt4TokenMinLimit, intIn(1, kMaxTokens));
-        take(o, "Gpt35BigDivide", p.gpt35BigDivide, intIn(0, kMaxTokens));
-        take(o, "Gpt4BigDivide", p.gpt4BigDivide, intIn(0, kMaxTokens));
-    });
+    param = readParam(root, key, LimitParam{});
 }
 
-AutoCodeParam readAutoCodeParam(const Json& root)
+void readSubRecord(const Json& root, const char* key, AutoCodeParam& param)
 {
-    return readParam(root, "AutoCodeParam", AutoCodeParam::defaults(), [](const Json& o, AutoCodeParam& p) {
-        take(o, "Gpt4AutoCodeStreamFee", p.gpt4AutoCodeStreamFee, realIn(0.0, kMaxFee));
-        take(o, "Gpt35AutoCodeStreamFee", p.gpt35AutoCodeStreamFee, realIn(0.0, kMaxFee));
-        take(o, "MaxToken", p.maxToken, intIn(1, kMaxTokens));
-        take(o, "Temperature", p.temperature, realIn(0.0, kMaxTemperature));
-        take(o, "AutoCodeExampleLink", p.autoCodeExampleLink, asText);
-        take(o, "AutoCodeShareDayLimit", p.autoCodeShareDayLimit, intIn(0, 1000000));
-        take(o, "ShareBottomCopy", p.shareBottomCopy, asText);
-        take(o, "ShareTitleDefaultImageUrl", p.shareTitleDefaultImageUrl, asText);
-        take(o, "LoadAutoCodeExampleMinDuration", p.loadAutoCodeExampleMinDuration,
-             intIn(0, kMaxWaitSeconds));
-        take(o, "UserFeedBackHintTimes", p.userFeedBackHintTimes, intIn(0, kMaxCount));
-        take(o, "ShareBaseUrl", p.shareBaseUrl, asText);
-        take(o, "EnableUserChange", p.enableUserChange, asFlag);
-        take(o, "ChatItemPreviewHeight", p.chatItemPreviewHeight, realIn(0.0, 10000.0));
-        take(o, "EnableGuild", p.enableGuild, asFlag);
-        take(o, "GuildImageUrl", p.guildImageUrl, asText);
-        take(o, "GuildShowTimes", p.guildShowTimes, intIn(0, kMaxCount));
-    });
+    param = readParam(root, key, AutoCodeParam::defaults());
 }
 
-RemoteOpenAiConfig readOpenAiConfig(const Json& root)
+void readSubRecord(const Json& root, const char* key, RemoteOpenAiConfig& param)
 {
-    return readParam(root, "NewOpenAiConfig", RemoteOpenAiConfig{}, [](const Json& o, RemoteOpenAiConfig& p) {
-        take(o, "Temperature", p.temperature, realIn(0.0, kMaxTemperature));
-        take(o, "MaxToken", p.maxTokens, intIn(1, kMaxTokens));
-        take(o, "MaxFenxCoinHintSize", p.maxFenxCoinHintSize, intIn(0, INT_MAX));
-        take(o, "ContextSize", p.contextSize, intIn(0, 10000));
-    });
+    param = readParam(root, key, RemoteOpenAiConfig{});
 }
 
-AnnouncementRemoteConfig readAnnouncement(const Json& root)
+// No defaults to fall back to: an ordinary fault abandons the load.
+void readSubRecord(const Json& root, const char* key, AnnouncementRemoteConfig& announcement)
 {
-    AnnouncementRemoteConfig announcement;
-    if (const Json* value = present(root, "Announcement")) {
-        const Json& o = asObject(*value, "Announcement");
-        take(o, "Key", announcement.key, asText);
-        take(o, "Value", announcement.value, asText);
-        take(o, "PopTimes", announcement.popTimes, intIn(0, kMaxCount));
-        take(o, "Platform", announcement.platform, asText);
-        take(o, "ShowScene", announcement.showScene, asText);
-    }
-    return announcement;
+    announcement = AnnouncementRemoteConfig{};
+    if (const Json* value = present(root, key))
+        readFields(asObject(*value, key), root, announcement);
 }
 
 const Json& required(const Json& object, const char* key)
@@ -256,24 +236,46 @@ const Json& required(const Json& object, const char* key)
     return *value;
 }
 
-QList<NewFunction> readNewFunctions(const Json& root)
+void readSubRecord(const Json& root, const char* key, QList<NewFunction>& functions)
 {
-    QList<NewFunction> functions;
-    const Json* value = present(root, "NewFunctionList");
+    functions.clear();
+    const Json* value = present(root, key);
     if (!value)
-        return functions;
+        return;
     if (!value->is_array())
-        wrongType("NewFunctionList", "a list");
+        wrongType(key, "a list");
     for (const Json& element : *value) {
         const Json& o = asObject(element, "NewFunctionList element");
         NewFunction function;
-        function.key = asText(required(o, "Key"), "Key");
-        function.enablePercent = asReal(required(o, "EnablePercent"), "EnablePercent");
-        function.enablePlatform = asText(required(o, "EnablePlatform"), "EnablePlatform");
-        function.minAppVersionString = asText(required(o, "MinAppVersionString"), "MinAppVersionString");
+        NewFunction::fields(function, [&o](const char* field, auto& member, auto rule) {
+            read(required(o, field), field, member, rule);
+        });
         functions.append(function);
     }
-    return functions;
+}
+
+// The proxy list, and the proxy drawn from it; without entries, "Porxy" must name the proxy.
+void readProxies(const Json& root, GlobalRemoteConfig& config)
+{
+    const char* porxyKey = nullptr;
+    GlobalRemoteConfig::fields(config, [&](const char* key, auto& member, auto rule) {
+        if constexpr (is<decltype(rule), remotefield::Proxies> &&
+                      std::is_same_v<decltype(member), QStringList&>) {
+            member.clear();
+            take(root, key, member, remotefield::AsIs{});
+        } else if constexpr (is<decltype(rule), remotefield::Proxies>) {
+            porxyKey = key;
+        }
+    });
+    if (!config.proxyUrlList.isEmpty()) {
+        const int index = AppContext::instance().platform.random->nextInt(int(config.proxyUrlList.size()));
+        config.proxy = config.proxyUrlList.at(index);
+        return;
+    }
+    const Json* porxy = present(root, porxyKey);
+    if (!porxy)
+        throw RemoteConfigFormatError("the record has neither \"ProxyUrlList\" entries nor \"Porxy\"");
+    config.proxy = asText(*porxy, porxyKey);
 }
 
 Json decode(const QByteArray& utf8Text)
@@ -295,52 +297,23 @@ GlobalRemoteConfig parseRemoteConfig(const QByteArray& utf8Text, const GlobalRem
     const AppContext& context = AppContext::instance();
 
     GlobalRemoteConfig config = inForce;
-    config.proxyUrlList.clear();
-    take(root, "ProxyUrlList", config.proxyUrlList, asTextList);
-    if (!config.proxyUrlList.isEmpty()) {
-        config.proxy =
-            config.proxyUrlList.at(context.platform.random->nextInt(int(config.proxyUrlList.size())));
-    } else {
-        const Json* porxy = present(root, "Porxy");
-        if (!porxy)
-            throw RemoteConfigFormatError("the record has neither \"ProxyUrlList\" entries nor \"Porxy\"");
-        config.proxy = asText(*porxy, "Porxy");
-    }
-    config.netUrlList.clear();
-    take(root, "NetUrlList", config.netUrlList, asTextList);
-    config.announcementRemoteConfig = readAnnouncement(root);
-    config.newFunctionList = readNewFunctions(root);
-    config.networkParam = readNetworkParam(root);
-    config.limitParam = readLimitParam(root);
-    config.autoCodeParam = readAutoCodeParam(root);
-    config.newOpenAiConfig = readOpenAiConfig(root);
-
-    take(root, "AppVersionString", config.version, asText);
-    take(root, "IOSAppVersionString", config.iOSVersion, asText);
-    take(root, "VersionExtraContent", config.versionExtraContent, asText);
-    take(root, "MinAppVersionString", config.minAppVersionString, asText);
-    take(root, "MinAppVersionContent", config.minAppVersionContent, asText);
-    take(root, "AppPackageAndroidUrl", config.androidUrl, asText);
-    take(root, "IOSUrl", config.iOSUrl, asText);
-    take(root, "MacUrl", config.macUrl, asText);
-    take(root, "WindowsUrl", config.windowsUrl, asText);
-    take(root, "OfficialWebsite", config.officialWebsite, asText);
-    take(root, "ProjectID", config.projectId, asText);
-    take(root, "ProjectServer", config.projectServer, asText);
-    take(root, "EnableSMS", config.enableSMS, asFlag);
-    take(root, "EnableInviteCode", config.enableInviteCode, asFlag);
-    take(root, "InvitePassCode", config.invitePassCode, asText);
-    take(root, "FenxCoinDayLimit", config.fenxCoinDayLimit, asInt);
-    take(root, "RandomACSize", config.randomACSize, asInt);
-    take(root, "DefaultNetResultSize", config.defaultNetResultSize, intIn(0, 100));
-    take(root, "CommentLink", config.commentLink, asText);
-    take(root, "GPT4Fee", config.gpt4Fee, intIn(0, int(kMaxFee)));
-    take(root, "StreamFee", config.streamFee, realIn(0.0, kMaxFee));
-    take(root, "Gpt35StreamFee", config.gpt35StreamFee, realIn(0.0, kMaxFee));
-    take(root, "Gpt4StreamFee", config.gpt4StreamFee, realIn(0.0, kMaxFee));
-    take(root, "SystemMessageVersion", config.systemMessageVersion, asInt);
-    take(root, "StreamUsedMaxTokenLimitGPT35", config.streamUsedMaxTokenLimitGPT35, intIn(0, kMaxTokens));
-    take(root, "StreamUsedMaxTokenLimitGPT4", config.streamUsedMaxTokenLimitGPT4, intIn(0, kMaxTokens));
+    readProxies(root, config);
+    // Then the lists an absent key empties, the sub-records (which start from their defaults) and the
+    // plain fields, each group in record order.
+    GlobalRemoteConfig::fields(config, [&root](const char* key, auto& member, auto rule) {
+        if constexpr (is<decltype(rule), remotefield::Fresh>) {
+            member.clear();
+            take(root, key, member, remotefield::AsIs{});
+        }
+    });
+    GlobalRemoteConfig::fields(config, [&root](const char* key, auto& member, auto rule) {
+        if constexpr (isRule<decltype(rule)> && requires { readSubRecord(root, key, member); })
+            readSubRecord(root, key, member);
+    });
+    GlobalRemoteConfig::fields(config, [&root](const char* key, auto& member, auto rule) {
+        if constexpr (isRule<decltype(rule)> && !requires { readSubRecord(root, key, member); })
+            take(root, key, member, rule);
+    });
 
     config.isIOS = context.platform.os == OperatingSystem::IOS;
     return config;

@@ -40,29 +40,25 @@ std::string backupText(const QList<SessionPo>& sessionsNewestFirst,
     return root.dump();
 }
 
-// The columns of MessagePo in file order; the statement is prepared once and reused for every row.
-const std::string kInsertMessage =
-    "INSERT OR REPLACE INTO chat_message (id, content, create_at, cost, session_id, type, multiple, "
-    "sub_type, real_context, extra_json, generate_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
-
 // Writes the rows of a backup as they are read: the sessions numbered above base in file order, each
 // message under the session of its session id, stamped now. Messages that come before the sessions wait
 // for them; those of no session of the file are left out.
 class Importer final : public BackupReader::Rows {
 public:
-    Importer(Database& db, const BackupReader& reader, qint64 base)
+    Importer(Database& db, qint64 base)
         : m_db(db)
-        , m_reader(reader)
+        , m_messages(db)
         , m_clock(*appContext().platform.clock)
         , m_base(base)
     {}
 
     void session(const BackupReader::Session& row) override
     {
-        const qint64 id = m_base + ++m_sessionCount;
-        m_idOf.insert(row.id, id); // the reader lets no id stand for two sessions
-        SessionDao(m_db).insert(
-            SessionPo{id, m_reader.text(row.title), m_reader.text(row.description), m_clock.nowMs()});
+        BackupReader::Session stored = row;
+        stored.id = m_base + ++m_sessionCount;
+        stored.createAt = m_clock.nowMs();
+        m_idOf.insert(row.id, stored.id); // the reader lets no id stand for two sessions
+        SessionDao(m_db).insertRow(stored);
     }
 
     void sessionsEnd() override { m_sessionsRead = true; }
@@ -89,36 +85,21 @@ private:
         const auto sessionId = m_idOf.constFind(row.sessionId);
         if (sessionId == m_idOf.cend())
             return;
-        Query q = m_db.query(kInsertMessage);
-        q.bindNull(); // a new row id
-        bindText(q, row.content);
-        q.bind(m_clock.nowMs())
-            .bind(row.cost)
-            .bind(*sessionId)
-            .bind(row.type)
-            .bind(row.multiple)
-            .bind(row.subType);
-        bindText(q, row.realContext);
-        bindText(q, row.extraJson);
-        bindText(q, row.generateId);
-        q.run();
-    }
-
-    void bindText(Query& q, const BackupReader::Text& text)
-    {
-        m_reader.readText(text, m_text);
-        q.bind(m_text);
+        BackupReader::Message stored = row;
+        stored.id = -1; // a new row id
+        stored.sessionId = *sessionId;
+        stored.createAt = m_clock.nowMs();
+        m_messages.insertRow(stored);
     }
 
     Database& m_db;
-    const BackupReader& m_reader;
+    MessageDao m_messages;
     const Clock& m_clock;
     const qint64 m_base;
     qint64 m_sessionCount = 0;
     bool m_sessionsRead = false;
-    QHash<qint64, qint64> m_idOf; // the new id of the session that bore an old id
-    std::vector<BackupReader::Message> m_waiting;
-    QString m_text; // every text passes through this one string on its way to the database
+    QHash<qint64, qint64> m_idOf;                 // the new id of the session that bore an old id
+    std::vector<BackupReader::Message> m_waiting; // their texts live in the reader
 };
 
 } // namespace
@@ -163,9 +144,10 @@ BackupResult writeBackup(Database& db, const QString& directory)
     return BackupResult{BackupResult::Status::written, path, {}};
 }
 
-qint64 importBackupJson(Database& db, const QByteArray& json, const BackupLimits& limits)
+namespace {
+
+qint64 importBackup(Database& db, BackupReader& reader)
 {
-    const BackupReader reader(json, limits);
     SessionDao sessions(db);
     Database::Transaction transaction(db);
     const std::optional<qint64> current = sessions.queryLastId();
@@ -174,7 +156,7 @@ qint64 importBackupJson(Database& db, const QByteArray& json, const BackupLimits
     const qint64 base = std::max(current.value_or(0), sessions.queryMaxId().value_or(0));
 
     // The rows are written while the text is read; a fault found later rolls them all back.
-    Importer importer(db, reader, base);
+    Importer importer(db, base);
     reader.read(importer);
     const qint64 imported = importer.finish();
 
@@ -193,6 +175,14 @@ qint64 importBackupJson(Database& db, const QByteArray& json, const BackupLimits
     return currentId;
 }
 
+} // namespace
+
+qint64 importBackupJson(Database& db, const QByteArray& json, const BackupLimits& limits)
+{
+    BackupReader reader(json, limits);
+    return importBackup(db, reader);
+}
+
 qint64 importBackupFile(Database& db, const QString& filePath, const BackupLimits& limits)
 {
     QFile file(filePath);
@@ -200,11 +190,16 @@ qint64 importBackupFile(Database& db, const QString& filePath, const BackupLimit
         throw BackupFileError("cannot read the backup: " + file.errorString().toStdString());
     limits.checkFileSize(file.size());
     // Read in place where the file can be mapped: a large history then needs no copy of its bytes. The
-    // mapping lasts as long as the file is open, past the import.
+    // mapping lasts as long as the file is open, past the import. The rest of its last page (of at least
+    // 4 KiB on every system) may be read as well, which is the parser's padding unless the file ends
+    // too close to a page's end.
     if (const qint64 size = file.size(); size > 0) {
-        if (const uchar* mapped = file.map(0, size))
-            return importBackupJson(db, QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), size),
-                                    limits);
+        if (const uchar* mapped = file.map(0, size)) {
+            constexpr qint64 kPage = 4096;
+            BackupReader reader(QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), size), limits,
+                                (kPage - size % kPage) % kPage);
+            return importBackup(db, reader);
+        }
     }
     const QByteArray json = file.readAll();
     if (file.error() != QFileDevice::NoError)

@@ -6,7 +6,9 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <memory>
 #include <stdexcept>
+#include <string_view>
 
 namespace fenx {
 
@@ -29,21 +31,19 @@ struct BackupLimits {
 };
 
 // Reads the text of a backup: one JSON object holding exactly "sessions" and "messages", both lists of
-// objects with exactly the row keys, each key once, with values of the row's types ("id" of a message
-// and the columns that have a default may be null). No two sessions share an id, since the messages
-// name their session by it. The text stays within the limits.
+// objects with exactly the keys of SessionColumns and MessageColumns, each key once, with values of the
+// columns' kinds ("id" of a session must be a number: its messages name it by it). No two sessions
+// share an id. The text stays within the limits.
 //
-// The rows are read in place, in one pass that checks the text as it goes: their texts stay in the
-// file's bytes (shared, not copied) and become a QString only when asked for, so a large history costs
-// little more than reading its bytes once.
+// The rows are read in one pass that checks the text as it goes, and handed on as soon as each is
+// checked; their texts are decoded once, to UTF-8 in the reader's own buffer, and become a QString only
+// when asked for.
 class BackupReader {
 public:
-    // A text value: the bytes between its quotes, escapes undecoded. A null value reads as "".
-    struct Text {
-        qsizetype begin = 0;
-        qsizetype size = 0;
-    };
-    // The row values as they stand in the file; nulls already read as the row defaults.
+    // A text value decoded to UTF-8; it lives as long as the reader. A null value reads as "".
+    using Text = std::string_view;
+    // The row values as they stand in the file; nulls already read as the row defaults. The members
+    // are named as in the stored rows, so that MessageColumns and SessionColumns serve these too.
     struct Session {
         qint64 id = -1;
         Text title;
@@ -59,7 +59,7 @@ public:
         int cost = 0;
         int multiple = 1;
         int subType = 0;
-        Text realContext;
+        Text realContent;
         Text extraJson;
         Text generateId;
     };
@@ -76,22 +76,30 @@ public:
         ~Rows() = default;
     };
 
-    explicit BackupReader(const QByteArray& json, const BackupLimits& limits = {});
+    // The parser reads up to kPadding bytes past the end of the text. When that many bytes after
+    // json's last one may be read (padding says how many, such as the rest of a mapped file's last
+    // page), the text is read in place; otherwise it is copied once into a padded buffer.
+    static constexpr qsizetype kPadding = 64;
+    explicit BackupReader(const QByteArray& json, const BackupLimits& limits = {}, qsizetype padding = 0);
+    ~BackupReader();
+    BackupReader(const BackupReader&) = delete;
+    BackupReader& operator=(const BackupReader&) = delete;
 
-    // Reads the whole text. Throws BackupFileError at the first fault, which the text names; the rows
-    // before it have then been handed on.
-    void read(Rows& rows) const;
+    // Reads the whole text, once. Throws BackupFileError at the first fault, which the text names; the
+    // rows before it have then been handed on.
+    void read(Rows& rows);
 
-    // Decodes a text into out, reusing out's storage: one string serves a whole import.
-    void readText(const Text& text, QString& out) const;
-    QString text(const Text& text) const;
-
+    QString text(Text text) const;
     SessionPo sessionRow(const Session& session) const;
     MessagePo messageRow(const Message& message) const;
 
 private:
+    struct Parser;
+
     QByteArray m_json;
     BackupLimits m_limits;
+    qsizetype m_padding;
+    std::unique_ptr<Parser> m_parser; // holds the decoded texts
 };
 
 // A checked backup: the rows as they stand in the file, in file order.

@@ -49,6 +49,16 @@ Query& Query::bind(const QString& value)
     return *this;
 }
 
+Query& Query::bind(std::string_view utf8)
+{
+    // A null pointer would bind NULL; an empty text stays a text.
+    const int rc = sqlite3_bind_text(m_statement, m_nextIndex++, utf8.empty() ? "" : utf8.data(),
+                                     static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+    if (rc != SQLITE_OK)
+        fail(rc);
+    return *this;
+}
+
 Query& Query::bindNull()
 {
     if (const int rc = sqlite3_bind_null(m_statement, m_nextIndex++); rc != SQLITE_OK)

@@ -5,6 +5,7 @@
 #include <QString>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 struct sqlite3;
@@ -23,6 +24,8 @@ public:
 
     Query& bind(qint64 value);
     Query& bind(const QString& value);
+    // Text already in UTF-8.
+    Query& bind(std::string_view utf8);
     Query& bindNull();
 
     // Steps to the next row; false when there is none.

@@ -6,22 +6,11 @@ namespace fenx {
 
 namespace {
 
-constexpr const char* kColumns = "id, content, create_at, cost, session_id, type, multiple, sub_type, "
-                                 "real_context, extra_json, generate_id";
+const std::string kColumns = columnList(MessageColumns::fields);
 
-// Binds the columns after id, in the order of toJsonNoId.
 void bindNoId(Query& q, const MessagePo& row)
 {
-    q.bind(row.content)
-        .bind(row.createAt)
-        .bind(row.cost)
-        .bind(row.sessionId)
-        .bind(row.type)
-        .bind(row.multiple)
-        .bind(row.subType)
-        .bind(row.realContent)
-        .bind(row.extraJson)
-        .bind(row.generateId);
+    bindColumns<MessageColumns>(q, row, false);
 }
 
 // Where no generate id exists (rows older than generate ids), matching on "" would hit every such row;
@@ -53,43 +42,24 @@ void bindSession(Query& q, const std::optional<qint64>& sessionId)
 QList<MessagePo> readRows(Query& q)
 {
     QList<MessagePo> rows;
-    while (q.next()) {
-        MessagePo row;
-        row.id = q.integer(0);
-        row.content = q.text(1);
-        row.createAt = q.integer(2);
-        row.cost = static_cast<int>(q.integerOr(3, 0));
-        row.sessionId = q.integer(4);
-        row.type = static_cast<int>(q.integer(5));
-        row.multiple = static_cast<int>(q.integerOr(6, 1));
-        row.subType = static_cast<int>(q.integerOr(7, 0));
-        row.realContent = q.text(8);
-        row.extraJson = q.text(9);
-        row.generateId = q.text(10);
-        rows.append(row);
-    }
+    while (q.next())
+        rows.append(readRow<MessageColumns, MessagePo>(q));
     return rows;
 }
 
 } // namespace
 
-void MessageDao::insert(const MessagePo& row)
+const std::string& MessageDao::insertSql()
 {
-    Query q = m_db.query(std::string("INSERT OR REPLACE INTO chat_message (") + kColumns +
-                         ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    if (row.id == -1)
-        q.bindNull();
-    else
-        q.bind(row.id);
-    bindNoId(q, row);
-    q.run();
+    static const std::string sql = insertStatement("chat_message", MessageColumns::fields);
+    return sql;
 }
 
 void MessageDao::update(const MessagePo& row, std::optional<qint64> sessionId)
 {
-    const std::string set = "UPDATE chat_message SET content = ?, create_at = ?, cost = ?, session_id = ?, "
-                            "type = ?, multiple = ?, sub_type = ?, real_context = ?, extra_json = ?, "
-                            "generate_id = ?";
+    // Every column but the id (the first).
+    static const std::string set =
+        "UPDATE chat_message SET " + assignments(std::span(MessageColumns::fields).subspan(1));
     if (!row.generateId.isEmpty()) {
         Query q = m_db.query(set + " WHERE generate_id = ?" + inSession(sessionId));
         bindNoId(q, row);
@@ -163,7 +133,7 @@ void MessageDao::deleteBySessionId(qint64 sessionId)
 QList<MessagePo> MessageDao::search(qint64 sessionId)
 {
     // Equal times keep the order of insertion.
-    Query q = m_db.query(std::string("SELECT ") + kColumns +
+    Query q = m_db.query("SELECT " + kColumns +
                          " FROM chat_message WHERE session_id = ? ORDER BY create_at ASC, id ASC");
     q.bind(sessionId);
     return readRows(q);
@@ -171,8 +141,7 @@ QList<MessagePo> MessageDao::search(qint64 sessionId)
 
 QList<MessagePo> MessageDao::queryAll()
 {
-    Query q =
-        m_db.query(std::string("SELECT ") + kColumns + " FROM chat_message ORDER BY create_at ASC, id ASC");
+    Query q = m_db.query("SELECT " + kColumns + " FROM chat_message ORDER BY create_at ASC, id ASC");
     return readRows(q);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "storage/Database.h"
 #include "storage/Message.h"
 #include "storage/MessagePo.h"
 
@@ -7,8 +8,6 @@
 #include <optional>
 
 namespace fenx {
-
-class Database;
 
 // The queries on `chat_message`. Statement errors throw DbError.
 //
@@ -29,7 +28,14 @@ public:
     {}
 
     // Replaces a row with the same id.
-    void insert(const MessagePo& row);
+    void insert(const MessagePo& row) { insertRow(row); }
+    // The same for any row that holds the columns of MessageColumns (the backup reader's rows); the
+    // statement is prepared once for all of them.
+    template <class Row>
+    void insertRow(const Row& row)
+    {
+        fenx::insertRow<MessageColumns>(m_db, insertSql(), row);
+    }
     // Each of the next four finds rows the same way; given a session id, only rows of that session
     // match, so a copy of a message in a saved session is never touched.
     // Sets every column but id in the rows of row.generateId.
@@ -48,6 +54,8 @@ public:
     QList<MessagePo> queryAll();
 
 private:
+    static const std::string& insertSql();
+
     Database& m_db;
 };
 

@@ -4,14 +4,19 @@
 
 namespace fenx {
 
+namespace {
+
+const std::string kColumns = columnList(SessionColumns::fields);
+
+} // namespace
+
 QList<SessionPo> SessionDao::queryAll()
 {
     // Equal times keep the later row first, as queryLastId sees it.
-    Query q = m_db.query(
-        "SELECT id, title, description, create_at FROM chat_session ORDER BY create_at DESC, id DESC");
+    Query q = m_db.query("SELECT " + kColumns + " FROM chat_session ORDER BY create_at DESC, id DESC");
     QList<SessionPo> rows;
     while (q.next())
-        rows.append(SessionPo{q.integer(0), q.text(1), q.text(2), q.integer(3)});
+        rows.append(readRow<SessionColumns, SessionPo>(q));
     return rows;
 }
 
@@ -31,15 +36,10 @@ std::optional<qint64> SessionDao::queryMaxId()
     return q.integer(0);
 }
 
-void SessionDao::insert(const SessionPo& session)
+const std::string& SessionDao::insertSql()
 {
-    Query q = m_db.query(
-        "INSERT OR REPLACE INTO chat_session (id, title, description, create_at) VALUES (?, ?, ?, ?)");
-    if (session.id == -1)
-        q.bindNull();
-    else
-        q.bind(session.id);
-    q.bind(session.title).bind(session.description).bind(session.createAt).run();
+    static const std::string sql = insertStatement("chat_session", SessionColumns::fields);
+    return sql;
 }
 
 void SessionDao::updateSession(qint64 id, const std::optional<QString>& title,

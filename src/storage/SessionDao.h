@@ -1,13 +1,12 @@
 #pragma once
 
+#include "storage/Database.h"
 #include "storage/SessionPo.h"
 
 #include <QList>
 #include <optional>
 
 namespace fenx {
-
-class Database;
 
 // The queries on `chat_session`. Statement errors throw DbError.
 class SessionDao {
@@ -30,7 +29,13 @@ public:
     // The greatest id in use; none when there is no session.
     std::optional<qint64> queryMaxId();
     // Replaces a row with the same id.
-    void insert(const SessionPo& session);
+    void insert(const SessionPo& session) { insertRow(session); }
+    // The same for any row that holds the columns of SessionColumns (the backup reader's rows).
+    template <class Row>
+    void insertRow(const Row& row)
+    {
+        fenx::insertRow<SessionColumns>(m_db, insertSql(), row);
+    }
     // Changes only the columns given.
     void updateSession(qint64 id, const std::optional<QString>& title = {},
                        const std::optional<QString>& desc = {}, const std::optional<qint64>& newId = {},
@@ -38,6 +43,8 @@ public:
     void deleteById(qint64 id);
 
 private:
+    static const std::string& insertSql();
+
     Database& m_db;
 };
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "storage/RowFields.h"
+
 #include <QString>
+#include <array>
 #include <nlohmann/json.hpp>
 
 namespace fenx {
@@ -15,13 +18,34 @@ struct SessionPo {
     // A row to insert, created now; id -1 lets the database choose.
     static SessionPo newRow(const QString& title, const QString& description, qint64 id = -1);
 
-    // Keys "id" (null when -1), "title", "description", "create_at".
+    // The keys of SessionColumns in column order; "id" is null when -1.
     nlohmann::ordered_json toJson() const;
-    // "id" and "create_at" are required ("id" may be null); missing or null texts read as "".
+    // As SessionColumns says: "id" and "create_at" are required ("id" may be null); missing or null
+    // texts read as "".
     // Throws nlohmann::json::exception on a missing required key or a wrong type.
     static SessionPo fromJson(const nlohmann::ordered_json& json);
 
     bool operator==(const SessionPo&) const = default;
+};
+
+// The columns of `chat_session`, which are also the keys of a session in a backup, in column order.
+struct SessionColumns {
+    static constexpr std::array<RowField, 4> fields = {{
+        {"id", FieldKind::id},
+        {"title", FieldKind::textOr},
+        {"description", FieldKind::textOr},
+        {"create_at", FieldKind::integer},
+    }};
+
+    // Calls visit(field, member...) for each column, with that column's member of every row given.
+    template <class Visit, class... Rows>
+    static void visit(Visit&& visit, Rows&... rows)
+    {
+        visit(fields[0], rows.id...);
+        visit(fields[1], rows.title...);
+        visit(fields[2], rows.description...);
+        visit(fields[3], rows.createAt...);
+    }
 };
 
 } // namespace fenx

@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // stops reading at a NUL byte, so such inputs are left out).
     const nlohmann::json parsed = nlohmann::json::parse(payload.cbegin(), payload.cend(), nullptr, false);
     if (!payload.contains('\0') && !parsed.is_discarded()) {
-        const fenx::ChatEventContent read = fenx::readChatEvent(payload);
+        const fenx::ChatEventContent read = fenx::ChatEventReader().read(payload);
         fenx::fuzz::require(read.kind != fenx::ChatEventContent::Kind::NotJson,
                             "the event reader refuses JSON");
         const bool error = parsed.is_object() && ((parsed.contains("error") && !parsed["error"].is_null()) ||
