@@ -25,4 +25,11 @@ inline QString other(const QString& error)
     return QStringLiteral("::") + error + QStringLiteral("::");
 }
 
+// Whether an answer stands for a failed request: one of the markers, or another failure's text.
+inline bool isFailure(const QString& text)
+{
+    return isMarker(text) || (text.size() > 4 && text.startsWith(QStringLiteral("::")) &&
+                              text.endsWith(QStringLiteral("::")));
+}
+
 } // namespace fenx::markers

@@ -2,6 +2,7 @@
 #include "conversation/AiChatBloc.h"
 
 #include "platform/AppContext.h"
+#include "storage/LocalDb.h"
 #include "texts/SystemMessageTable.h"
 
 namespace fenx {
@@ -13,6 +14,7 @@ AiChatBloc::AiChatBloc(AppWriterRepository& appWriter, QObject* parent)
     : QObject(parent)
     , StateHolder<AiChatState>(AiChatState{})
     , m_appWriter(appWriter)
+    , m_store(LocalDb::instance())
 {}
 
 Preferences& AiChatBloc::store() const
@@ -92,8 +94,8 @@ void AiChatBloc::onsetKeySuccess()
 
 QString AiChatBloc::requestSessionId() const
 {
-    return AppContext::instance().currentUserId + QLatin1Char('-') + QString::number(m_sessionTime) +
-           QLatin1Char('-') + QString::number(m_sessionId);
+    return AppContext::instance().currentUserId + QLatin1Char('-') + QString::number(m_store.sessionTime()) +
+           QLatin1Char('-') + QString::number(m_store.sessionId());
 }
 
 } // namespace fenx

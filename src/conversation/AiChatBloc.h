@@ -4,6 +4,7 @@
 #include "autocode/AutoCodeContext.h"
 #include "chat/AiChatState.h"
 #include "chat/OpenAiRepository.h"
+#include "conversation/ConversationStore.h"
 #include "remote/CoinModels.h"
 #include "util/Lifetime.h"
 #include "util/StateHolder.h"
@@ -30,11 +31,13 @@ public:
     // An answer has been received (also a cancelled part of one).
     using OnSuccess =
         std::function<void(int totalTokens, double multiple, bool useGPT4, const QString& answer)>;
-    // Asks the caller to send the question again, after storing key when it is not empty. The task ends
-    // when the resent question has ended.
-    using OnResend = std::function<QCoro::Task<>(QString key, QString question, bool flag)>;
-    // With true: charge and log the part of an answer that arrived.
-    using OnErrorFinal = std::function<void(bool flag)>;
+    // The question to send again, after storing key when it is not empty.
+    struct Resend {
+        QString key;
+        QString question;
+    };
+    // Asks the caller to send a question again; the task ends when the resent question has ended.
+    using OnResend = std::function<QCoro::Task<>(Resend resend)>;
 
     static const QString kGreeting;
 
@@ -78,7 +81,7 @@ public:
     void updateConfig(std::optional<int> contextSize, std::optional<int> maxFenxCoinHintSize,
                       std::optional<int> maxTokens, double temperature);
     QCoro::Task<> fetchAliOSSData(bool force = false);
-    qint64 currentSessionId() const { return m_sessionId; }
+    qint64 currentSessionId() const { return m_store.sessionId(); }
     // Imports the saved sessions of a backup file below the current conversation, which stays current.
     // The reason, with nothing changed, when the file cannot be imported; "" on success.
     QString importData(const QString& file);
@@ -95,49 +98,47 @@ signals:
     void initialized();
 
 private:
-    struct Request; // the working values of one question
+    // How one question is answered on its road: the key, the model, what it costs and who hears of it.
+    struct AnswerPlan;
+    // What one request came to.
+    struct AnswerOutcome;
 
-    QCoro::Task<> visitorRoad(std::shared_ptr<Request> request);
+    // The visitor's road: a private key, no coins.
+    QCoro::Task<> answerAsVisitor(std::shared_ptr<AnswerPlan> plan);
+    // One request for the question, shared by the signed-in and visitor roads: the placeholder, the
+    // context, the streamed (or code-generation) request with its progress shown.
+    QCoro::Task<AnswerOutcome> runAnswer(std::shared_ptr<AnswerPlan> plan);
+    // What follows the request: the answer stored and charged, or the failure handled.
+    QCoro::Task<> settle(std::shared_ptr<AnswerPlan> plan, AnswerOutcome outcome);
     // The code-generation road: the driver answers with files made from the model's answer.
     QCoro::Task<OpenAiAnswer> autoCodeAnswer(QString question, QString key, QString baseUrl, bool useGPT4,
                                              OpenAiRepository::PreCost onPreCost,
                                              OpenAiRepository::OnUpdate onUpdate);
     QCoro::Task<> handleStreamRequestError(QString marker, UserState userState, OnResend onResend,
-                                           QString question, bool useGPT4, OnErrorFinal onErrorFinal);
+                                           QString question, bool useGPT4);
     QCoro::Task<> handleRequestError(UserState userState, std::exception_ptr error, OnResend onResend,
                                      QString question, bool usePrivateKey, QString key, bool useGPT4);
-    void handleCancel(const OnErrorFinal& onErrorFinal);
+    // A cancelled answer keeps what had arrived.
+    void handleCancel();
     // Charges tokens × multiple unless the private key is used without GPT-4; not awaited.
     void cost(const UserState& userState, qint64 tokens, double multiple, const OnCost& onCost);
     // Changes the list in memory only, and republishes (append) or leaves that to the caller.
     void append(const Message& message);
     void replaceLast(const Message& message);
     void putAnswerUpdate(const OpenAiAnswer& answer, int multiple);
-    // Stores the growing answer entry (its createAt set to its row's); see AiChatAnswerRow.cpp.
-    void storeStreamed(Message& message);
-    // Stores message in place of the last entry: over the row of the answer in progress when that is
-    // the entry replaced (message then takes over its generateId), else as a new row.
+    // Stores message in place of the last entry (see ConversationStore::storeReplacingLast).
     void storeReplacingLast(Message& message);
     Preferences& store() const;
 
     AppWriterRepository& m_appWriter;
+    ConversationStore m_store;
     OpenAiRepository m_openAi;
     AutoCodeContext m_autoCode;
-    qint64 m_sessionId = 0;
-    qint64 m_sessionTime = 0;
     // A greeting asked for before the conversation is loaded waits for it.
     bool m_initialized = false;
+    bool m_helloPending = false;
     // Last, so it ends before the stream's network manager aborts its replies on the way out.
     Lifetime m_lifetime;
-    bool m_helloPending = false;
-    // The stored row of the answer in progress, so that a killed program keeps what has arrived.
-    struct StreamedRow {
-        QString generateId;
-        qint64 sessionId = 0;
-        qint64 createAt = 0;
-        qint64 writtenAt = 0; // the clock's time of the last write
-    };
-    std::optional<StreamedRow> m_streamed;
 };
 
 } // namespace fenx

@@ -6,7 +6,6 @@
 #include "chat/StreamMarkers.h"
 #include "platform/AppContext.h"
 #include "remote/AppWriterRepository.h"
-#include "remote/LoggingUploader.h"
 #include "remote/ProxySelection.h"
 #include "storage/PreferenceKeys.h"
 #include "texts/SystemMessageTable.h"
@@ -82,26 +81,21 @@ RequestFailure classify(std::exception_ptr error)
 } // namespace
 
 QCoro::Task<> AiChatBloc::handleStreamRequestError(QString marker, UserState userState, OnResend onResend,
-                                                   QString question, bool useGPT4, OnErrorFinal onErrorFinal)
+                                                   QString question, bool useGPT4)
 {
-    LoggingUploader::onError(QStringLiteral("_handleStreamRequestError"), marker);
-    if (marker == markers::kCancel) {
-        handleCancel(onErrorFinal);
-        co_return;
-    }
     const Lifetime::Watch alive = m_lifetime.watch();
     if (marker == markers::kInvalidApiKey && !userState.isVisitor() && onResend) {
         const auto fresh = co_await m_appWriter.requestKey(useGPT4);
         if (!alive)
             co_return;
         if (fresh.status && fresh.data && !fresh.data->isEmpty()) {
-            co_await onResend(*fresh.data, question, true);
+            co_await onResend({*fresh.data, question});
             co_return;
         }
     } else if (marker == markers::kContentEmpty && onResend) {
         notifyUser(Notifier::Kind::Success,
                    randomOneCopywritingMessage(QStringLiteral("kStreamResendCKey"), kResendToast));
-        co_await onResend(QString(), question, true);
+        co_await onResend({QString(), question});
         co_return;
     }
 
@@ -153,7 +147,7 @@ QCoro::Task<> AiChatBloc::handleRequestError(UserState userState, std::exception
     RequestFailure failure = classify(error);
     qWarning().noquote() << "send failed:" << failure.code << failure.text;
     if (failure.cancelled) {
-        handleCancel({});
+        handleCancel();
         co_return;
     }
     if (failure.code == 401 || failure.code == 429) {
@@ -168,7 +162,7 @@ QCoro::Task<> AiChatBloc::handleRequestError(UserState userState, std::exception
             notifyUser(Notifier::Kind::Success, kResendToast);
             const QString current =
                 userState.usePrivateKey ? userState.aiKeyState.value : userState.serverKeyState.value;
-            co_await onResend(current, question, true);
+            co_await onResend({current, question});
             co_return;
         }
         const Lifetime::Watch alive = m_lifetime.watch();
@@ -177,7 +171,7 @@ QCoro::Task<> AiChatBloc::handleRequestError(UserState userState, std::exception
         if (!alive)
             co_return;
         if (fresh.status && fresh.data && !fresh.data->isEmpty()) {
-            co_await onResend(*fresh.data, question, false);
+            co_await onResend({*fresh.data, question});
             co_return;
         }
         failure.text = QStringLiteral("网络不稳定，请重试!");
@@ -189,10 +183,8 @@ QCoro::Task<> AiChatBloc::handleRequestError(UserState userState, std::exception
                     false);
 }
 
-void AiChatBloc::handleCancel(const OnErrorFinal& onErrorFinal)
+void AiChatBloc::handleCancel()
 {
-    if (onErrorFinal)
-        onErrorFinal(true);
     if (state().messages.isEmpty())
         return;
     lastMessageSave(state().messages.messages().last().copyWith({.status = MsgStatus::typing}), false);

@@ -6,9 +6,6 @@
 #include "platform/AppContext.h"
 #include "remote/AppWriterRepository.h"
 #include "remote/GlobalRemoteConfig.h"
-#include "storage/BackupFile.h"
-#include "storage/LocalDb.h"
-#include "storage/MessagePo.h"
 #include "storage/PreferenceKeys.h"
 #include "texts/SystemMessageTable.h"
 #include "util/PeerJson.h"
@@ -18,23 +15,6 @@
 namespace fenx {
 
 namespace {
-
-const QString kNewSessionTitle = QStringLiteral("临时会话");
-
-qint64 nowMs()
-{
-    return AppContext::instance().platform.clock->nowMs();
-}
-
-// Inserts a session row (id -1 lets the database choose) and gives it with the id it got.
-SessionPo newSession(qint64 id = -1)
-{
-    SessionDao& sessions = LocalDb::instance().sessionDao();
-    SessionPo row = SessionPo::newRow(kNewSessionTitle, QString(), id);
-    sessions.insert(row);
-    row.id = sessions.queryLastId().value_or(0);
-    return row;
-}
 
 // An entry matches a given message by the same positive row id, or by the same non-empty generateId.
 qsizetype findMatching(const QList<Message>& messages, const Message& wanted)
@@ -53,21 +33,7 @@ qsizetype findMatching(const QList<Message>& messages, const Message& wanted)
 QCoro::Task<> AiChatBloc::init()
 {
     const auto storedConfig = store().getString(prefkeys::kOpenAiConfig);
-    SessionDao& sessionDao = LocalDb::instance().sessionDao();
-    QList<SessionPo> sessions = sessionDao.queryAll();
-    if (sessions.isEmpty()) {
-        // The first session of an installation has the id 0.
-        const SessionPo first = newSession(0);
-        m_sessionId = first.id;
-        m_sessionTime = first.createAt;
-        sessions = sessionDao.queryAll();
-    } else {
-        m_sessionId = sessions.first().id;
-        m_sessionTime = sessions.first().createAt;
-    }
-    QList<Message> messages;
-    for (const MessagePo& row : LocalDb::instance().messageDao().search(m_sessionId))
-        messages.append(row.toMessage());
+    ConversationStore::Loaded loaded = m_store.load();
 
     OpenAiConfig config;
     bool haveConfig = false;
@@ -92,9 +58,9 @@ QCoro::Task<> AiChatBloc::init()
         co_return;
 
     AiChatState fresh;
-    fresh.messages = ChatSession(messages);
+    fresh.messages = ChatSession(loaded.messages);
     fresh.openAiConfig = config;
-    fresh.sessions = sessions;
+    fresh.sessions = loaded.sessions;
     fresh.aliyunOSSModel = credentials;
     publish(fresh);
     m_initialized = true;
@@ -106,9 +72,7 @@ QCoro::Task<> AiChatBloc::init()
 void AiChatBloc::lastMessageSave(Message message, bool needAdd, bool needEmit)
 {
     if (needAdd) {
-        const MessagePo row = MessagePo::newRow(message, m_sessionId);
-        LocalDb::instance().messageDao().insert(row);
-        message.createAt = row.createAt;
+        m_store.insert(message);
         append(message);
     } else {
         storeReplacingLast(message);
@@ -120,9 +84,7 @@ void AiChatBloc::lastMessageSave(Message message, bool needAdd, bool needEmit)
 
 void AiChatBloc::lastMessageUpdate(const Message& message)
 {
-    MessagePo row = MessagePo::newRow(message, m_sessionId);
-    row.createAt = message.createAt;
-    LocalDb::instance().messageDao().update(row, m_sessionId);
+    m_store.update(message);
     QList<Message> messages = state().messages.messages();
     for (Message& entry : messages) {
         if (entry.generateId == message.generateId)
@@ -131,6 +93,12 @@ void AiChatBloc::lastMessageUpdate(const Message& message)
     AiChatStateChanges changes;
     changes.messages = messages;
     publish(state().copyWith(changes));
+}
+
+void AiChatBloc::storeReplacingLast(Message& message)
+{
+    const QList<Message>& messages = state().messages.messages();
+    m_store.storeReplacingLast(message, messages.isEmpty() ? QString() : messages.last().generateId);
 }
 
 void AiChatBloc::append(const Message& message)
@@ -160,11 +128,9 @@ void AiChatBloc::saveSessionAndNewSession(const QString& title)
     const QList<Message> real = state().realMessages();
     if (real.isEmpty())
         return;
-    SessionDao& sessionDao = LocalDb::instance().sessionDao();
-    sessionDao.updateSession(m_sessionId, title, real.first().content);
-    m_sessionId = newSession().id;
+    m_store.saveAndBegin(title, real.first().content);
     AiChatStateChanges changes;
-    changes.sessions = sessionDao.queryAll();
+    changes.sessions = m_store.sessions();
     changes.messages = QList<Message>();
     publish(state().copyWith(changes));
     sayHello();
@@ -172,17 +138,8 @@ void AiChatBloc::saveSessionAndNewSession(const QString& title)
 
 void AiChatBloc::useSession(const QList<Message>& messages)
 {
-    MessageDao& messageDao = LocalDb::instance().messageDao();
-    messageDao.deleteBySessionId(m_sessionId);
-    QList<Message> copies;
-    for (qsizetype i = 0; i < messages.size(); ++i) {
-        Message copy = messages[i];
-        MessagePo row = MessagePo::newRow(copy, m_sessionId);
-        row.createAt = nowMs() + i;
-        messageDao.insert(row);
-        copy.createAt = row.createAt;
-        copies.append(copy);
-    }
+    QList<Message> copies = messages;
+    m_store.replaceAll(copies);
     AiChatStateChanges changes;
     changes.messages = copies;
     publish(state().copyWith(changes));
@@ -190,8 +147,7 @@ void AiChatBloc::useSession(const QList<Message>& messages)
 
 void AiChatBloc::deleteSession(qint64 id)
 {
-    LocalDb::instance().sessionDao().deleteById(id);
-    LocalDb::instance().messageDao().deleteBySessionId(id);
+    m_store.deleteSession(id);
     QList<SessionPo> sessions = state().sessions;
     sessions.removeIf([id](const SessionPo& session) { return session.id == id; });
     AiChatStateChanges changes;
@@ -201,21 +157,17 @@ void AiChatBloc::deleteSession(qint64 id)
 
 void AiChatBloc::deleteAllSession()
 {
-    const QList<SessionPo> sessions = LocalDb::instance().sessionDao().queryAll();
-    if (sessions.isEmpty())
+    const std::optional<SessionPo> newest = m_store.deleteAllButNewest();
+    if (!newest)
         return;
-    for (qsizetype i = 1; i < sessions.size(); ++i) {
-        LocalDb::instance().sessionDao().deleteById(sessions[i].id);
-        LocalDb::instance().messageDao().deleteBySessionId(sessions[i].id);
-    }
     AiChatStateChanges changes;
-    changes.sessions = QList<SessionPo>{sessions.first()};
+    changes.sessions = QList<SessionPo>{*newest};
     publish(state().copyWith(changes));
 }
 
 void AiChatBloc::editSessionTitle(qint64 id, const QString& title)
 {
-    LocalDb::instance().sessionDao().updateSession(id, title);
+    m_store.rename(id, title);
     QList<SessionPo> sessions = state().sessions;
     for (SessionPo& session : sessions) {
         if (session.id == id)
@@ -233,7 +185,7 @@ void AiChatBloc::clear()
     fresh.sessions = state().sessions;
     fresh.aliyunOSSModel = state().aliyunOSSModel;
     publish(fresh);
-    LocalDb::instance().messageDao().deleteBySessionId(m_sessionId);
+    m_store.clear();
     sayHello();
 }
 
@@ -248,7 +200,7 @@ void AiChatBloc::deleteMessage(const Message& message)
     const qsizetype position = findMatching(messages, message);
     if (position >= 0)
         messages.removeAt(position);
-    LocalDb::instance().messageDao().deleteMessage(message, m_sessionId);
+    m_store.remove(message);
     AiChatStateChanges changes;
     changes.messages = messages;
     publish(state().copyWith(changes));
@@ -266,7 +218,7 @@ void AiChatBloc::changeMessage(const Message& message)
     changes.extraJson = QString::fromStdString(files.toJson().dump());
     const Message changed = message.copyWith(changes);
     messages[position] = changed;
-    LocalDb::instance().messageDao().updateContent(changed, m_sessionId);
+    m_store.updateContent(changed);
     AiChatStateChanges stateChanges;
     stateChanges.messages = messages;
     publish(state().copyWith(stateChanges));
@@ -284,7 +236,7 @@ std::optional<Message> AiChatBloc::clearToMessageQuestion(const Message& answer)
         return std::nullopt;
     const Message question = messages.takeLast();
     removed.append(question);
-    LocalDb::instance().messageDao().deleteAll(removed, m_sessionId);
+    m_store.removeAll(removed);
     AiChatStateChanges changes;
     changes.messages = messages;
     publish(state().copyWith(changes));
@@ -333,13 +285,13 @@ void AiChatBloc::updateConfig(std::optional<int> contextSize, std::optional<int>
 QString AiChatBloc::importData(const QString& file)
 {
     try {
-        m_sessionId = importBackupFile(LocalDb::instance().database(), file);
+        m_store.importBackup(file);
     } catch (const std::exception& error) {
         qWarning().noquote() << "importData:" << error.what();
         return QString::fromUtf8(error.what());
     }
     AiChatStateChanges changes;
-    changes.sessions = LocalDb::instance().sessionDao().queryAll();
+    changes.sessions = m_store.sessions();
     publish(state().copyWith(changes));
     return QString();
 }

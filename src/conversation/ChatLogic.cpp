@@ -87,18 +87,18 @@ QCoro::Task<> ChatLogic::sendMessage(QString question)
             m_appWriter.requestLog(totalTokens, multiple, gpt4, userId);
     });
     AiChatBloc::OnResend onResend = [this, alive = m_lifetime.watch(), onCost, onSuccess](
-                                        QString key, QString resent, bool) -> QCoro::Task<> {
+                                        AiChatBloc::Resend resend) -> QCoro::Task<> {
         if (!alive)
             co_return;
-        if (!key.isEmpty()) {
+        if (!resend.key.isEmpty()) {
             if (m_user.state().useGPT4)
-                AppContext::instance().gpt4Key = key;
+                AppContext::instance().gpt4Key = resend.key;
             else
-                m_user.updateKey(key);
+                m_user.updateKey(resend.key);
         }
         // The resent question carries no resend of its own: one automatic resend at most.
         const UserState current = m_user.state();
-        co_await m_chat.send(resent, onCost, onSuccess, current, true);
+        co_await m_chat.send(resend.question, onCost, onSuccess, current, true);
     };
     const UserState userState = m_user.state();
     co_await m_chat.send(question, onCost, onSuccess, userState, false, onResend);

@@ -75,6 +75,34 @@ TEST_F(Answering, VisitorsChatOnlyWithAPrivateKeyAndAreNeverCharged)
     EXPECT_TRUE(last().content.startsWith(QStringLiteral("【本地应答】")));
 }
 
+// A stream that fails before any text (here its first line is past the size bound) stands for a
+// failure on both roads: an error text takes the answer's place, and nothing is charged.
+TEST_F(Answering, AStreamThatFailsBeforeAnyTextIsAnErrorOnBothRoadsAndCostsNothing)
+{
+    ScriptedHttpServer openAi;
+    openAi.setScript(ScriptedHttpServer::streamScript({"data: " + QByteArray(1100 * 1024, '1')}));
+    for (const bool signedIn : {true, false}) {
+        SCOPED_TRACE(signedIn ? "signed in" : "visitor");
+        if (signedIn) {
+            signIn();
+            setBalances(200, 0);
+        } else {
+            guard.secrets->write(prefkeys::kPrivateOpenAiKey, QStringLiteral("sk-local-mine"));
+            ASSERT_TRUE(QCoro::waitFor(user.init(UserState::visitor())));
+        }
+        chat.clear();
+        useProxy(openAi.baseUrl());
+        ask(QStringLiteral("你好"));
+        EXPECT_EQ(last().type, kMessageTypeSystem);
+        EXPECT_EQ(last().status, MsgStatus::error);
+        EXPECT_TRUE(last().content.contains(QStringLiteral("回答内容过长"))) << last().content.toStdString();
+        if (signedIn) {
+            QTest::qWait(300);
+            EXPECT_EQ(backendBalances(), (Coin{200, 0}));
+        }
+    }
+}
+
 TEST_F(Answering, GPT4IsRefusedBelowTheLimitsOfItsKeyData)
 {
     signIn();

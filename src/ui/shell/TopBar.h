@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/shell/DragSurface.h"
+#include "ui/kit/DragSurface.h"
 
 #include <QList>
 

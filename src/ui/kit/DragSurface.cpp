@@ -1,4 +1,4 @@
-#include "ui/shell/DragSurface.h"
+#include "ui/kit/DragSurface.h"
 
 #include "platform/AppContext.h"
 

@@ -1,0 +1,188 @@
+#include "conversation/ConversationStore.h"
+
+#include "platform/AppContext.h"
+#include "storage/BackupFile.h"
+#include "storage/DbError.h"
+#include "storage/LocalDb.h"
+#include "storage/MessagePo.h"
+
+#include <QDebug>
+
+namespace fenx {
+
+namespace {
+
+const QString kNewSessionTitle = QStringLiteral("临时会话");
+
+// Between two writes of a growing answer; a write per piece would cost a disk flush per token.
+constexpr qint64 kStreamStoreIntervalMs = 1000;
+
+qint64 nowMs()
+{
+    return AppContext::instance().platform.clock->nowMs();
+}
+
+} // namespace
+
+ConversationStore::ConversationStore(LocalDb& db)
+    : m_db(db)
+{}
+
+SessionPo ConversationStore::newSession(qint64 id)
+{
+    SessionDao& sessions = m_db.sessionDao();
+    SessionPo row = SessionPo::newRow(kNewSessionTitle, QString(), id);
+    sessions.insert(row);
+    row.id = sessions.queryLastId().value_or(0);
+    return row;
+}
+
+ConversationStore::Loaded ConversationStore::load()
+{
+    Loaded loaded;
+    loaded.sessions = m_db.sessionDao().queryAll();
+    if (loaded.sessions.isEmpty()) {
+        // The first session of an installation has the id 0.
+        const SessionPo first = newSession(0);
+        m_sessionId = first.id;
+        m_sessionTime = first.createAt;
+        loaded.sessions = m_db.sessionDao().queryAll();
+    } else {
+        m_sessionId = loaded.sessions.first().id;
+        m_sessionTime = loaded.sessions.first().createAt;
+    }
+    for (const MessagePo& row : m_db.messageDao().search(m_sessionId))
+        loaded.messages.append(row.toMessage());
+    return loaded;
+}
+
+void ConversationStore::insert(Message& message)
+{
+    const MessagePo row = MessagePo::newRow(message, m_sessionId);
+    m_db.messageDao().insert(row);
+    message.createAt = row.createAt;
+}
+
+void ConversationStore::update(const Message& message)
+{
+    MessagePo row = MessagePo::newRow(message, m_sessionId);
+    row.createAt = message.createAt;
+    m_db.messageDao().update(row, m_sessionId);
+}
+
+void ConversationStore::updateContent(const Message& message)
+{
+    m_db.messageDao().updateContent(message, m_sessionId);
+}
+
+void ConversationStore::storeStreamed(Message& message)
+{
+    const bool known =
+        m_streamed && m_streamed->generateId == message.generateId && m_streamed->sessionId == m_sessionId;
+    if (!known && message.content.isEmpty())
+        return;
+    const qint64 now = nowMs();
+    // A clock set back writes at once rather than waiting for the time it had reached.
+    if (known && now >= m_streamed->writtenAt && now - m_streamed->writtenAt < kStreamStoreIntervalMs) {
+        message.createAt = m_streamed->createAt;
+        return;
+    }
+    MessagePo row = MessagePo::newRow(message, m_sessionId);
+    try {
+        MessageDao& messages = m_db.messageDao();
+        if (known) {
+            row.createAt = m_streamed->createAt;
+            messages.update(row, m_sessionId);
+            m_streamed->writtenAt = now;
+        } else {
+            messages.insert(row);
+            m_streamed = StreamedRow{message.generateId, m_sessionId, row.createAt, now};
+        }
+    } catch (const DbError& error) {
+        // Only a safeguard: the answer goes on, and its end is stored as usual.
+        qWarning().noquote() << "the answer in progress cannot be stored:" << error.what();
+        return;
+    }
+    message.createAt = row.createAt;
+}
+
+void ConversationStore::storeReplacingLast(Message& message, const QString& lastGenerateId)
+{
+    const bool streamedIsLast =
+        m_streamed && m_streamed->sessionId == m_sessionId && lastGenerateId == m_streamed->generateId;
+    MessagePo row = MessagePo::newRow(message, m_sessionId);
+    if (streamedIsLast) {
+        message.generateId = row.generateId = m_streamed->generateId;
+        m_streamed.reset();
+        m_db.messageDao().update(row, m_sessionId);
+    } else {
+        m_db.messageDao().insert(row);
+    }
+    message.createAt = row.createAt;
+}
+
+void ConversationStore::replaceAll(QList<Message>& messages)
+{
+    MessageDao& messageDao = m_db.messageDao();
+    messageDao.deleteBySessionId(m_sessionId);
+    for (qsizetype i = 0; i < messages.size(); ++i) {
+        MessagePo row = MessagePo::newRow(messages[i], m_sessionId);
+        row.createAt = nowMs() + i;
+        messageDao.insert(row);
+        messages[i].createAt = row.createAt;
+    }
+}
+
+void ConversationStore::remove(const Message& message)
+{
+    m_db.messageDao().deleteMessage(message, m_sessionId);
+}
+
+void ConversationStore::removeAll(const QList<Message>& messages)
+{
+    m_db.messageDao().deleteAll(messages, m_sessionId);
+}
+
+void ConversationStore::clear()
+{
+    m_db.messageDao().deleteBySessionId(m_sessionId);
+}
+
+QList<SessionPo> ConversationStore::sessions()
+{
+    return m_db.sessionDao().queryAll();
+}
+
+void ConversationStore::saveAndBegin(const QString& title, const QString& firstContent)
+{
+    m_db.sessionDao().updateSession(m_sessionId, title, firstContent);
+    m_sessionId = newSession().id;
+}
+
+void ConversationStore::deleteSession(qint64 id)
+{
+    m_db.sessionDao().deleteById(id);
+    m_db.messageDao().deleteBySessionId(id);
+}
+
+std::optional<SessionPo> ConversationStore::deleteAllButNewest()
+{
+    const QList<SessionPo> all = m_db.sessionDao().queryAll();
+    if (all.isEmpty())
+        return std::nullopt;
+    for (qsizetype i = 1; i < all.size(); ++i)
+        deleteSession(all[i].id);
+    return all.first();
+}
+
+void ConversationStore::rename(qint64 id, const QString& title)
+{
+    m_db.sessionDao().updateSession(id, title);
+}
+
+void ConversationStore::importBackup(const QString& file)
+{
+    m_sessionId = importBackupFile(m_db.database(), file);
+}
+
+} // namespace fenx

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "storage/Message.h"
+#include "storage/SessionPo.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace fenx {
+
+class LocalDb;
+
+// Every database access of the chat controller: the rows of the current conversation, the saved
+// sessions, and the row of the answer in progress. Database errors reach the caller as the DAOs throw
+// them (DbError), except while an answer streams, where a failed write only loses the safeguard.
+class ConversationStore {
+public:
+    explicit ConversationStore(LocalDb& db);
+
+    struct Loaded {
+        QList<SessionPo> sessions;
+        QList<Message> messages; // of the current session
+    };
+    // Makes the newest session current (the first one, with id 0, on an empty database) and reads it.
+    Loaded load();
+
+    qint64 sessionId() const { return m_sessionId; }
+    // When the session current at start was created; names the conversation in request logs.
+    qint64 sessionTime() const { return m_sessionTime; }
+
+    // --- rows of the current conversation
+    // A new row for message; message takes its time of creation.
+    void insert(Message& message);
+    // Rewrites the row of message (found by its generateId) with all its fields.
+    void update(const Message& message);
+    // Rewrites the content, files and type of the row of message.
+    void updateContent(const Message& message);
+    // The growing answer entry: stored at its first content and rewritten at most once a second, so a
+    // killed program keeps what had arrived; message takes its row's time of creation.
+    void storeStreamed(Message& message);
+    // Stores message in place of the entry lastGenerateId: over the row of the answer in progress when
+    // that is the entry replaced (message then takes over its generateId), else as a new row.
+    void storeReplacingLast(Message& message, const QString& lastGenerateId);
+    // The current conversation becomes a copy of messages (new times of creation, in their order).
+    void replaceAll(QList<Message>& messages);
+    void remove(const Message& message);
+    void removeAll(const QList<Message>& messages);
+    void clear();
+
+    // --- saved sessions
+    QList<SessionPo> sessions();
+    // Saves the current conversation under title and begins a new, empty one.
+    void saveAndBegin(const QString& title, const QString& firstContent);
+    void deleteSession(qint64 id);
+    // Deletes every session but the newest; the newest stays, or none when there is none.
+    std::optional<SessionPo> deleteAllButNewest();
+    void rename(qint64 id, const QString& title);
+    // Imports the saved sessions of a backup file; the current conversation stays current, moved above
+    // them. Throws with the reason, changing nothing, when the file cannot be imported.
+    void importBackup(const QString& file);
+
+private:
+    // Inserts a session row (id -1 lets the database choose) and gives it with the id it got.
+    SessionPo newSession(qint64 id = -1);
+
+    LocalDb& m_db;
+    qint64 m_sessionId = 0;
+    qint64 m_sessionTime = 0;
+    struct StreamedRow {
+        QString generateId;
+        qint64 sessionId = 0;
+        qint64 createAt = 0;
+        qint64 writtenAt = 0; // the clock's time of the last write
+    };
+    std::optional<StreamedRow> m_streamed;
+};
+
+} // namespace fenx
