@@ -26,6 +26,13 @@ QString withoutServiceSuffix(QString text)
     return text;
 }
 
+// The resend is built here, outside any coroutine: GCC 12 destroys a braced temporary of a co_await
+// expression twice, which released a key the next request still held.
+QCoro::Task<> askAgain(const AiChatBloc::OnResend& onResend, QString key, QString question)
+{
+    return onResend(AiChatBloc::Resend{std::move(key), std::move(question)});
+}
+
 void storeRandomProxy(Preferences& prefs)
 {
     prefs.setString(prefkeys::kDynamicProxyUrl, randomOneProxyUrl());
@@ -89,13 +96,13 @@ QCoro::Task<> AiChatBloc::handleStreamRequestError(QString marker, UserState use
         if (!alive)
             co_return;
         if (fresh.status && fresh.data && !fresh.data->isEmpty()) {
-            co_await onResend({*fresh.data, question});
+            co_await askAgain(onResend, *fresh.data, question);
             co_return;
         }
     } else if (marker == markers::kContentEmpty && onResend) {
         notifyUser(Notifier::Kind::Success,
                    randomOneCopywritingMessage(QStringLiteral("kStreamResendCKey"), kResendToast));
-        co_await onResend({QString(), question});
+        co_await askAgain(onResend, QString(), question);
         co_return;
     }
 
@@ -162,7 +169,7 @@ QCoro::Task<> AiChatBloc::handleRequestError(UserState userState, std::exception
             notifyUser(Notifier::Kind::Success, kResendToast);
             const QString current =
                 userState.usePrivateKey ? userState.aiKeyState.value : userState.serverKeyState.value;
-            co_await onResend({current, question});
+            co_await askAgain(onResend, current, question);
             co_return;
         }
         const Lifetime::Watch alive = m_lifetime.watch();
@@ -171,7 +178,7 @@ QCoro::Task<> AiChatBloc::handleRequestError(UserState userState, std::exception
         if (!alive)
             co_return;
         if (fresh.status && fresh.data && !fresh.data->isEmpty()) {
-            co_await onResend({*fresh.data, question});
+            co_await askAgain(onResend, *fresh.data, question);
             co_return;
         }
         failure.text = QStringLiteral("网络不稳定，请重试!");
