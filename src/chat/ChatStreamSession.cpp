@@ -18,6 +18,14 @@ namespace {
 // stops there.
 constexpr qsizetype kErrorBodyLimit = 64 * 1024;
 
+// An answer that arrives faster than it can be shown is read a slice per event-loop turn and at most
+// kBytesPerFrame of it each kFrameMs: however fast the other side writes, neither reading a burst nor
+// laying out the text it carries holds the program for a frame (an ordinary stream is a thousand times
+// slower). The network is read no further ahead than kReadAheadBytes.
+constexpr qint64 kBytesPerFrame = 256 * 1024;
+constexpr int kFrameMs = 16;
+constexpr qint64 kReadAheadBytes = 1024 * 1024;
+
 } // namespace
 
 ChatStreamSession::ChatStreamSession(QNetworkAccessManager& network, Request request, OnRead onRead,
@@ -30,6 +38,8 @@ ChatStreamSession::ChatStreamSession(QNetworkAccessManager& network, Request req
     m_headTimer.setSingleShot(true);
     m_gapTimer.setSingleShot(true);
     m_totalTimer.setSingleShot(true);
+    m_nextSlice.setSingleShot(true);
+    connect(&m_nextSlice, &QTimer::timeout, this, &ChatStreamSession::readSlice);
     connect(&m_headTimer, &QTimer::timeout, this, [this] {
         qWarning().noquote() << "chatStream: no response head within" << m_request.headTimeoutMs << "ms";
         end(markers::kContentEmpty);
@@ -59,6 +69,7 @@ QCoro::Task<QString> ChatStreamSession::run()
     request.setRawHeader("X-Accel-Buffering", "no");
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     m_reply = m_network.post(request, m_request.body);
+    m_reply->setReadBufferSize(kReadAheadBytes);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &ChatStreamSession::onHead);
     connect(m_reply, &QNetworkReply::readyRead, this, &ChatStreamSession::onReadyRead);
     connect(m_reply, &QNetworkReply::finished, this, &ChatStreamSession::onFinished);
@@ -75,7 +86,8 @@ QCoro::Task<QString> ChatStreamSession::run()
 
 void ChatStreamSession::cancel()
 {
-    if (!m_result && !m_headArrived) {
+    // A reply that has ended while its last slices wait for their turns reports no abort.
+    if (!m_result && (!m_headArrived || (m_reply && m_reply->isFinished()))) {
         end(markers::kCancel);
     }
     closeReply();
@@ -93,14 +105,27 @@ void ChatStreamSession::onHead()
 
 void ChatStreamSession::onReadyRead()
 {
+    // Reading takes its own turn; a slice already waiting reads what came as well.
+    if (!m_nextSlice.isActive())
+        scheduleSlice();
+}
+
+void ChatStreamSession::scheduleSlice()
+{
+    const bool spent = m_frame.isValid() && !m_frame.hasExpired(kFrameMs) && m_frameBytes >= kBytesPerFrame;
+    m_nextSlice.start(spent ? int(kFrameMs - m_frame.elapsed()) : 0);
+}
+
+void ChatStreamSession::readSlice()
+{
     if (!m_reply)
         return;
     onHead();
-    const QByteArray bytes = m_reply->readAll();
-    if (m_result)
-        return;
-    m_gapTimer.start(m_request.gapTimeoutMs);
     if (m_status >= 400) {
+        const QByteArray bytes = m_reply->readAll();
+        if (m_result)
+            return;
+        m_gapTimer.start(m_request.gapTimeoutMs);
         if (!appendErrorBody(bytes)) {
             // What came is enough to tell what failed.
             endWithErrorBody();
@@ -108,6 +133,15 @@ void ChatStreamSession::onReadyRead()
         }
         return;
     }
+    const QByteArray bytes = m_reply->read(kSliceBytes);
+    if (m_result)
+        return;
+    m_gapTimer.start(m_request.gapTimeoutMs);
+    if (!m_frame.isValid() || m_frame.hasExpired(kFrameMs)) {
+        m_frame.start();
+        m_frameBytes = 0;
+    }
+    m_frameBytes += bytes.size();
     const QString piece = m_decoder.feed(bytes);
     m_answer += piece;
     if (const auto& error = m_decoder.errorMarker()) {
@@ -125,6 +159,10 @@ void ChatStreamSession::onReadyRead()
         const QString reason = QStringLiteral("回答内容过长，已停止接收！");
         qWarning().noquote() << "chatStream: an event or the answer is past its bound";
         stop(markers::other(reason), reason);
+    } else if (m_reply && m_reply->bytesAvailable() > 0) {
+        scheduleSlice();
+    } else if (m_reply && m_reply->isFinished()) {
+        onFinished();
     }
 }
 
@@ -157,6 +195,12 @@ void ChatStreamSession::onFinished()
     if (m_status >= 400) {
         appendErrorBody(reply->readAll());
         endWithErrorBody();
+        return;
+    }
+    // What came before the end is read first, in its turns; the last slice comes back here.
+    if (error != QNetworkReply::OperationCanceledError && reply->bytesAvailable() > 0) {
+        if (!m_nextSlice.isActive())
+            scheduleSlice();
         return;
     }
     if (!m_headArrived) {
@@ -227,6 +271,7 @@ void ChatStreamSession::end(const QString& result)
     m_headTimer.stop();
     m_gapTimer.stop();
     m_totalTimer.stop();
+    m_nextSlice.stop();
     emit ended();
 }
 

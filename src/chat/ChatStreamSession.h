@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -32,8 +33,10 @@ public:
         int totalTimeoutMs = 600000;
     };
     // Called after every read that did not end the answer with a failure: the text it added (maybe
-    // empty) and the answer so far.
+    // empty) and the answer so far. A burst is read in slices, each in its own event-loop turn.
     using OnRead = std::function<void(const QString& piece, const QString& answer)>;
+    // The most of the stream one read takes (the rest waits for the next turn of the event loop).
+    static constexpr qint64 kSliceBytes = 64 * 1024;
 
     ChatStreamSession(QNetworkAccessManager& network, Request request, OnRead onRead,
                       QObject* parent = nullptr);
@@ -53,6 +56,8 @@ signals:
 private:
     void onHead();
     void onReadyRead();
+    void scheduleSlice();
+    void readSlice();
     void onFinished();
     void stop(const QString& emptyMarker, const QString& notice);
     bool appendErrorBody(const QByteArray& bytes);
@@ -68,6 +73,9 @@ private:
     QTimer m_headTimer;
     QTimer m_gapTimer;
     QTimer m_totalTimer;
+    QTimer m_nextSlice;
+    QElapsedTimer m_frame;
+    qint64 m_frameBytes = 0;
     ChatStreamDecoder m_decoder;
     QString m_answer;
     bool m_headArrived = false;

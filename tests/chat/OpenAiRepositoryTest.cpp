@@ -1,5 +1,6 @@
 #include "chat/OpenAiRepository.h"
 #include "chat/ChatStreamDecoder.h"
+#include "chat/ChatStreamSession.h"
 #include "chat/StreamMarkers.h"
 #include "remote/GlobalRemoteConfig.h"
 #include "remote/RemoteConfigParser.h"
@@ -12,8 +13,11 @@
 #include "util/Graphemes.h"
 
 #include <QCoro/QCoroTask>
+#include <QSet>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <utility>
 
 using namespace fenx;
 using fenx::test::ScriptedHttpServer;
@@ -283,6 +287,85 @@ TEST_F(OpenAiRepositoryTest, CancelAndDroppedConnectionsEndAsCancelled)
     const QString dropped = ask(context({{"user", QStringLiteral("q")}})).showResult;
     EXPECT_TRUE(dropped == markers::kCancel || dropped == QStringLiteral("part")) << dropped.toStdString();
     EXPECT_EQ(updates.last().showResult, QStringLiteral("part"));
+}
+
+TEST_F(OpenAiRepositoryTest, ABurstIsReadASliceATurnAndKeptWhole)
+{
+    // Two megabytes of ten-character events in one write: more than is read ahead, and mostly unread
+    // when the connection ends.
+    const QString text(10, QChar(0x5B57));
+    const QByteArray event = ScriptedHttpServer::contentEvent(text);
+    const qsizetype events = 2 * 1024 * 1024 / event.size();
+    const QByteArray burst = ScriptedHttpServer::chunk(event.repeated(events));
+    const QString whole = text.repeated(events);
+    const QByteArray head = ScriptedHttpServer::head(200, "text/event-stream");
+    const struct {
+        const char* name;
+        QList<Step> script;
+        QStringList results;
+    } cases[] = {
+        {"ended by [DONE]", {{0, head}, {0, burst + ScriptedHttpServer::chunk("data: [DONE]\n\n")}}, {whole}},
+        {"ended by the end of the stream", {{0, head}, {0, burst + "0\r\n\r\n", true}}, {whole}},
+        // Qt reports the close either as a cut (a cancel) or as the end of the answer.
+        {"cut after the burst", {{0, head}, {0, burst, true}}, {whole, markers::kCancel}},
+    };
+    // What the loop had shown at each of its turns. The turn after the first read is a slow one, so
+    // that the rest of the burst has come by its end.
+    QSet<qsizetype> seenAtTurns;
+    bool slowTurnTaken = false;
+    QTimer pulse;
+    pulse.setInterval(0);
+    QObject::connect(&pulse, &QTimer::timeout, [&] {
+        seenAtTurns.insert(updates.size());
+        if (updates.size() == 1 && !std::exchange(slowTurnTaken, true))
+            QThread::msleep(100);
+    });
+    pulse.start();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        updates.clear();
+        seenAtTurns.clear();
+        slowTurnTaken = false;
+        server.setScript(c.script);
+        const QString result = ask(context({{"user", QStringLiteral("q")}})).showResult;
+        EXPECT_TRUE(c.results.contains(result)) << result.left(40).toStdString();
+        ASSERT_FALSE(updates.isEmpty());
+        EXPECT_EQ(updates.last().showResult, whole);
+        const qsizetype mostPerRead = (ChatStreamSession::kSliceBytes / event.size() + 1) * text.size();
+        for (qsizetype i = 0; i < updates.size(); ++i) {
+            const qsizetype before = i > 0 ? updates[i - 1].showResult.size() : 0;
+            ASSERT_LE(updates[i].showResult.size() - before, mostPerRead) << i;
+            // The loop turned between two reads: the screen and the user are never kept waiting.
+            if (i > 0) {
+                ASSERT_TRUE(seenAtTurns.contains(i)) << i << " of " << updates.size();
+            }
+        }
+    }
+}
+
+TEST_F(OpenAiRepositoryTest, ACancelWhileABurstIsStillBeingReadEndsTheAnswer)
+{
+    // The whole burst has come and the connection has ended, but most of it is still to be read when
+    // the user cancels.
+    const QByteArray event = ScriptedHttpServer::contentEvent(QStringLiteral("0123456789"));
+    const QByteArray burst = ScriptedHttpServer::chunk(event.repeated(512 * 1024 / event.size()));
+    server.setScript(
+        {{0, ScriptedHttpServer::head(200, "text/event-stream")}, {0, burst + "0\r\n\r\n", true}});
+    bool slowTurnTaken = false;
+    QTimer pulse;
+    pulse.setInterval(0);
+    QObject::connect(&pulse, &QTimer::timeout, [&] {
+        if (updates.size() == 1 && !std::exchange(slowTurnTaken, true)) {
+            QThread::msleep(100);
+        } else if (updates.size() == 2) {
+            repository.cancelRequest();
+            pulse.stop();
+        }
+    });
+    pulse.start();
+    EXPECT_EQ(ask(context({{"user", QStringLiteral("q")}})).showResult, markers::kCancel);
+    EXPECT_LT(updates.last().showResult.size(), 512 * 1024 / event.size() * 10);
+    EXPECT_TRUE(notifier->notices.isEmpty()) << "ended by the cancel, not by the time-out between reads";
 }
 
 TEST_F(OpenAiRepositoryTest, AConnectionCutBeforeAnyTextIsAnEmptyAnswerNotACancel)
