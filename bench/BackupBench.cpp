@@ -2,7 +2,7 @@
 // the same rows inserted or read with prepared statements straight through SQLite, and (for writing)
 // the same JSON built and written with the same library and the same kind of file.
 #include "BenchFigures.h"
-#include "platform/AppContext.h"
+#include "platform/Clock.h"
 #include "storage/BackupFile.h"
 #include "storage/DbOpenHelper.h"
 #include "storage/LocalDb.h"
@@ -277,7 +277,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false"));
-    appContext().platform.clock = std::make_shared<ManualClock>(kStartMs + 2'000'000'000);
+    const ManualClock clock(kStartMs + 2'000'000'000);
     QTemporaryDir dir;
     check(dir.isValid(), "temporary folder");
 
@@ -294,7 +294,7 @@ int main(int argc, char** argv)
     double rawWriteTime = 1e9;
     for (int round = 0; round < kRounds; ++round) {
         double start = bench::processCpuSeconds();
-        const BackupResult result = writeBackup(*source, outDir);
+        const BackupResult result = writeBackup(*source, clock, outDir);
         write = std::min(write, bench::processCpuSeconds() - start);
         check(result.status == BackupResult::Status::written, "backup written");
         backupPath = result.path;
@@ -329,7 +329,7 @@ int main(int argc, char** argv)
         const QString ours = freshDatabase(dir, ++fresh);
         std::unique_ptr<Database> target = DbOpenHelper::openDb(ours, LocalDb::options());
         double start = bench::processCpuSeconds();
-        const qint64 current = importBackupFile(*target, backupPath);
+        const qint64 current = importBackupFile(*target, clock, backupPath);
         restore = std::min(restore, bench::processCpuSeconds() - start);
         check(current == kSessions + 1, "restored current id");
         target.reset();

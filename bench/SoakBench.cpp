@@ -136,7 +136,7 @@ int askQuestions(const QString& origin, const QString& dbPath, int first)
     ScriptedHttpServer garbage;
     garbage.setResponder([&n](const ScriptedHttpServer::Request&) { return garbageScript(n); });
     for (; n <= kQuestions; ++n) {
-        test::ChatRoad::useProxy(baseUrlFor(n, origin, garbage));
+        road.useProxy(baseUrlFor(n, origin, garbage));
         QCoro::waitFor(road.logic.sendMessage(question(n)));
         // The chat page's part: the answer has been written out.
         const QList<Message>& messages = road.chat.state().messages.messages();

@@ -3,7 +3,7 @@
 // stall a user would feel.
 #include "BenchFigures.h"
 #include "conversation/AiChatBloc.h"
-#include "platform/AppContext.h"
+#include "remote/Services.h"
 #include "platform/Clock.h"
 #include "platform/MemoryPreferences.h"
 #include "remote/AppWriterRepository.h"
@@ -75,17 +75,18 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false\n*.warning=false"));
-    AppContext& context = AppContext::instance();
+    Services services;
+    AppContext& context = services;
     context.platform.clock = std::make_shared<SystemClock>();
     context.platform.preferences = std::make_shared<MemoryPreferences>();
     // No backend: the credentials request at start fails at once.
     context.settings.set(QStringLiteral("backendEndpoint"), QStringLiteral("http://127.0.0.1:9/v1"));
-    GlobalRemoteConfig::resetToDefaults();
+    services.remote.resetToDefaults();
 
     QTemporaryDir dir;
-    LocalDb::instance().openDb(dir.filePath(QStringLiteral("fenx.db")));
-    AppWriterRepository appWriter;
-    AiChatBloc chat(appWriter);
+    services.database.openDb(dir.filePath(QStringLiteral("fenx.db")));
+    AppWriterRepository appWriter{services};
+    AiChatBloc chat(services, appWriter);
     QCoro::waitFor(chat.init());
 
     SlowAnswer answer;
@@ -118,6 +119,6 @@ int main(int argc, char** argv)
     QCoro::waitFor(streaming);
     meter.stop();
     bench::printFigure("store.max_stall_ms", double(longestGapNs) / 1e6, "<", 16);
-    LocalDb::instance().closeDb();
+    services.database.closeDb();
     return 0;
 }

@@ -3,7 +3,7 @@
 // CPU time measured here is the client's alone.
 #include "BenchFigures.h"
 #include "chat/OpenAiRepository.h"
-#include "platform/AppContext.h"
+#include "remote/Services.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroNetworkReply>
@@ -106,7 +106,8 @@ int main(int argc, char** argv)
     const QString base =
         QStringLiteral("http://127.0.0.1:%1").arg(QString::fromLatin1(server.readLine()).trimmed());
 
-    OpenAiRepository repository;
+    Services services;
+    OpenAiRepository repository{services};
     nlohmann::ordered_json context =
         nlohmann::ordered_json::array({{{"role", "user"}, {"content", "写一篇长文"}}});
     auto streamed = [&](int events) {

@@ -1,7 +1,6 @@
 #include "QtHostServices.h"
 
 #include "MainWindow.h"
-#include "platform/AppContext.h"
 #include "platform/SecretStoreChoice.h"
 #include "platform/SettingsPreferences.h"
 
@@ -111,11 +110,6 @@ public:
     QString text() const override { return QGuiApplication::clipboard()->text(); }
 };
 
-Platform& hostPlatform()
-{
-    return AppContext::instance().platform;
-}
-
 } // namespace
 
 void QtWindowManager::waitUntilReadyToShow(const WindowOptions& options, std::function<void()> ready)
@@ -198,36 +192,37 @@ void QtWindowManager::close()
         m_window->close();
 }
 
-void offerQtPlugins(PluginRegistry& registry, MainWindow& window)
+void offerQtPlugins(PluginRegistry& registry, MainWindow& window, Platform& platform)
 {
     using R = PluginRole;
     QPointer<MainWindow> target(&window);
-    registry.offer(R::Connectivity, [] { hostPlatform().connectivity = std::make_shared<QtConnectivity>(); });
-    registry.offer(R::DeviceInfo, [] { hostPlatform().deviceInfo = std::make_shared<QtDeviceInfo>(); });
-    registry.offer(R::PackageInfo, [] { hostPlatform().packageInfo = std::make_shared<QtPackageInfo>(); });
+    Platform* host = &platform;
+    // Opened once, before anything reads a secret, though both the runner and the application register
+    // the preferences role.
+    auto secrets = std::make_shared<std::shared_ptr<SecretStore>>();
+    registry.offer(R::Connectivity, [host] { host->connectivity = std::make_shared<QtConnectivity>(); });
+    registry.offer(R::DeviceInfo, [host] { host->deviceInfo = std::make_shared<QtDeviceInfo>(); });
+    registry.offer(R::PackageInfo, [host] { host->packageInfo = std::make_shared<QtPackageInfo>(); });
     registry.offer(R::StandardDirectories,
-                   [] { hostPlatform().paths = std::make_shared<QtStandardPaths>(); });
-    registry.offer(R::Share, [] { hostPlatform().share = std::make_shared<DesktopShare>(); });
-    registry.offer(R::Preferences, [] {
+                   [host] { host->paths = std::make_shared<QtStandardPaths>(); });
+    registry.offer(R::Share, [host] { host->share = std::make_shared<DesktopShare>(); });
+    registry.offer(R::Preferences, [host, secrets] {
         const QDir dir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
-        hostPlatform().preferences =
+        host->preferences =
             std::make_shared<SettingsPreferences>(dir.filePath(QStringLiteral("preferences.ini")));
-        // Chosen once, before anything reads a secret, though both the runner and the application
-        // register this role.
-        static std::shared_ptr<SecretStore> secrets;
-        if (!secrets) {
+        if (!*secrets) {
             const SecretStorePlaces places{QCoreApplication::applicationName(),
                                            dir.filePath(QStringLiteral("secret.key")),
                                            dir.filePath(QStringLiteral("secrets.ini"))};
-            secrets = QCoro::waitFor(openSecretStore(places, kSecretServiceWait));
+            *secrets = QCoro::waitFor(openSecretStore(places, kSecretServiceWait));
         }
-        hostPlatform().secrets = secrets;
+        host->secrets = *secrets;
     });
-    registry.offer(R::UrlOpening, [] { hostPlatform().urlOpener = std::make_shared<QtUrlOpener>(); });
-    registry.offer(R::WindowManager, [target] {
+    registry.offer(R::UrlOpening, [host] { host->urlOpener = std::make_shared<QtUrlOpener>(); });
+    registry.offer(R::WindowManager, [host, target] {
         if (!target)
             throw PluginRegistrationError("the main window is gone");
-        hostPlatform().windowManager = std::make_shared<QtWindowManager>(target);
+        host->windowManager = std::make_shared<QtWindowManager>(target);
     });
     // Roles served by Qt itself without a service object of ours: SQLite is linked in, screens are
     // QScreen, the on-screen keyboard does not exist on desktops, sign-in in the browser goes through
@@ -236,11 +231,11 @@ void offerQtPlugins(PluginRegistry& registry, MainWindow& window)
         registry.offer(role, [] {});
 }
 
-void installQtServices()
+void installQtServices(Platform& platform)
 {
-    hostPlatform().os = hostOperatingSystem();
-    hostPlatform().clipboard = std::make_shared<QtClipboard>();
-    hostPlatform().filePicker = std::make_shared<QtFilePicker>();
+    platform.os = hostOperatingSystem();
+    platform.clipboard = std::make_shared<QtClipboard>();
+    platform.filePicker = std::make_shared<QtFilePicker>();
 }
 
 } // namespace fenx::runner

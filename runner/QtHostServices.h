@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/HostServices.h"
+#include "platform/Platform.h"
 #include "platform/PluginRegistration.h"
 
 #include <QPointer>
@@ -10,10 +11,11 @@ namespace fenx::runner {
 class MainWindow;
 
 // The desktop host's services on Qt, offered to the application through the plug-in registry: each
-// registrar installs its service into the process context when the role is registered.
-void offerQtPlugins(PluginRegistry& registry, MainWindow& window);
-// Installs the services that are not plug-ins (clipboard, file chooser, clock, random source).
-void installQtServices();
+// registrar installs its service into platform when the role is registered, so platform must outlive
+// the registry's use.
+void offerQtPlugins(PluginRegistry& registry, MainWindow& window, Platform& platform);
+// Installs the services that are not plug-ins (clipboard, file chooser) and the host operating system.
+void installQtServices(Platform& platform);
 
 class QtWindowManager final : public WindowManager {
 public:

@@ -34,8 +34,9 @@ int main(int argc, char** argv)
     }
 
     QString problem;
-    AppContext::instance().settings =
-        DeploymentSettings::load(DeploymentSettings::defaultOverridePath(), &problem);
+    DeploymentSettings settings = DeploymentSettings::load(DeploymentSettings::defaultOverridePath(), &problem);
+    // The host services the application is given; the registrars below fill it in.
+    Platform platform = AppContext::defaultPlatform();
 
     runner::MainWindow window;
     QObject::connect(&instance, &SingleInstance::activationRequested, &window, [&window] {
@@ -48,13 +49,13 @@ int main(int argc, char** argv)
         window.activateWindow();
     });
     PluginRegistry registry;
-    runner::offerQtPlugins(registry, window);
-    runner::installQtServices();
+    runner::offerQtPlugins(registry, window, platform);
+    runner::installQtServices(platform);
     // The application goes before the window and the event loop's object, which it uses.
     std::unique_ptr<BlocWrapper> root;
     try {
         registry.registerAll(runnerPluginOrder());
-        root.reset(startApp(registry));
+        root.reset(startApp(registry, platform, std::move(settings)));
     } catch (const std::exception& error) {
         qCritical().noquote() << "start-up stopped:" << error.what();
         return 1;

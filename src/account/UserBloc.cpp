@@ -1,13 +1,13 @@
 #include "account/UserBloc.h"
 
 #include "chat/OpenAiRepository.h"
-#include "platform/AppContext.h"
 #include "remote/AnalyticsNames.h"
 #include "remote/AppWriterRepository.h"
 #include "remote/AuthResult.h"
 #include "remote/FunctionSwitch.h"
 #include "remote/LoggingUploader.h"
 #include "remote/PeriodChecks.h"
+#include "remote/Services.h"
 #include "storage/PreferenceKeys.h"
 #include "util/PeerJson.h"
 
@@ -20,11 +20,6 @@ namespace {
 const QString kDefaultAvatar = QStringLiteral("assets/images/default_avatar.png");
 const QString kInvalidKeyText = QStringLiteral(
     "密钥无效, 由于官方政策(与芬铎无关)，密钥的使用需要付费，请检查您的密钥有足够的额度，并且额度没有过期！");
-
-Preferences& store()
-{
-    return *AppContext::instance().platform.preferences;
-}
 
 AiKeyState keyState(const std::optional<QString>& key, KeyStatus status = KeyStatus::exist)
 {
@@ -39,23 +34,24 @@ bool flag(const nlohmann::ordered_json& record, const char* key, bool fallback)
 
 } // namespace
 
-UserBloc::UserBloc(AppWriterRepository& repository, QObject* parent)
+UserBloc::UserBloc(Services& services, AppWriterRepository& repository, QObject* parent)
     : QObject(parent)
     , StateHolder<UserState>(UserState::visitor())
+    , m_services(services)
     , m_repository(repository)
 {}
 
 QCoro::Task<bool> UserBloc::init(UserState given)
 {
     const Lifetime::Watch alive = m_lifetime.watch();
-    const SecretRead serverKey = secretStore().read(prefkeys::kServerOpenAiKey);
-    const SecretRead privateKey = secretStore().read(prefkeys::kPrivateOpenAiKey);
+    const SecretRead serverKey = m_services.secrets().read(prefkeys::kServerOpenAiKey);
+    const SecretRead privateKey = m_services.secrets().read(prefkeys::kPrivateOpenAiKey);
     if (serverKey.refused || privateKey.refused) {
         qWarning().noquote() << "a stored key cannot be read; the user state is left as it is";
         co_return false;
     }
     nlohmann::ordered_json record = nlohmann::ordered_json::object();
-    if (const auto text = store().getString(prefkeys::kUserConfig)) {
+    if (const auto text = m_services.preferences().getString(prefkeys::kUserConfig)) {
         record = readPeerJson<nlohmann::ordered_json>(text->toUtf8(), "the stored chat switches");
         if (!record.is_object()) {
             qWarning().noquote() << "the stored chat switches cannot be read; the defaults apply";
@@ -69,7 +65,7 @@ QCoro::Task<bool> UserBloc::init(UserState given)
     const bool storedUseGPT4 = flag(record, "useGPT4", false);
     const bool storedUseApp = flag(record, "useApp", false);
 
-    AppContext& context = AppContext::instance();
+    AppContext& context = m_services;
     UserState next = given;
     next.aiKeyState = keyState(privateKey.value);
     next.useContext = storedUseContext;
@@ -89,15 +85,15 @@ QCoro::Task<bool> UserBloc::init(UserState given)
     if (next.usePrivateKey) {
         next.serverKeyState = {};
     } else {
-        const bool dayPassed = checkKeyTime(prefkeys::kServerOpenAiKeyUpdateTime, 1);
+        const bool dayPassed = checkKeyTime(m_services, prefkeys::kServerOpenAiKeyUpdateTime, 1);
         if (!serverKey.value || dayPassed) {
             if (dayPassed)
-                store().setInt(prefkeys::kServerOpenAiKeyUpdateTime, context.platform.clock->nowMs());
+                m_services.preferences().setInt(prefkeys::kServerOpenAiKeyUpdateTime, context.platform.clock->nowMs());
             const auto fetched = co_await m_repository.requestKey();
             if (!alive)
                 co_return false;
             if (fetched.status && fetched.data && !fetched.data->isEmpty()) {
-                secretStore().write(prefkeys::kServerOpenAiKey, *fetched.data);
+                m_services.secrets().write(prefkeys::kServerOpenAiKey, *fetched.data);
                 next.serverKeyState = {KeyStatus::success, *fetched.data};
             } else {
                 next.serverKeyState = {};
@@ -106,7 +102,7 @@ QCoro::Task<bool> UserBloc::init(UserState given)
             next.serverKeyState = keyState(serverKey.value);
         }
     }
-    const bool gpt4Allowed = sEnableGPT4(next.performance->enableGPT4);
+    const bool gpt4Allowed = sEnableGPT4(m_services, next.performance->enableGPT4);
     if (gpt4Allowed) {
         const auto gpt4 = co_await m_repository.requestKey(true);
         if (!alive)
@@ -115,9 +111,9 @@ QCoro::Task<bool> UserBloc::init(UserState given)
             context.gpt4Key = *gpt4.data;
     }
     const QString userId = context.currentUserId;
-    next.useNet = storedUseNet && funcEnable(funckeys::kEnableNet, userId);
+    next.useNet = storedUseNet && funcEnable(m_services, funckeys::kEnableNet, userId);
     next.useGPT4 = storedUseGPT4 && gpt4Allowed && !context.gpt4Key.isEmpty();
-    next.useApp = storedUseApp && funcEnable(funckeys::kEnableAutoCode, userId, true, true);
+    next.useApp = storedUseApp && funcEnable(m_services, funckeys::kEnableAutoCode, userId, true, true);
     context.useAutoCode = next.useApp;
     saveSwitches(next);
     publish(next);
@@ -135,22 +131,22 @@ QCoro::Task<> UserBloc::setKey(QString key, OpenAiRepository& client)
         co_return;
     UserState next = state();
     if (!works) {
-        notifyUser(Notifier::Kind::Error, kInvalidKeyText);
+        m_services.notify(Notifier::Kind::Error, kInvalidKeyText);
         next.aiKeyState = {KeyStatus::error, kInvalidKeyText};
         publish(next);
         co_return;
     }
     next.aiKeyState = {KeyStatus::success, key};
     next.usePrivateKey = true;
-    AppContext::instance().usePrivateKey = true;
+    m_services.usePrivateKey = true;
     saveSwitches(next);
     publish(next);
-    secretStore().write(prefkeys::kPrivateOpenAiKey, key);
+    m_services.secrets().write(prefkeys::kPrivateOpenAiKey, key);
 }
 
 void UserBloc::updateKey(const QString& key)
 {
-    secretStore().write(prefkeys::kServerOpenAiKey, key);
+    m_services.secrets().write(prefkeys::kServerOpenAiKey, key);
     UserState next = state();
     next.serverKeyState = {KeyStatus::success, key};
     publish(next);
@@ -158,7 +154,7 @@ void UserBloc::updateKey(const QString& key)
 
 void UserBloc::saveSwitches(const UserState& state)
 {
-    store().setString(prefkeys::kUserConfig, QString::fromStdString(state.switchRecord().dump()));
+    m_services.preferences().setString(prefkeys::kUserConfig, QString::fromStdString(state.switchRecord().dump()));
 }
 
 void UserBloc::publishSwitches(UserState next)
@@ -187,7 +183,7 @@ void UserBloc::toggleUseGPT4()
     next.useGPT4 = !next.useGPT4;
     if (next.useGPT4)
         next.useContext = false;
-    LoggingUploader::onEventTwo(umeng::kSwitchModel, umeng::kChatPageOnline, 0,
+    m_services.logging.onEventTwo(umeng::kSwitchModel, umeng::kChatPageOnline, 0,
                                 umeng::flagExtra(QStringLiteral("useGPT4"), next.useGPT4));
     publishSwitches(next);
 }
@@ -198,7 +194,7 @@ void UserBloc::toggleUseNet()
     next.useNet = !next.useNet;
     if (next.useNet)
         next.useContext = false;
-    LoggingUploader::onEventTwo(umeng::kSwitchNet, umeng::kChatPageOnline, 0,
+    m_services.logging.onEventTwo(umeng::kSwitchNet, umeng::kChatPageOnline, 0,
                                 umeng::flagExtra(QStringLiteral("useNet"), next.useNet));
     publishSwitches(next);
 }
@@ -209,7 +205,7 @@ void UserBloc::toggleUseContext()
     next.useContext = !next.useContext;
     if (next.useContext)
         next.useNet = false;
-    LoggingUploader::onEventTwo(umeng::kSwitchContext, umeng::kChatPageOnline, 0,
+    m_services.logging.onEventTwo(umeng::kSwitchContext, umeng::kChatPageOnline, 0,
                                 umeng::flagExtra(QStringLiteral("useContext"), next.useContext));
     publishSwitches(next);
 }
@@ -218,7 +214,7 @@ void UserBloc::toggleUseApp()
 {
     UserState next = state();
     next.useApp = !next.useApp;
-    AppContext::instance().useAutoCode = next.useApp;
+    m_services.useAutoCode = next.useApp;
     publishSwitches(next);
 }
 
@@ -226,14 +222,14 @@ void UserBloc::updateUser(const UserChanges& changes)
 {
     if (state().isVisitor())
         return;
-    if (const auto text = store().getString(prefkeys::kLoginResult)) {
+    if (const auto text = m_services.preferences().getString(prefkeys::kLoginResult)) {
         if (const auto stored = AuthResult::fromJsonText(*text)) {
             AuthResult::Changes recordChanges;
             recordChanges.roleId = changes.coin;
             recordChanges.coinVip = changes.coinVip;
             recordChanges.avatar = changes.avatar;
             recordChanges.username = changes.username;
-            store().setString(prefkeys::kLoginResult, stored->copyWith(recordChanges).toJsonText());
+            m_services.preferences().setString(prefkeys::kLoginResult, stored->copyWith(recordChanges).toJsonText());
         }
     }
     UserState next = state();

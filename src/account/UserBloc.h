@@ -10,6 +10,8 @@
 
 namespace fenx {
 
+class Services;
+
 class AppWriterRepository;
 class OpenAiRepository;
 
@@ -19,7 +21,9 @@ class OpenAiRepository;
 class UserBloc final : public QObject, public StateHolder<UserState> {
     Q_OBJECT
 public:
-    explicit UserBloc(AppWriterRepository& repository, QObject* parent = nullptr);
+    UserBloc(Services& services, AppWriterRepository& repository, QObject* parent = nullptr);
+
+    Services& services() const { return m_services; }
 
     // Builds the state from given and the stores and publishes it. False, with nothing published, when
     // the secret store refuses a stored key.
@@ -53,6 +57,7 @@ private:
     void saveSwitches(const UserState& state);
     void publishSwitches(UserState next);
 
+    Services& m_services;
     AppWriterRepository& m_repository;
     Lifetime m_lifetime;
 };

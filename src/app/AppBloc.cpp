@@ -1,6 +1,6 @@
 #include "app/AppBloc.h"
 
-#include "platform/AppContext.h"
+#include "remote/Services.h"
 
 #include <QDebug>
 #include <QDir>
@@ -15,9 +15,8 @@ AppBloc::AppBloc(AppRepositoryImpl& repository, QObject* parent)
     , m_repository(repository)
 {}
 
-QString AppBloc::databasePath()
+QString AppBloc::databasePath(const Platform& platform)
 {
-    const Platform& platform = AppContext::instance().platform;
     const QString appName = platform.packageInfo ? platform.packageInfo->packageInfo().appName : QString();
     const QString dir = platform.paths ? platform.paths->applicationSupportDir() : QString();
     return QDir(dir).filePath((appName.isEmpty() ? QStringLiteral("fenx") : appName) + QStringLiteral(".db"));
@@ -26,7 +25,7 @@ QString AppBloc::databasePath()
 QCoro::Task<> AppBloc::initApp()
 {
     QPointer<AppBloc> self(this);
-    const QString path = databasePath();
+    const QString path = databasePath(m_repository.services().platform);
     std::optional<AppState> done;
     QString error;
     try {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Platform.h"
+
 #include "app/AppRepositoryImpl.h"
 #include "app/AppState.h"
 #include "util/StateHolder.h"
@@ -16,7 +18,7 @@ public:
 
     QCoro::Task<> initApp();
     // The chat database's file: the application-support folder joined with the application name + ".db".
-    static QString databasePath();
+    static QString databasePath(const Platform& platform);
 
 private:
     AppRepositoryImpl& m_repository;

@@ -2,7 +2,6 @@
 
 #include "app/BlocWrapper.h"
 #include "app/WindowsAdapter.h"
-#include "platform/AppContext.h"
 #include "platform/PluginRegistration.h"
 #include "storage/LegacySecrets.h"
 #include "ui/kit/Theme.h"
@@ -12,19 +11,17 @@
 
 namespace fenx {
 
-BlocWrapper* startApp(PluginRegistry& registry)
+BlocWrapper* startApp(PluginRegistry& registry, Platform& platform, DeploymentSettings settings)
 {
-    AppContext& context = AppContext::instance();
-    registry.registerAll(appPluginRegistrations(context.platform.os));
-    moveLegacySecrets(*context.platform.preferences, *context.platform.secrets);
+    registry.registerAll(appPluginRegistrations(platform.os));
+    moveLegacySecrets(settings, *platform.preferences, *platform.secrets);
 
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-    ui::theme::apply(*app, isPhone(context.platform.os));
-    context.notifier = std::make_shared<ui::ToastNotifier>();
+    ui::theme::apply(*app, isPhone(platform.os));
 
-    QWidget* window = context.platform.windowManager ? context.platform.windowManager->window() : nullptr;
-    auto* root = new BlocWrapper(window);
-    WindowsAdapter::setSize(context.platform);
+    QWidget* window = platform.windowManager ? platform.windowManager->window() : nullptr;
+    auto* root = new BlocWrapper(platform, std::move(settings), std::make_shared<ui::ToastNotifier>(), window);
+    WindowsAdapter::setSize(platform);
     return root;
 }
 

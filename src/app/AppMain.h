@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/DeploymentSettings.h"
+#include "platform/Platform.h"
+
 #include <QtGlobal>
 
 #if defined(FENX_APP_LIBRARY)
@@ -17,6 +20,8 @@ class BlocWrapper;
 // platform's own plug-in registrations, applies the theme, builds the root view inside the window and
 // sets the window up. The caller owns the returned root and destroys it before the window. A failed
 // registration is logged and thrown on, which stops start-up.
-FENX_APP_EXPORT BlocWrapper* startApp(PluginRegistry& registry);
+// platform receives the application's registrations (the registry's registrars fill it in); the root
+// takes a copy of it with the settings.
+FENX_APP_EXPORT BlocWrapper* startApp(PluginRegistry& registry, Platform& platform, DeploymentSettings settings);
 
 } // namespace fenx

@@ -1,27 +1,26 @@
 #include "app/AppRepositoryImpl.h"
 
 #include "autocode/AutoCodeSteps.h"
-#include "platform/AppContext.h"
 #include "remote/RemoteConfigRepository.h"
-#include "storage/LocalDb.h"
+#include "remote/Services.h"
 
 namespace fenx {
 
-AppRepositoryImpl::AppRepositoryImpl(QNetworkAccessManager& network)
-    : m_network(network)
+AppRepositoryImpl::AppRepositoryImpl(Services& services)
+    : m_services(services)
 {}
 
 QCoro::Task<AppState> AppRepositoryImpl::initApp(QString dbPath)
 {
-    AppContext& context = AppContext::instance();
+    Services& context = m_services;
     AppState state;
     if (context.platform.packageInfo) {
         state.appConfig.version = context.platform.packageInfo->packageInfo().version;
         context.currentAppVersion = state.appConfig.version;
     }
-    LocalDb::instance().openDb(dbPath);
-    AutoCodeSteps::clearUnfinishedSpellFolders();
-    RemoteConfigRepository remoteConfig(m_network);
+    context.database.openDb(dbPath);
+    AutoCodeSteps::clearUnfinishedSpellFolders(context);
+    RemoteConfigRepository remoteConfig(context);
     co_await remoteConfig.initRemoteConfig();
     state.dbPath = dbPath;
     state.initSuccess = true;

@@ -4,10 +4,9 @@
 #include "account/UserBloc.h"
 #include "app/AppBloc.h"
 #include "conversation/AiChatBloc.h"
-#include "platform/AppContext.h"
 #include "platform/ApplicationExit.h"
 #include "platform/Clock.h"
-#include "storage/LocalDb.h"
+#include "remote/Services.h"
 #include "ui/kit/Toast.h"
 #include "ui/shell/LogoWidget.h"
 #include "ui/shell/SplashPage.h"
@@ -28,7 +27,7 @@ constexpr int kCloseDelayMs = 3000;
 
 // Moves the damaged database aside, named with the time, so the repair starts afresh without losing it.
 // Gives the copy's path, an empty text when there was no file, nothing when the file could not be moved.
-std::optional<QString> keepDamagedCopy(const QString& path)
+std::optional<QString> keepDamagedCopy(const QString& path, qint64 nowMs)
 {
     const QStringList suffixes{QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")};
     // A log left beside a missing database would be replayed into the fresh one.
@@ -38,7 +37,6 @@ std::optional<QString> keepDamagedCopy(const QString& path)
         return QString();
     }
     const QFileInfo info(path);
-    const qint64 nowMs = AppContext::instance().platform.clock->nowMs();
     const QString stamp = QDateTime::fromMSecsSinceEpoch(nowMs).toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const QString copy =
         info.dir().filePath(info.completeBaseName() + QStringLiteral("-damaged-") + stamp + QLatin1Char('.') +
@@ -60,9 +58,11 @@ std::optional<QString> keepDamagedCopy(const QString& path)
 
 } // namespace
 
-AppStartRelation::AppStartRelation(AppBloc& appBloc, AuthBloc& authBloc, std::function<UserBloc&()> userBloc,
-                                   AiChatBloc& aiChatBloc, ui::SplashPage& splash, QObject* parent)
+AppStartRelation::AppStartRelation(Services& services, AppBloc& appBloc, AuthBloc& authBloc,
+                                   std::function<UserBloc&()> userBloc, AiChatBloc& aiChatBloc,
+                                   ui::SplashPage& splash, QObject* parent)
     : QObject(parent)
+    , m_services(services)
     , m_appBloc(appBloc)
     , m_authBloc(authBloc)
     , m_userBloc(std::move(userBloc))
@@ -107,8 +107,8 @@ void AppStartRelation::repair()
 {
     const QString path = m_appBloc.state().dbPath;
     m_splash.logo()->repairButton()->setEnabled(false);
-    LocalDb::instance().closeDb();
-    const std::optional<QString> copy = keepDamagedCopy(path);
+    m_services.database.closeDb();
+    const std::optional<QString> copy = keepDamagedCopy(path, m_services.nowMs());
     if (!copy) {
         ui::Toast::error(QStringLiteral("无法移走数据库文件: ") + path);
         m_splash.logo()->repairButton()->setEnabled(true);
@@ -119,7 +119,7 @@ void AppStartRelation::repair()
     if (!copy->isEmpty())
         notice += QStringLiteral("\n原数据库已保留在: ") + *copy;
     ui::Toast::successD(notice, kCloseDelayMs / 1000.0);
-    closeApplicationLater(kCloseDelayMs);
+    closeApplicationLater(m_services.platform, kCloseDelayMs);
 }
 
 } // namespace fenx

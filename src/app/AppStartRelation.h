@@ -7,6 +7,8 @@
 
 namespace fenx {
 
+class Services;
+
 class AiChatBloc;
 class AppBloc;
 class AuthBloc;
@@ -23,8 +25,9 @@ class SplashPage;
 class AppStartRelation final : public QObject {
     Q_OBJECT
 public:
-    AppStartRelation(AppBloc& appBloc, AuthBloc& authBloc, std::function<UserBloc&()> userBloc,
-                     AiChatBloc& aiChatBloc, ui::SplashPage& splash, QObject* parent = nullptr);
+    AppStartRelation(Services& services, AppBloc& appBloc, AuthBloc& authBloc,
+                     std::function<UserBloc&()> userBloc, AiChatBloc& aiChatBloc, ui::SplashPage& splash,
+                     QObject* parent = nullptr);
 
     void repair();
 
@@ -36,6 +39,7 @@ signals:
     void signInRequested();
 
 private:
+    Services& m_services;
     AppBloc& m_appBloc;
     AuthBloc& m_authBloc;
     std::function<UserBloc&()> m_userBloc;

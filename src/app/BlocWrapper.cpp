@@ -10,7 +10,6 @@
 #include "app/MyApp.h"
 #include "conversation/AiChatBloc.h"
 #include "conversation/ChatLogic.h"
-#include "platform/AppContext.h"
 #include "remote/AppWriterRepository.h"
 #include "remote/RemoteConfigRepository.h"
 #include "ui/kit/Routes.h"
@@ -20,17 +19,32 @@
 
 namespace fenx {
 
-BlocWrapper::BlocWrapper(QWidget* host, QObject* parent)
+namespace {
+
+Services& withHost(Services& services, Platform platform, DeploymentSettings settings,
+                   std::shared_ptr<Notifier> notifier)
+{
+    services.platform = std::move(platform);
+    services.settings = std::move(settings);
+    services.notifier = std::move(notifier);
+    return services;
+}
+
+} // namespace
+
+BlocWrapper::BlocWrapper(Platform platform, DeploymentSettings settings, std::shared_ptr<Notifier> notifier,
+                         QWidget* host, QObject* parent)
     : QObject(parent)
-    , m_appRepository(std::make_unique<AppRepositoryImpl>(m_network))
-    , m_appWriter(new AppWriterRepository(this))
+    , m_appRepository(std::make_unique<AppRepositoryImpl>(
+          withHost(m_services, std::move(platform), std::move(settings), std::move(notifier))))
+    , m_appWriter(new AppWriterRepository(m_services, this))
     , m_appBloc(new AppBloc(*m_appRepository, this))
     , m_authBloc(new AuthBloc(*m_appWriter, this))
-    , m_aiChatBloc(new AiChatBloc(*m_appWriter, this))
-    , m_view(new MyApp(host))
+    , m_aiChatBloc(new AiChatBloc(m_services, *m_appWriter, this))
+    , m_view(new MyApp(m_services.platform.windowManager, host))
     , m_keySetRelation(new KeySetRelation(userBloc(), this))
     , m_appStartRelation(new AppStartRelation(
-          *m_appBloc, *m_authBloc, [this]() -> UserBloc& { return userBloc(); }, *m_aiChatBloc,
+          m_services, *m_appBloc, *m_authBloc, [this]() -> UserBloc& { return userBloc(); }, *m_aiChatBloc,
           *m_view->splash(), this))
 {
     if (host && !host->layout()) {
@@ -57,16 +71,17 @@ CountDownBloc& BlocWrapper::countDownBloc()
 ChatLogic& BlocWrapper::chatLogic()
 {
     if (!m_chatLogic) {
-        m_remoteConfig = std::make_unique<RemoteConfigRepository>(m_network);
-        m_chatLogic = std::make_unique<ChatLogic>(*m_aiChatBloc, userBloc(), *m_appWriter, *m_remoteConfig);
+        m_remoteConfig = std::make_unique<RemoteConfigRepository>(m_services);
+        m_chatLogic =
+            std::make_unique<ChatLogic>(m_services, *m_aiChatBloc, userBloc(), *m_appWriter, *m_remoteConfig);
     }
     return *m_chatLogic;
 }
 
 void BlocWrapper::showHome(bool fade)
 {
-    const ui::ChatContentPage::Services services{*m_aiChatBloc, userBloc(), chatLogic(), *m_appWriter};
-    QWidget* home = ui::homeShell(AppContext::instance().platform.os, services);
+    const ui::ChatContentPage::Holders holders{*m_aiChatBloc, userBloc(), chatLogic(), *m_appWriter};
+    QWidget* home = ui::homeShell(m_services.platform.os, holders);
     m_view->navigator()->pushAndRemoveAll(fade ? ui::FadeRouter(home, 400) : ui::NoAnimRouter(home));
 }
 
@@ -88,7 +103,7 @@ void BlocWrapper::enterAsVisitor()
 UserBloc& BlocWrapper::userBloc()
 {
     if (!m_userBloc)
-        m_userBloc = new UserBloc(*m_appWriter, this);
+        m_userBloc = new UserBloc(m_services, *m_appWriter, this);
     return *m_userBloc;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QNetworkAccessManager>
+#include "remote/Services.h"
+
 #include <QObject>
 #include <memory>
 
@@ -25,8 +26,10 @@ class UserBloc;
 class BlocWrapper final : public QObject {
     Q_OBJECT
 public:
-    // Builds the view inside host (the main window's content) and starts start-up.
-    explicit BlocWrapper(QWidget* host, QObject* parent = nullptr);
+    // Builds the services of the run from the host's services, the deployment settings and where
+    // notices go, then the view inside host (the main window's content), and starts start-up.
+    BlocWrapper(Platform platform, DeploymentSettings settings, std::shared_ptr<Notifier> notifier, QWidget* host,
+                QObject* parent = nullptr);
     ~BlocWrapper() override;
 
     AppWriterRepository& appWriter() const { return *m_appWriter; }
@@ -35,6 +38,7 @@ public:
     CountDownBloc& countDownBloc();
     UserBloc& userBloc();
     AiChatBloc& aiChatBloc() const { return *m_aiChatBloc; }
+    Services& services() { return m_services; }
     // What the chat screens call to ask questions.
     ChatLogic& chatLogic();
     MyApp& view() const { return *m_view; }
@@ -46,7 +50,8 @@ public:
     void enterAsVisitor();
 
 private:
-    QNetworkAccessManager m_network;
+    // First, so that it is built before and destroyed after everything that uses it.
+    Services m_services;
     std::unique_ptr<AppRepositoryImpl> m_appRepository;
     AppWriterRepository* m_appWriter;
     AppBloc* m_appBloc;

@@ -8,10 +8,10 @@
 
 namespace fenx {
 
-MyApp::MyApp(QWidget* parent)
+MyApp::MyApp(std::shared_ptr<WindowManager> windowManager, QWidget* parent)
     : QWidget(parent)
     , m_navigator(new ui::Navigator(this))
-    , m_splash(new ui::SplashPage)
+    , m_splash(new ui::SplashPage(std::move(windowManager)))
 {
     setObjectName(QStringLiteral("MyApp"));
     setWindowTitle(QStringLiteral("芬铎"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/HostServices.h"
+
 #include <QWidget>
 
 namespace fenx {
@@ -13,7 +15,8 @@ class SplashPage;
 class MyApp final : public QWidget {
     Q_OBJECT
 public:
-    explicit MyApp(QWidget* parent = nullptr);
+    // The splash moves the window through windowManager where there is one.
+    explicit MyApp(std::shared_ptr<WindowManager> windowManager, QWidget* parent = nullptr);
 
     ui::Navigator* navigator() const { return m_navigator; }
     ui::SplashPage* splash() const { return m_splash; }

@@ -1,5 +1,7 @@
 #include "autocode/AutoCodeContext.h"
 
+#include "remote/Services.h"
+
 #include "autocode/AutoCodeSteps.h"
 #include "autocode/AutoCodeTexts.h"
 #include "chat/ChatSession.h"
@@ -10,8 +12,10 @@
 
 namespace fenx {
 
-AutoCodeContext::AutoCodeContext(QObject* parent)
+AutoCodeContext::AutoCodeContext(Services& services, QObject* parent)
     : QObject(parent)
+    , m_services(services)
+    , m_repository(services)
 {}
 
 QList<Message> AutoCodeContext::getLastRealMessageContext(const QList<Message>& messages)
@@ -64,7 +68,7 @@ nlohmann::ordered_json AutoCodeContext::fsystem(const QString& text)
     return roleMessage("system", text);
 }
 
-QString AutoCodeContext::resultHint(int userFeedBackTimes, int hintTimes)
+QString AutoCodeContext::resultHint(int userFeedBackTimes, int hintTimes) const
 {
     // -1 reminds after every feedback result; 0 is taken as "never remind".
     bool remind = false;
@@ -74,9 +78,9 @@ QString AutoCodeContext::resultHint(int userFeedBackTimes, int hintTimes)
                             : ((userFeedBackTimes % hintTimes) + std::abs(hintTimes)) % std::abs(hintTimes);
         remind = remainder == 0;
     }
-    return remind ? randomOneCopywritingMessageP(autocodetexts::kResultHint2Key, autocodetexts::kResultHint2,
+    return remind ? m_services.texts.randomOneCopywritingMessageP(autocodetexts::kResultHint2Key, autocodetexts::kResultHint2,
                                                  autocodetexts::kNewSpell)
-                  : randomOneCopywritingMessageP(autocodetexts::kResultHintKey, autocodetexts::kResultHint,
+                  : m_services.texts.randomOneCopywritingMessageP(autocodetexts::kResultHintKey, autocodetexts::kResultHint,
                                                  autocodetexts::kNewSpell);
 }
 
@@ -87,7 +91,7 @@ QCoro::Task<OpenAiAnswer> AutoCodeContext::chat(QString text, AutoCodeInputData 
     m_userInputSubType = m_context.empty() ? kMSTACUseMainPrompt : kMSTACUserFeedback;
     const QString question = m_userInputSubType == kMSTACUseMainPrompt
                                  ? autocodetexts::kRequirementPrefix + text
-                                 : randomOneCopywritingMessageP(autocodetexts::kFeedbackPromptKey,
+                                 : m_services.texts.randomOneCopywritingMessageP(autocodetexts::kFeedbackPromptKey,
                                                                 autocodetexts::kFeedbackPrompt, text);
     const int subType = m_userInputSubType;
     co_return co_await generateAIResult(question, std::move(input), subType);
@@ -98,7 +102,7 @@ QCoro::Task<OpenAiAnswer> AutoCodeContext::generateAIResult(QString question, Au
 {
     const Lifetime::Watch alive = m_lifetime.watch();
     m_context = userNext(m_context, question);
-    m_context.insert(m_context.begin(), fsystem(randomOneCopywritingMessage(autocodetexts::kGeneratePromptKey,
+    m_context.insert(m_context.begin(), fsystem(m_services.texts.randomOneCopywritingMessage(autocodetexts::kGeneratePromptKey,
                                                                             autocodetexts::kGeneratePrompt)));
     if (input.onUpdateUserInput)
         input.onUpdateUserInput(input.generateId, question, subType);
@@ -110,20 +114,20 @@ QCoro::Task<OpenAiAnswer> AutoCodeContext::generateAIResult(QString question, Au
         co_return answer;
     m_context.push_back(roleMessage("assistant", answer.showResult));
 
-    const AutoCodeSteps::SpellFolderResult spell = AutoCodeSteps::makeSpellFolder(answer.realResult);
+    const AutoCodeSteps::SpellFolderResult spell = AutoCodeSteps::makeSpellFolder(m_services, answer.realResult);
     const Tuple2& folder = spell.folder;
     if (folder.item1.isEmpty()) {
         OpenAiAnswerChanges failed;
         failed.subType = kMSTACResultError;
         failed.showResult = spell.pageRefused
                                 ? autocodetexts::kResultPageRefused
-                                : randomOneCopywritingMessage(autocodetexts::kResultErrorHintKey,
+                                : m_services.texts.randomOneCopywritingMessage(autocodetexts::kResultErrorHintKey,
                                                               autocodetexts::kResultErrorHint);
         failed.realResult = answer.showResult;
         co_return answer.copyWith(failed);
     }
 
-    const int hintTimes = GlobalRemoteConfig::current()->autoCodeParam.userFeedBackHintTimes;
+    const int hintTimes = m_services.remote.current()->autoCodeParam.userFeedBackHintTimes;
     if (input.onAutoSay)
         input.onAutoSay(resultHint(m_userFeedBackTimes, hintTimes), kMSTACResultHint);
 

@@ -11,6 +11,8 @@
 
 namespace fenx {
 
+class Services;
+
 // What the chat controller hands the AutoCode driver for one question.
 struct AutoCodeInputData {
     QString key;
@@ -33,7 +35,7 @@ struct AutoCodeInputData {
 class AutoCodeContext final : public QObject {
     Q_OBJECT
 public:
-    explicit AutoCodeContext(QObject* parent = nullptr);
+    explicit AutoCodeContext(Services& services, QObject* parent = nullptr);
 
     // One question, as typed. The answer: a marker from the client, a 601 answer when no files could be
     // made, or a 600 answer whose extra JSON names the spell folder and its entry page.
@@ -44,7 +46,7 @@ public:
     static nlohmann::ordered_json userNext(const nlohmann::ordered_json& context, const QString& text);
     static nlohmann::ordered_json fsystem(const QString& text);
     // The hint after a result when userFeedBackTimes feedback questions preceded the present one.
-    static QString resultHint(int userFeedBackTimes, int hintTimes);
+    QString resultHint(int userFeedBackTimes, int hintTimes) const;
 
     AutoCodeRepository& repository() { return m_repository; }
     int userFeedBackTimes() const { return m_userFeedBackTimes; }
@@ -53,6 +55,7 @@ public:
 private:
     QCoro::Task<OpenAiAnswer> generateAIResult(QString question, AutoCodeInputData input, int subType);
 
+    Services& m_services;
     AutoCodeRepository m_repository;
     nlohmann::ordered_json m_context = nlohmann::ordered_json::array();
     int m_userFeedBackTimes = 0;

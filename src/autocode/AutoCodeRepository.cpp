@@ -1,12 +1,13 @@
 #include "autocode/AutoCodeRepository.h"
 
-#include "remote/GlobalRemoteConfig.h"
-#include "texts/SystemMessageTable.h"
+#include "remote/Services.h"
 
 namespace fenx {
 
-AutoCodeRepository::AutoCodeRepository(QObject* parent)
+AutoCodeRepository::AutoCodeRepository(Services& services, QObject* parent)
     : QObject(parent)
+    , m_services(services)
+    , m_stream(services)
 {}
 
 void AutoCodeRepository::cancelRequest()
@@ -18,7 +19,7 @@ QCoro::Task<OpenAiAnswer> AutoCodeRepository::chatStream(QString key, PreCost on
                                                          nlohmann::ordered_json messages, QString baseUrl,
                                                          bool useGPT4)
 {
-    const auto remote = GlobalRemoteConfig::current();
+    const auto remote = m_services.remote.current();
     const AutoCodeParam& param = remote->autoCodeParam;
 
     CompletionPlan plan;
@@ -29,8 +30,8 @@ QCoro::Task<OpenAiAnswer> AutoCodeRepository::chatStream(QString key, PreCost on
     plan.gapTimeoutMs = remote->networkParam.streamReceiveTimeOutMil;
     plan.totalTimeoutMs = remote->networkParam.streamTotalTimeOutMil;
     const QString model = useGPT4
-                              ? getModelName(QStringLiteral("kGPT4ModelBigKey"), QStringLiteral("gpt-4-0613"))
-                              : getModelName(QStringLiteral("kGPT35TurboBigModelKey"),
+                              ? m_services.texts.getModelName(QStringLiteral("kGPT4ModelBigKey"), QStringLiteral("gpt-4-0613"))
+                              : m_services.texts.getModelName(QStringLiteral("kGPT35TurboBigModelKey"),
                                              QStringLiteral("gpt-3.5-turbo-16k-0613"));
     const CompletionPlan::Shape shape{model, param.maxToken, param.temperature};
     plan.shape = [shape](int) { return shape; };

@@ -6,6 +6,8 @@
 
 namespace fenx {
 
+class Services;
+
 // Sends one AutoCode request and streams the answer back, over the chat client's machinery. The
 // message list goes out exactly as given (it brings its own system message), always to the
 // large-context model, with the fixed answer budget and temperature of the AutoCode settings.
@@ -15,7 +17,7 @@ public:
     using PreCost = ChatCompletionStream::PreCost;
     using OnUpdate = ChatCompletionStream::OnUpdate;
 
-    explicit AutoCodeRepository(QObject* parent = nullptr);
+    explicit AutoCodeRepository(Services& services, QObject* parent = nullptr);
 
     // The answer with showResult and realResult both the full text, or a marker in both. Never throws.
     QCoro::Task<OpenAiAnswer> chatStream(QString key, PreCost onPreCost, OnUpdate onUpdate,
@@ -24,6 +26,7 @@ public:
     void cancelRequest();
 
 private:
+    Services& m_services;
     ChatCompletionStream m_stream;
 };
 

@@ -1,6 +1,5 @@
 #include "autocode/AutoCodeSteps.h"
 #include "autocode/HtmlSerializer.h"
-#include "platform/AppContext.h"
 #include "remote/GlobalRemoteConfig.h"
 
 #include <nlohmann/json.hpp>
@@ -71,10 +70,10 @@ QString loaderAndFrame(const QString& frameUrl)
 
 } // namespace
 
-QString buildEnterHtml(const QString& bannerImageUrl, const QString& frameUrl, const QString& title)
+QString buildEnterHtml(const GlobalRemoteConfig& config, const QString& bannerImageUrl, const QString& frameUrl,
+                       const QString& title)
 {
-    const auto config = GlobalRemoteConfig::current();
-    const AutoCodeParam& param = config->autoCodeParam;
+    const AutoCodeParam& param = config.autoCodeParam;
     QString footer = escapeHtmlText(param.shareBottomCopy);
     footer.replace(u'\n', QStringLiteral("<br>"));
 
@@ -141,7 +140,7 @@ QString buildEnterHtml(const QString& bannerImageUrl, const QString& frameUrl, c
            escapeHtmlText(title) + QStringLiteral("</h1></div>\n") + loaderAndFrame(frameUrl) +
            QStringLiteral("  <div class=\"footer\">\n"
                           "    <a class=\"beautiful-link\" href=\"") +
-           escapeHtmlAttribute(config->officialWebsite) + QStringLiteral("\" target=\"_blank\">") + footer +
+           escapeHtmlAttribute(config.officialWebsite) + QStringLiteral("\" target=\"_blank\">") + footer +
            QStringLiteral("</a>\n"
                           "  </div>\n"
                           "</body>\n"
@@ -168,9 +167,8 @@ QString buildEmptyEnterHtml(const QString& frameUrl)
                           "</html>\n");
 }
 
-QString buildPyEmptyEnterHtml(const QString& pythonCode)
+QString buildPyEmptyEnterHtml(const DeploymentSettings& settings, const QString& pythonCode)
 {
-    const DeploymentSettings& settings = AppContext::instance().settings;
     // The element's content is markup, so the code is escaped; PyScript reads it back as text.
     return pageStart() + QStringLiteral("  <link rel=\"stylesheet\" href=\"") +
            escapeHtmlAttribute(settings.pyScriptStylesheetUrl()) +

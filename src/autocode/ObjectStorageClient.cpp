@@ -1,7 +1,6 @@
 #include "autocode/ObjectStorageClient.h"
 
 #include "autocode/ObjectStorageSignature.h"
-#include "platform/AppContext.h"
 #include "remote/BoundedRead.h"
 #include "util/SecretSafeUrl.h"
 
@@ -109,15 +108,10 @@ std::optional<QUrl> ossObjectUrl(const QString& endpoint, const QString& bucket,
     return url;
 }
 
-ObjectStorageClient& ObjectStorageClient::instance()
-{
-    // Never destroyed: the client serves until the process ends.
-    static ObjectStorageClient* client = new ObjectStorageClient;
-    return *client;
-}
-
-ObjectStorageClient::ObjectStorageClient(int connectTimeOutMs)
-    : m_connectTimeOutMs(connectTimeOutMs)
+ObjectStorageClient::ObjectStorageClient(QNetworkAccessManager& network, const Clock& clock, int connectTimeOutMs)
+    : m_network(network)
+    , m_clock(clock)
+    , m_connectTimeOutMs(connectTimeOutMs)
 {}
 
 void ObjectStorageClient::configure(const AliyunOSSModel& credentials)
@@ -147,7 +141,7 @@ QCoro::Task<ObjectStorageOutcome> ObjectStorageClient::putObject(QString localPa
     ObjectStorageSigningInput signing;
     signing.verb = "PUT";
     signing.contentType = contentTypeOf(localPath);
-    signing.date = httpDate(AppContext::instance().platform.clock->nowMs());
+    signing.date = httpDate(m_clock.nowMs());
     signing.bucket = credentials.bucketName;
     signing.key = objectKey;
     signing.headers = {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Clock.h"
 #include "remote/AliyunOSSModel.h"
 
 #include <QCoro/QCoroTask>
@@ -40,10 +41,9 @@ public:
     // Waiting longer than this for the store while nothing moves fails the upload.
     static constexpr int kConnectTimeOutMs = 5000;
 
-    // The process-wide client, kept until the process ends.
-    static ObjectStorageClient& instance();
-
-    explicit ObjectStorageClient(int connectTimeOutMs = kConnectTimeOutMs);
+    // Requests go through network; the signature is dated by clock.
+    ObjectStorageClient(QNetworkAccessManager& network, const Clock& clock,
+                        int connectTimeOutMs = kConnectTimeOutMs);
     ObjectStorageClient(const ObjectStorageClient&) = delete;
     ObjectStorageClient& operator=(const ObjectStorageClient&) = delete;
 
@@ -57,7 +57,8 @@ public:
     QCoro::Task<ObjectStorageOutcome> putObject(QString localPath, QString objectKey);
 
 private:
-    QNetworkAccessManager m_network;
+    QNetworkAccessManager& m_network;
+    const Clock& m_clock;
     AliyunOSSModel m_credentials;
     int m_connectTimeOutMs;
 };

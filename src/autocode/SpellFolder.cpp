@@ -1,7 +1,6 @@
 #include "autocode/AutoCodeSteps.h"
 #include "autocode/ChatFiles.h"
 #include "autocode/SavedTextFile.h"
-#include "platform/AppContext.h"
 #include "remote/GlobalRemoteConfig.h"
 
 #include <QCryptographicHash>
@@ -21,9 +20,9 @@ const QString kEntryTitle = QStringLiteral("芬铎APP");
 const QString kLastEntryPage = QStringLiteral("TidePortalEnterLocal.html");
 const QString kStagingTemplate = QStringLiteral(".fenx_auto_code_XXXXXX");
 
-QString supportDirectory()
+QString supportDirectory(const AppContext& context)
 {
-    const auto& paths = AppContext::instance().platform.paths;
+    const auto& paths = context.platform.paths;
     return paths ? paths->applicationSupportDir() : QString();
 }
 
@@ -97,9 +96,9 @@ QString spellFolderName(const QString& answer)
            QString::fromLatin1(QCryptographicHash::hash(answer.toUtf8(), QCryptographicHash::Md5).toHex());
 }
 
-QString spellFolderPath(const QString& answer)
+QString spellFolderPath(const AppContext& context, const QString& answer)
 {
-    const QString supportDir = supportDirectory();
+    const QString supportDir = supportDirectory(context);
     if (supportDir.isEmpty()) {
         qWarning() << "AutoCode: no application support directory";
         return {};
@@ -107,9 +106,9 @@ QString spellFolderPath(const QString& answer)
     return QDir(supportDir).filePath(spellFolderName(answer));
 }
 
-SpellFolderResult makeSpellFolder(const QString& answer)
+SpellFolderResult makeSpellFolder(const Services& services, const QString& answer)
 {
-    const QString spellFolder = spellFolderPath(answer);
+    const QString spellFolder = spellFolderPath(services, answer);
     if (spellFolder.isEmpty())
         return {};
     const QString supportDir = QFileInfo(spellFolder).path();
@@ -133,29 +132,29 @@ SpellFolderResult makeSpellFolder(const QString& answer)
     if (isCompleteSpellFolder(spellFolder))
         return SpellFolderResult{Tuple2{spellFolder, entry}};
 
-    const auto config = GlobalRemoteConfig::current();
+    const auto config = services.remote.current();
     const QString remoteEntry = config->autoCodeParam.shareBaseUrl + folderName + u'/' + entry;
     const QString localEntry = QDir(spellFolder).filePath(entry);
     const QString banner = config->autoCodeParam.shareTitleDefaultImageUrl;
     QList<Tuple2> files = chat.files;
     if (chat.isPython)
         files.append(Tuple2{QStringLiteral("TidePortalEnterPyEmpty.html"),
-                            buildPyEmptyEnterHtml(chat.files.first().item2)});
+                            buildPyEmptyEnterHtml(services.settings, chat.files.first().item2)});
     files.append(Tuple2{QStringLiteral("TidePortalEnterEmpty.html"), buildEmptyEnterHtml(remoteEntry)});
     files.append(Tuple2{QStringLiteral("TidePortalEnterLocalEmpty.html"), buildEmptyEnterHtml(localEntry)});
     files.append(
-        Tuple2{QStringLiteral("TidePortalEnter.html"), buildEnterHtml(banner, remoteEntry, kEntryTitle)});
+        Tuple2{QStringLiteral("TidePortalEnter.html"), buildEnterHtml(*config, banner, remoteEntry, kEntryTitle)});
     files.append(
-        Tuple2{QStringLiteral("TidePortalEnterLocal.html"), buildEnterHtml(banner, localEntry, kEntryTitle)});
+        Tuple2{QStringLiteral("TidePortalEnterLocal.html"), buildEnterHtml(*config, banner, localEntry, kEntryTitle)});
 
     if (!QDir().mkpath(supportDir) || !writeSpellFolder(supportDir, spellFolder, files))
         return {};
     return SpellFolderResult{Tuple2{spellFolder, entry}};
 }
 
-Tuple2 chatToFiles(const QString& answer)
+Tuple2 chatToFiles(const Services& services, const QString& answer)
 {
-    return makeSpellFolder(answer).folder;
+    return makeSpellFolder(services, answer).folder;
 }
 
 bool isCompleteSpellFolder(const QString& folder)
@@ -172,9 +171,9 @@ bool isCompleteSpellFolder(const QString& folder)
     return page.read(tail).trimmed().endsWith("</html>");
 }
 
-void clearUnfinishedSpellFolders()
+void clearUnfinishedSpellFolders(const AppContext& context)
 {
-    const QString supportDir = supportDirectory();
+    const QString supportDir = supportDirectory(context);
     if (supportDir.isEmpty())
         return;
     static const QRegularExpression staging(QRegularExpression::anchoredPattern(

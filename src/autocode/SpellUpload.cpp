@@ -2,7 +2,6 @@
 #include "autocode/AutoCodeTexts.h"
 #include "autocode/ObjectStorageClient.h"
 #include "autocode/SavedTextFile.h"
-#include "platform/AppContext.h"
 #include "remote/GlobalRemoteConfig.h"
 #include "storage/PreferenceKeys.h"
 #include "texts/SystemMessageTable.h"
@@ -18,14 +17,14 @@ namespace fenx::AutoCodeSteps {
 
 namespace {
 
-QString shareBaseUrl()
+QString shareBaseUrl(const Services& services)
 {
-    return GlobalRemoteConfig::current()->autoCodeParam.shareBaseUrl;
+    return services.remote.current()->autoCodeParam.shareBaseUrl;
 }
 
-Tuple2 uploadFailure(const QString& key, const QString& fallback)
+Tuple2 uploadFailure(const Services& services, const QString& key, const QString& fallback)
 {
-    return Tuple2{QString(), randomOneCopywritingMessage(key, fallback)};
+    return Tuple2{QString(), services.texts.randomOneCopywritingMessage(key, fallback)};
 }
 
 } // namespace
@@ -37,13 +36,12 @@ QString uploadCounterKey(qint64 nowMs)
            QStringLiteral("%1-%2-%3").arg(day.year()).arg(day.month()).arg(day.day());
 }
 
-bool checkUploadLimit()
+bool checkUploadLimit(const Services& services)
 {
-    const auto& platform = AppContext::instance().platform;
-    Preferences& store = *platform.preferences;
-    const QString key = uploadCounterKey(platform.clock->nowMs());
+    Preferences& store = services.preferences();
+    const QString key = uploadCounterKey(services.nowMs());
     const qint64 count = store.getInt(key).value_or(0);
-    if (count >= GlobalRemoteConfig::current()->autoCodeParam.autoCodeShareDayLimit)
+    if (count >= services.remote.current()->autoCodeParam.autoCodeShareDayLimit)
         return false;
     store.setInt(key, count + 1);
     return true;
@@ -59,39 +57,34 @@ QString getFileKey(const QString& folderName, const QString& localPath)
     return key;
 }
 
-void clientInit(const AliyunOSSModel& credentials)
+QCoro::Task<bool> uploadOneFile(ObjectStorageClient& client, QString localPath, QString objectKey)
 {
-    ObjectStorageClient::instance().configure(credentials);
-}
-
-QCoro::Task<bool> uploadOneFile(QString localPath, QString objectKey)
-{
-    const ObjectStorageOutcome outcome =
-        co_await ObjectStorageClient::instance().putObject(localPath, objectKey);
+    const ObjectStorageOutcome outcome = co_await client.putObject(localPath, objectKey);
     if (!outcome.ok)
         qWarning().noquote() << "AutoCode: upload of" << objectKey << "failed:" << outcome.status
                              << outcome.code << outcome.message;
     co_return outcome.ok;
 }
 
-QCoro::Task<Tuple2> uploadDir(QString folderPath, std::optional<AliyunOSSModel> credentials)
+QCoro::Task<Tuple2> uploadDir(Services& services, QString folderPath, std::optional<AliyunOSSModel> credentials)
 {
     if (!credentials)
-        co_return uploadFailure(autocodetexts::kUploadFailed1Key, autocodetexts::kUploadFailed1);
+        co_return uploadFailure(services, autocodetexts::kUploadFailed1Key, autocodetexts::kUploadFailed1);
     const QDir folder(folderPath);
     const QString folderName = QFileInfo(folderPath).fileName();
-    const QString address = shareBaseUrl() + folderName + QStringLiteral("/TidePortalEnter.html");
+    const QString address = shareBaseUrl(services) + folderName + QStringLiteral("/TidePortalEnter.html");
     // Without files there is nothing to share: no address, and no upload counted.
     if (folderPath.isEmpty() || !isCompleteSpellFolder(folderPath)) {
         qWarning() << "AutoCode: no spell folder to upload:" << folderPath;
-        co_return uploadFailure(autocodetexts::kUploadFailed3Key, autocodetexts::kUploadFailed3);
+        co_return uploadFailure(services, autocodetexts::kUploadFailed3Key, autocodetexts::kUploadFailed3);
     }
     if (folder.exists(kUploadMarker))
         co_return Tuple2{address, QString()};
-    if (!checkUploadLimit())
-        co_return uploadFailure(autocodetexts::kUploadFailed2Key, autocodetexts::kUploadFailed2);
+    if (!checkUploadLimit(services))
+        co_return uploadFailure(services, autocodetexts::kUploadFailed2Key, autocodetexts::kUploadFailed2);
 
-    clientInit(*credentials);
+    ObjectStorageClient client(services.network, *services.platform.clock);
+    client.configure(*credentials);
     QStringList files;
     QDirIterator entries(folderPath, QDir::Files | QDir::NoSymLinks | QDir::Hidden,
                          QDirIterator::Subdirectories);
@@ -104,20 +97,20 @@ QCoro::Task<Tuple2> uploadDir(QString folderPath, std::optional<AliyunOSSModel> 
     files.sort();
     for (const QString& file : files) {
         const QString key = getFileKey(folderName, file);
-        if (!co_await uploadOneFile(file, key))
-            co_return uploadFailure(autocodetexts::kUploadFailed3Key, autocodetexts::kUploadFailed3);
+        if (!co_await uploadOneFile(client, file, key))
+            co_return uploadFailure(services, autocodetexts::kUploadFailed3Key, autocodetexts::kUploadFailed3);
     }
     if (!saveTextFile(folder.filePath(kUploadMarker), kUploadMarker))
         qWarning() << "AutoCode: the folder is uploaded but cannot be marked so:" << folderPath;
     co_return Tuple2{address, QString()};
 }
 
-QCoro::Task<std::optional<QString>> saveAndUploadFile(QString answer, QString page,
+QCoro::Task<std::optional<QString>> saveAndUploadFile(Services& services, QString answer, QString page,
                                                       std::optional<AliyunOSSModel> credentials)
 {
     if (!credentials)
         co_return std::nullopt;
-    const QString folderPath = spellFolderPath(answer);
+    const QString folderPath = spellFolderPath(services, answer);
     if (folderPath.isEmpty())
         co_return std::nullopt;
     const QString folderName = spellFolderName(answer);
@@ -125,11 +118,12 @@ QCoro::Task<std::optional<QString>> saveAndUploadFile(QString answer, QString pa
     QFile::remove(path);
     if (!QDir().mkpath(folderPath) || !saveTextFile(path, page))
         co_return std::nullopt;
-    clientInit(*credentials);
+    ObjectStorageClient client(services.network, *services.platform.clock);
+    client.configure(*credentials);
     const QString key = folderName + u'/' + kShareFileName;
-    if (!co_await uploadOneFile(path, key))
+    if (!co_await uploadOneFile(client, path, key))
         co_return std::nullopt;
-    co_return shareBaseUrl() + key;
+    co_return shareBaseUrl(services) + key;
 }
 
 } // namespace fenx::AutoCodeSteps

@@ -21,8 +21,9 @@ int estimate(qsizetype promptCount, qsizetype answerCount, int maxTokens, double
 
 } // namespace
 
-ChatCompletionStream::ChatCompletionStream(QObject* parent)
+ChatCompletionStream::ChatCompletionStream(Services& services, QObject* parent)
     : QObject(parent)
+    , m_services(services)
 {}
 
 ChatCompletionStream::~ChatCompletionStream()
@@ -92,7 +93,7 @@ QCoro::Task<OpenAiAnswer> ChatCompletionStream::run(CompletionPlan plan, PreCost
     };
     // Not a child of this stream: the session resumes its caller through a queued signal, which must
     // still arrive when this stream goes first, or the frames waiting on it would never end.
-    auto* session = new ChatStreamSession(m_network, std::move(request), onRead);
+    auto* session = new ChatStreamSession(m_services, std::move(request), onRead);
     m_current = session;
     const QString result = co_await session->run();
     session->deleteLater();

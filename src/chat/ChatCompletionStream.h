@@ -3,13 +3,14 @@
 #include "chat/OpenAiAnswer.h"
 
 #include <QCoro/QCoroTask>
-#include <QNetworkAccessManager>
 #include <QObject>
 #include <QPointer>
 #include <functional>
 #include <nlohmann/json.hpp>
 
 namespace fenx {
+
+class Services;
 
 class ChatStreamSession;
 
@@ -43,7 +44,7 @@ public:
     using PreCost = std::function<bool(int usedTokens, bool isTest)>;
     using OnUpdate = std::function<void(const OpenAiAnswer& answer)>;
 
-    explicit ChatCompletionStream(QObject* parent = nullptr);
+    explicit ChatCompletionStream(Services& services, QObject* parent = nullptr);
     ~ChatCompletionStream() override;
 
     // Posts the plan to baseUrl + "/v1/chat/completions". The answer text, or a marker (context full,
@@ -55,7 +56,7 @@ public:
     void cancel();
 
 private:
-    QNetworkAccessManager m_network;
+    Services& m_services;
     QPointer<ChatStreamSession> m_current;
 };
 

@@ -6,6 +6,8 @@
 
 #include <QCoro/QCoroSignal>
 #include <QDebug>
+#include "remote/Services.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -28,10 +30,10 @@ constexpr qint64 kReadAheadBytes = 1024 * 1024;
 
 } // namespace
 
-ChatStreamSession::ChatStreamSession(QNetworkAccessManager& network, Request request, OnRead onRead,
+ChatStreamSession::ChatStreamSession(Services& services, Request request, OnRead onRead,
                                      QObject* parent)
     : QObject(parent)
-    , m_network(network)
+    , m_services(services)
     , m_request(std::move(request))
     , m_onRead(std::move(onRead))
 {
@@ -68,7 +70,7 @@ QCoro::Task<QString> ChatStreamSession::run()
     request.setRawHeader("Authorization", "Bearer " + m_request.key.toUtf8());
     request.setRawHeader("X-Accel-Buffering", "no");
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    m_reply = m_network.post(request, m_request.body);
+    m_reply = m_services.network.post(request, m_request.body);
     m_reply->setReadBufferSize(kReadAheadBytes);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &ChatStreamSession::onHead);
     connect(m_reply, &QNetworkReply::readyRead, this, &ChatStreamSession::onReadyRead);
@@ -178,7 +180,7 @@ void ChatStreamSession::stop(const QString& emptyMarker, const QString& notice)
         end(emptyMarker);
     } else {
         // The text so far stays, as an answer the user cancelled, and the user is told why it ended.
-        notifyUser(Notifier::Kind::Error, notice);
+        m_services.notify(Notifier::Kind::Error, notice);
         end(markers::kCancel);
     }
     closeReply();

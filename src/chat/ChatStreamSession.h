@@ -12,10 +12,11 @@
 #include <functional>
 #include <optional>
 
-class QNetworkAccessManager;
 class QNetworkReply;
 
 namespace fenx {
+
+class Services;
 
 // One streamed chat completion request on the wire: posts the body, waits for the response head,
 // reads the event stream with a time-out between reads and one on the whole request, and ends with the
@@ -38,7 +39,7 @@ public:
     // The most of the stream one read takes (the rest waits for the next turn of the event loop).
     static constexpr qint64 kSliceBytes = 64 * 1024;
 
-    ChatStreamSession(QNetworkAccessManager& network, Request request, OnRead onRead,
+    ChatStreamSession(Services& services, Request request, OnRead onRead,
                       QObject* parent = nullptr);
     ~ChatStreamSession() override;
 
@@ -66,7 +67,7 @@ private:
     void closeReply();
     QString outcomeOfErrorBody() const;
 
-    QNetworkAccessManager& m_network;
+    Services& m_services;
     Request m_request;
     OnRead m_onRead;
     QPointer<QNetworkReply> m_reply;

@@ -3,6 +3,7 @@
 #include "remote/FunctionSwitch.h"
 #include "remote/GlobalRemoteConfig.h"
 #include "remote/LastElements.h"
+#include "remote/Services.h"
 #include "util/Graphemes.h"
 
 #include <QDebug>
@@ -10,7 +11,7 @@
 
 namespace fenx {
 
-std::optional<std::pair<qint64, qint64>> mayNextTokenCost(const AiChatState& state,
+std::optional<std::pair<qint64, qint64>> mayNextTokenCost(const Services& services, const AiChatState& state,
                                                           const CostSwitches& switches)
 {
     // AutoCode questions and private-key questions without GPT-4 cost no coins.
@@ -18,9 +19,9 @@ std::optional<std::pair<qint64, qint64>> mayNextTokenCost(const AiChatState& sta
         return std::nullopt;
     try {
         // Evaluated with an empty user id: with an entry for the switch the hint is never shown.
-        if (!funcEnable(funckeys::kEnableFenxCoinCostHint, QString(), true, true))
+        if (!funcEnable(services, funckeys::kEnableFenxCoinCostHint, QString(), true, true))
             return std::nullopt;
-        const auto config = GlobalRemoteConfig::current();
+        const auto config = services.remote.current();
         const double factor = switches.useGPT4 ? config->gpt4StreamFee : config->gpt35StreamFee;
         const nlohmann::ordered_json sent =
             getLastNElements(state.messages.contextApiData(), state.openAiConfig.contextSize);

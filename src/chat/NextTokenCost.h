@@ -7,6 +7,8 @@
 
 namespace fenx {
 
+class Services;
+
 // The user's switches that decide what the next question may cost.
 struct CostSwitches {
     bool useContext = false;
@@ -17,7 +19,7 @@ struct CostSwitches {
 
 // The range (low, high) of coins the next question may cost, shown as a hint in the input box; none
 // when such questions cost no coins, when the remote switch hides the hint, or on any error.
-std::optional<std::pair<qint64, qint64>> mayNextTokenCost(const AiChatState& state,
+std::optional<std::pair<qint64, qint64>> mayNextTokenCost(const Services& services, const AiChatState& state,
                                                           const CostSwitches& switches);
 
 } // namespace fenx

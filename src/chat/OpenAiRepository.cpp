@@ -3,12 +3,12 @@
 #include "chat/ChatSession.h"
 #include "chat/ChatStreamDecoder.h"
 #include "chat/StreamMarkers.h"
-#include "platform/AppContext.h"
 #include "remote/BoundedRead.h"
 #include "remote/FunctionSwitch.h"
 #include "remote/GlobalRemoteConfig.h"
 #include "remote/LastElements.h"
 #include "remote/ProxySelection.h"
+#include "remote/Services.h"
 #include "remote/ZHttp.h"
 #include "texts/PromptKeys.h"
 #include "texts/SystemMessageTable.h"
@@ -28,40 +28,41 @@ namespace {
 // A one-shot answer (a search, a completion) may take this long as a whole.
 constexpr int kOneShotTotalTimeOutMs = 60000;
 
-QString systemPrompt(bool useApp, bool useGPT4)
+QString systemPrompt(const SystemMessageTable& texts, bool useApp, bool useGPT4)
 {
     if (useApp)
-        return randomOneCopywritingMessage(prompts::kAppContentPromptKey, prompts::kAppContentPromptDefault);
+        return texts.randomOneCopywritingMessage(prompts::kAppContentPromptKey, prompts::kAppContentPromptDefault);
     if (useGPT4)
-        return randomOneCopywritingMessage(prompts::kGPT4SystemPromptKey, prompts::kGPT4SystemPromptDefault);
-    return randomOneCopywritingMessage(prompts::kGPT35SystemPromptKey, prompts::kGPT35SystemPromptDefault);
+        return texts.randomOneCopywritingMessage(prompts::kGPT4SystemPromptKey, prompts::kGPT4SystemPromptDefault);
+    return texts.randomOneCopywritingMessage(prompts::kGPT35SystemPromptKey, prompts::kGPT35SystemPromptDefault);
 }
 
 // The system message goes only to the service's own proxies and its relay.
-bool isServiceHost(const QString& baseUrl)
+bool isServiceHost(const DeploymentSettings& settings, const QString& baseUrl)
 {
-    const DeploymentSettings& settings = AppContext::instance().settings;
     for (const QString& suffix : {settings.proxyHostSuffix(), settings.relayHostSuffix()})
         if (!suffix.isEmpty() && baseUrl.contains(suffix))
             return true;
     return false;
 }
 
-QString chooseModel(bool useGPT4, int total, const LimitParam& limits)
+QString chooseModel(const SystemMessageTable& texts, bool useGPT4, int total, const LimitParam& limits)
 {
     if (useGPT4)
-        return getModelName(total < limits.gpt4BigDivide ? QStringLiteral("kGPT4ModelKey")
+        return texts.getModelName(total < limits.gpt4BigDivide ? QStringLiteral("kGPT4ModelKey")
                                                          : QStringLiteral("kGPT4ModelBigKey"),
                             QStringLiteral("gpt-4-0613"));
-    return getModelName(total < limits.gpt35BigDivide ? QStringLiteral("kGPT35TurboModelKey")
+    return texts.getModelName(total < limits.gpt35BigDivide ? QStringLiteral("kGPT35TurboModelKey")
                                                       : QStringLiteral("kGPT35TurboBigModelKey"),
                         QStringLiteral("gpt-3.5-turbo-0613"));
 }
 
 } // namespace
 
-OpenAiRepository::OpenAiRepository(QObject* parent)
+OpenAiRepository::OpenAiRepository(Services& services, QObject* parent)
     : QObject(parent)
+    , m_services(services)
+    , m_stream(services)
 {}
 
 OpenAiRepository::~OpenAiRepository() = default;
@@ -82,12 +83,12 @@ QCoro::Task<OpenAiAnswer> OpenAiRepository::chatStream(OpenAiConfig config, PreC
                                                        bool useGPT4, bool useNet)
 {
     QPointer<OpenAiRepository> self(this);
-    const auto remote = GlobalRemoteConfig::current();
+    const auto remote = m_services.remote.current();
     m_stream.cancel();
 
     nlohmann::ordered_json messages = getLastNElements(contextList, std::max(config.contextSize, 0) + 1);
-    if (isServiceHost(baseUrl))
-        messages.insert(messages.begin(), roleMessage("system", systemPrompt(useApp, useGPT4)));
+    if (isServiceHost(m_services.settings, baseUrl))
+        messages.insert(messages.begin(), roleMessage("system", systemPrompt(m_services.texts, useApp, useGPT4)));
 
     if (useNet && !messages.empty()) {
         auto& last = messages.back();
@@ -109,12 +110,13 @@ QCoro::Task<OpenAiAnswer> OpenAiRepository::chatStream(OpenAiConfig config, PreC
     plan.gapTimeoutMs = remote->networkParam.streamReceiveTimeOutMil;
     plan.totalTimeoutMs = remote->networkParam.streamTotalTimeOutMil;
     const LimitParam limits = remote->limitParam;
-    plan.shape = [limits, useGPT4, config](int usedTokens) {
+    // The text table lives as long as the services, which outlive every answer.
+    plan.shape = [texts = &m_services.texts, limits, useGPT4, config](int usedTokens) {
         const int limit = useGPT4 ? limits.gpt4TokenMaxLimit : limits.gpt35TokenMaxLimit;
         const int minimum = useGPT4 ? limits.gpt4TokenMinLimit : limits.gpt35TokenMinLimit;
         // The budget may exceed the user's setting and even the room left below the limit.
         const int maxTokens = std::max(std::min(limit - usedTokens, config.maxTokens), minimum);
-        return CompletionPlan::Shape{chooseModel(useGPT4, maxTokens + usedTokens, limits), maxTokens,
+        return CompletionPlan::Shape{chooseModel(*texts, useGPT4, maxTokens + usedTokens, limits), maxTokens,
                                      config.temperature};
     };
     qDebug().noquote() << "chatStream useNet:" << useNet << "useGPT4:" << useGPT4;
@@ -123,14 +125,14 @@ QCoro::Task<OpenAiAnswer> OpenAiRepository::chatStream(OpenAiConfig config, PreC
 
 QCoro::Task<QString> OpenAiRepository::getNetContent(QString query, int maxResults)
 {
-    const QString base = getNetUrl();
+    const QString base = getNetUrl(m_services);
     QUrl url(base + QStringLiteral("/search"));
     QUrlQuery params;
     params.addQueryItem(QStringLiteral("q"), QString::fromUtf8(QUrl::toPercentEncoding(query)));
     params.addQueryItem(QStringLiteral("max_results"), QString::number(maxResults));
     url.setQuery(params);
     std::unique_ptr<QNetworkReply> reply(
-        ZHttp::instance().send(ZHttp::Client::Short, QByteArrayLiteral("GET"), QNetworkRequest(url)));
+        ZHttp(m_services.network).send(ZHttp::Client::Short, QByteArrayLiteral("GET"), QNetworkRequest(url)));
     const BoundedBody body = co_await readBounded(
         reply.get(), {kMaxJsonAnswerBytes, ZHttp::kShortTimeOutMs, kOneShotTotalTimeOutMs});
     if (!body.ok() || reply->error() != QNetworkReply::NoError) {
@@ -158,7 +160,7 @@ QCoro::Task<QString> OpenAiRepository::getNetContent(QString query, int maxResul
 
 QCoro::Task<OpenAiAnswer> OpenAiRepository::question(QString key)
 {
-    const QUrl url(randomOneProxyUrl() + QStringLiteral("/v1/completions"));
+    const QUrl url(randomOneProxyUrl(m_services) + QStringLiteral("/v1/completions"));
     if (!maySendSecrets(url))
         throw std::runtime_error(insecureUrlError(url).toStdString());
     QNetworkRequest request(url);
@@ -173,7 +175,7 @@ QCoro::Task<OpenAiAnswer> OpenAiRepository::question(QString key)
     body["frequency_penalty"] = 0;
     body["presence_penalty"] = 0;
     body["stop"] = {" Q:", " A:"};
-    std::unique_ptr<QNetworkReply> reply(ZHttp::instance().send(
+    std::unique_ptr<QNetworkReply> reply(ZHttp(m_services.network).send(
         ZHttp::Client::Main, QByteArrayLiteral("POST"), request, QByteArray::fromStdString(body.dump())));
     const BoundedBody read = co_await readBounded(
         reply.get(), {kMaxJsonAnswerBytes, ZHttp::kMainTimeOutMs, kOneShotTotalTimeOutMs});

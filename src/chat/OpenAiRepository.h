@@ -11,6 +11,8 @@
 
 namespace fenx {
 
+class Services;
+
 // Sends one chat question to an OpenAI-compatible endpoint and receives the answer as it streams,
 // reporting the growing answer with a running token estimate. Failures come back as error markers,
 // never as exceptions, except a proxy that may not carry the key (plain http to another host), which
@@ -24,7 +26,7 @@ public:
     using PreCost = ChatCompletionStream::PreCost;
     using OnUpdate = ChatCompletionStream::OnUpdate;
 
-    explicit OpenAiRepository(QObject* parent = nullptr);
+    explicit OpenAiRepository(Services& services, QObject* parent = nullptr);
     ~OpenAiRepository() override;
 
     // contextList: {"role", "content"} objects, the new question last. baseUrl: scheme and host of the
@@ -46,6 +48,7 @@ public:
     QCoro::Task<bool> setToken(QString key);
 
 private:
+    Services& m_services;
     ChatCompletionStream m_stream;
 };
 

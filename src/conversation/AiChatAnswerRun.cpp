@@ -23,9 +23,8 @@ nlohmann::ordered_json contextFor(const AiChatState& state, const UserState& use
     return only;
 }
 
-QCoro::Task<> resendDelay()
+QCoro::Task<> resendDelay(int seconds)
 {
-    const int seconds = GlobalRemoteConfig::current()->networkParam.resendDelay;
     if (seconds >= 0)
         co_await QCoro::sleepFor(std::chrono::seconds(seconds));
 }
@@ -42,14 +41,14 @@ QCoro::Task<AiChatBloc::AnswerOutcome> AiChatBloc::runAnswer(std::shared_ptr<Ans
             append(Message::answer(MsgStatus::start));
         const nlohmann::ordered_json contextList = contextFor(state(), userState, plan->question);
         if (plan->autoResend) {
-            co_await resendDelay();
+            co_await resendDelay(m_services.remote.current()->networkParam.resendDelay);
             if (!alive)
                 co_return AnswerOutcome{};
         }
         const int shownMultiple = int(plan->multiple);
         OpenAiRepository::OnUpdate onUpdate = m_lifetime.guard(
             [this, shownMultiple](const OpenAiAnswer& answer) { putAnswerUpdate(answer, shownMultiple); });
-        const QString baseUrl = getProxyUrl(store(), plan->useGPT4);
+        const QString baseUrl = getProxyUrl(m_services, plan->useGPT4);
         OpenAiAnswer answer;
         // The code-generation road is for signed-in users; a visitor's switch only changes the prompt.
         if (plan->signedIn && userState.useApp)
@@ -98,7 +97,7 @@ QCoro::Task<> AiChatBloc::settle(std::shared_ptr<AnswerPlan> plan, AnswerOutcome
     }
     if (outcome.kind == Kind::failedAnswer) {
         const QString& marker = outcome.answer.showResult;
-        LoggingUploader::onError(QStringLiteral("_handleStreamRequestError"), marker);
+        m_services.logging.onError(QStringLiteral("_handleStreamRequestError"), marker);
         if (marker != markers::kCancel) {
             co_await handleStreamRequestError(marker, userState, plan->onResend, plan->question,
                                               plan->useGPT4);
@@ -118,9 +117,9 @@ QCoro::Task<> AiChatBloc::settle(std::shared_ptr<AnswerPlan> plan, AnswerOutcome
         try {
             std::rethrow_exception(outcome.error);
         } catch (const std::exception& error) {
-            LoggingUploader::onError(QStringLiteral("send"), QString::fromUtf8(error.what()));
+            m_services.logging.onError(QStringLiteral("send"), QString::fromUtf8(error.what()));
         } catch (...) {
-            LoggingUploader::onError(QStringLiteral("send"), QStringLiteral("unknown error"));
+            m_services.logging.onError(QStringLiteral("send"), QStringLiteral("unknown error"));
         }
         const bool usePrivateKey = !plan->signedIn || userState.usePrivateKey;
         co_await handleRequestError(userState, outcome.error, plan->onResend, plan->question, usePrivateKey,

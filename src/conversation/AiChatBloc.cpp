@@ -1,25 +1,26 @@
 // The controller's construction and the program's own texts in the conversation.
 #include "conversation/AiChatBloc.h"
 
-#include "platform/AppContext.h"
-#include "storage/LocalDb.h"
-#include "texts/SystemMessageTable.h"
+#include "remote/Services.h"
 
 namespace fenx {
 
 const QString AiChatBloc::kGreeting = QStringLiteral(
     "欢迎来到芬铎，我是一个全平台的 AI 社区，这是我的智能对话系统。zu很柔弱，还请多多爱护，文明发言哦～");
 
-AiChatBloc::AiChatBloc(AppWriterRepository& appWriter, QObject* parent)
+AiChatBloc::AiChatBloc(Services& services, AppWriterRepository& appWriter, QObject* parent)
     : QObject(parent)
     , StateHolder<AiChatState>(AiChatState{})
+    , m_services(services)
     , m_appWriter(appWriter)
-    , m_store(LocalDb::instance())
+    , m_store(services.database, services)
+    , m_openAi(services)
+    , m_autoCode(services)
 {}
 
 Preferences& AiChatBloc::store() const
 {
-    return *AppContext::instance().platform.preferences;
+    return m_services.preferences();
 }
 
 void AiChatBloc::cancelSend()
@@ -56,17 +57,17 @@ void AiChatBloc::sayHello()
     }
     if (!state().messages.isEmpty())
         return;
-    if (AppContext::instance().useAutoCode) {
-        system(randomOneCopywritingMessage(
+    if (m_services.useAutoCode) {
+        system(m_services.texts.randomOneCopywritingMessage(
                    QStringLiteral("kAutoCodeInitCKey"),
                    QStringLiteral("试试发送：\"写一个计算器\" 吧！\n如果觉得有意思，可以分享给朋友哦！")),
                kMSTACInit);
         return;
     }
-    const auto hint = randomOneHint();
+    const auto hint = m_services.texts.randomOneHint();
     QString text = hint && !hint->answer.isEmpty() ? hint->answer : kGreeting;
     if (hint && !hint->answer.isEmpty()) {
-        if (const auto end = randomOneHintEnd(); end && !end->answer.isEmpty())
+        if (const auto end = m_services.texts.randomOneHintEnd(); end && !end->answer.isEmpty())
             text += QStringLiteral("\n\n") + end->answer;
     }
     system(text);
@@ -94,7 +95,7 @@ void AiChatBloc::onsetKeySuccess()
 
 QString AiChatBloc::requestSessionId() const
 {
-    return AppContext::instance().currentUserId + QLatin1Char('-') + QString::number(m_store.sessionTime()) +
+    return m_services.currentUserId + QLatin1Char('-') + QString::number(m_store.sessionTime()) +
            QLatin1Char('-') + QString::number(m_store.sessionId());
 }
 

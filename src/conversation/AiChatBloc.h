@@ -17,6 +17,8 @@
 
 namespace fenx {
 
+class Services;
+
 class AppWriterRepository;
 class Preferences;
 
@@ -41,7 +43,7 @@ public:
 
     static const QString kGreeting;
 
-    explicit AiChatBloc(AppWriterRepository& appWriter, QObject* parent = nullptr);
+    AiChatBloc(Services& services, AppWriterRepository& appWriter, QObject* parent = nullptr);
 
     // --- answering
     QCoro::Task<> send(QString question, OnCost onCost, OnSuccess onSuccess, UserState userState,
@@ -57,6 +59,7 @@ public:
     void onsetKeySuccess();
     // Names the conversation in request logs: user id, session time and session id.
     QString requestSessionId() const;
+    Services& services() const { return m_services; }
     OpenAiRepository& openAi() { return m_openAi; }
     AutoCodeContext& autoCode() { return m_autoCode; }
 
@@ -130,6 +133,7 @@ private:
     void storeReplacingLast(Message& message);
     Preferences& store() const;
 
+    Services& m_services;
     AppWriterRepository& m_appWriter;
     ConversationStore m_store;
     OpenAiRepository m_openAi;

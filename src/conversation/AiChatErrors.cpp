@@ -4,7 +4,7 @@
 
 #include "chat/HttpRequestError.h"
 #include "chat/StreamMarkers.h"
-#include "platform/AppContext.h"
+#include "remote/Services.h"
 #include "remote/AppWriterRepository.h"
 #include "remote/ProxySelection.h"
 #include "storage/PreferenceKeys.h"
@@ -18,9 +18,9 @@ namespace {
 
 const QString kResendToast = QStringLiteral("问题有点复杂, zu正在努力思考, 再等会儿吧!");
 
-QString withoutServiceSuffix(QString text)
+QString withoutServiceSuffix(const AppContext& context, QString text)
 {
-    const QString suffix = AppContext::instance().settings.serviceDomainSuffix();
+    const QString suffix = context.settings.serviceDomainSuffix();
     if (!suffix.isEmpty())
         text.remove(suffix);
     return text;
@@ -33,9 +33,9 @@ QCoro::Task<> askAgain(const AiChatBloc::OnResend& onResend, QString key, QStrin
     return onResend(AiChatBloc::Resend{std::move(key), std::move(question)});
 }
 
-void storeRandomProxy(Preferences& prefs)
+void storeRandomProxy(const Services& services)
 {
-    prefs.setString(prefkeys::kDynamicProxyUrl, randomOneProxyUrl());
+    services.preferences().setString(prefkeys::kDynamicProxyUrl, randomOneProxyUrl(services));
 }
 
 // The status code, text and flags of a request that failed with an exception.
@@ -100,8 +100,8 @@ QCoro::Task<> AiChatBloc::handleStreamRequestError(QString marker, UserState use
             co_return;
         }
     } else if (marker == markers::kContentEmpty && onResend) {
-        notifyUser(Notifier::Kind::Success,
-                   randomOneCopywritingMessage(QStringLiteral("kStreamResendCKey"), kResendToast));
+        m_services.notify(Notifier::Kind::Success,
+                   m_services.texts.randomOneCopywritingMessage(QStringLiteral("kStreamResendCKey"), kResendToast));
         co_await askAgain(onResend, QString(), question);
         co_return;
     }
@@ -109,48 +109,48 @@ QCoro::Task<> AiChatBloc::handleStreamRequestError(QString marker, UserState use
     Preferences& prefs = store();
     QString text = (useGPT4 ? QStringLiteral("GPT4暂不可用! ") : QString()) +
                    QStringLiteral("服务器请求异常，请联系开发人员。错误: ") + marker;
-    if (const auto table = randomOneErrorMessageNoDefault(marker))
+    if (const auto table = m_services.texts.randomOneErrorMessageNoDefault(marker))
         text = table->answer;
     if (marker == markers::kContentEmpty) {
-        QString proxyName = getProxyUrl(prefs, false);
-        proxyName.remove(AppContext::instance().settings.serviceDomainSuffix())
+        QString proxyName = getProxyUrl(m_services, false);
+        proxyName.remove(m_services.settings.serviceDomainSuffix())
             .remove(QStringLiteral("https://"));
-        if (usedSecurityMode(prefs)) {
-            text = randomOneCopywritingMessage(
+        if (usedSecurityMode(m_services)) {
+            text = m_services.texts.randomOneCopywritingMessage(
                 marker,
                 proxyName + QStringLiteral(", 无法访问芬铎服务器，可以尝试到 <我的页面> 关闭 <安全模式> 或者 "
                                            "<切换网络，重启APP>"));
             prefs.setBool(prefkeys::kAutoEnableSecurity, false);
-            prefs.setInt(prefkeys::kAutoEnableSecurityTime, AppContext::instance().platform.clock->nowMs());
+            prefs.setInt(prefkeys::kAutoEnableSecurityTime, m_services.nowMs());
         } else {
-            touchSecurityMode(prefs);
-            text = randomOneCopywritingMessage(
+            touchSecurityMode(m_services);
+            text = m_services.texts.randomOneCopywritingMessage(
                 marker, proxyName + QStringLiteral(
                                         ", 无法访问芬铎服务器，可以尝试到 <我的页面> 切换到 <安全模式> 或者 "
                                         "<切换网络，重启APP>"));
         }
     } else if (marker == markers::kContextFull) {
-        text = randomOneErrorMessage(marker,
+        text = m_services.texts.randomOneErrorMessage(marker,
                                      QStringLiteral("上下文容量已满，请 <右上角, 清空对话记录> 或者 <左上角, "
                                                     "关闭上下文对话> 或者 <降低问题复杂度> ~"));
     } else if (marker == markers::kConnectTimeout) {
-        text = randomOneErrorMessage(marker, QStringLiteral("请求超时, 请更换网络或者稍后重试 ~"));
+        text = m_services.texts.randomOneErrorMessage(marker, QStringLiteral("请求超时, 请更换网络或者稍后重试 ~"));
     } else if (marker == markers::kPreCostError) {
-        text = randomOneErrorMessage(
+        text = m_services.texts.randomOneErrorMessage(
             marker, QStringLiteral("当前铎值不足以支撑当前问题，请 <清空上下文> 或 <关闭GPT4> "
                                    "或 <充值永久铎值> 或 <明天再来体验>，Android/Windows/Mac "
                                    "已支持充值 ~"));
     }
     // A full context or a refused pre-charge is not the proxy's fault.
     if (marker != markers::kContextFull && marker != markers::kPreCostError)
-        storeRandomProxy(prefs);
+        storeRandomProxy(m_services);
     lastMessageSave(Message::system(text, MsgStatus::error), false);
 }
 
 QCoro::Task<> AiChatBloc::handleRequestError(UserState userState, std::exception_ptr error, OnResend onResend,
                                              QString question, bool usePrivateKey, QString key, bool useGPT4)
 {
-    storeRandomProxy(store());
+    storeRandomProxy(m_services);
     RequestFailure failure = classify(error);
     qWarning().noquote() << "send failed:" << failure.code << failure.text;
     if (failure.cancelled) {
@@ -166,7 +166,7 @@ QCoro::Task<> AiChatBloc::handleRequestError(UserState userState, std::exception
         failure.retry = true;
     if (!userState.isVisitor() && onResend && (failure.retry || failure.keyError)) {
         if (failure.retry) {
-            notifyUser(Notifier::Kind::Success, kResendToast);
+            m_services.notify(Notifier::Kind::Success, kResendToast);
             const QString current =
                 userState.usePrivateKey ? userState.aiKeyState.value : userState.serverKeyState.value;
             co_await askAgain(onResend, current, question);
@@ -185,7 +185,7 @@ QCoro::Task<> AiChatBloc::handleRequestError(UserState userState, std::exception
     }
     const bool keyRefused = failure.code == 401 || failure.code == 429;
     lastMessageSave(Message::system((useGPT4 && keyRefused ? QStringLiteral("GPT4暂不可用! ") : QString()) +
-                                        withoutServiceSuffix(failure.text),
+                                        withoutServiceSuffix(m_services, failure.text),
                                     MsgStatus::error),
                     false);
 }

@@ -3,7 +3,7 @@
 #include "conversation/AnswerPlan.h"
 
 #include "chat/StreamMarkers.h"
-#include "platform/AppContext.h"
+#include "remote/Services.h"
 #include "remote/AppWriterRepository.h"
 #include "remote/FunctionSwitch.h"
 #include "remote/GlobalRemoteConfig.h"
@@ -22,23 +22,25 @@ bool usable(const AiKeyState& key)
 }
 
 // The limit check of one GPT-4 balance: the refusal text, or none when the balance suffices.
-std::optional<QString> belowLimit(qint64 balance, int limit, const char* key, const QString& fallback)
+std::optional<QString> belowLimit(const SystemMessageTable& texts, qint64 balance, int limit, const char* key,
+                                  const QString& fallback)
 {
     if (balance >= limit)
         return std::nullopt;
-    return randomOneCopywritingMessageP(QString::fromLatin1(key), fallback, QString::number(limit));
+    return texts.randomOneCopywritingMessageP(QString::fromLatin1(key), fallback, QString::number(limit));
 }
 
-std::optional<QString> gpt4Refusal(const UserPerformance& user, const GPT4DataModel& limits)
+std::optional<QString> gpt4Refusal(const SystemMessageTable& texts, const UserPerformance& user,
+                                   const GPT4DataModel& limits)
 {
-    if (auto text = belowLimit(user.coin, limits.fenxCoinLimit, "kGPT4Limit1CKey",
+    if (auto text = belowLimit(texts, user.coin, limits.fenxCoinLimit, "kGPT4Limit1CKey",
                                QStringLiteral("对不起，您的免费铎值，低于限制: xxxxx, 暂时无法使用 GPT4!")))
         return text;
-    if (auto text = belowLimit(user.coinVip, limits.fenxCoinVipLimit, "kGPT4Limit2CKey",
+    if (auto text = belowLimit(texts, user.coinVip, limits.fenxCoinVipLimit, "kGPT4Limit2CKey",
                                QStringLiteral("对不起，您的永久铎值，低于限制: xxxxx, 暂时无法使用 GPT4, "
                                               "永久铎值可以在我的页面查看，可以通过邀请朋友获得!")))
         return text;
-    return belowLimit(user.coin + user.coinVip, limits.fenxCoinTotalLimit, "kGPT4Limit3CKey",
+    return belowLimit(texts, user.coin + user.coinVip, limits.fenxCoinTotalLimit, "kGPT4Limit3CKey",
                       QStringLiteral("对不起，您的 免费铎值 + 永久铎值，低于限制: xxxxx, 暂时无法使用 GPT4, "
                                      "永久铎值可以在我的页面查看，可以通过邀请朋友获得!"));
 }
@@ -48,17 +50,17 @@ std::optional<QString> gpt4Refusal(const UserPerformance& user, const GPT4DataMo
 QCoro::Task<> AiChatBloc::send(QString question, OnCost onCost, OnSuccess onSuccess, UserState userState,
                                bool autoResend, OnResend onResend)
 {
-    const auto remote = GlobalRemoteConfig::current();
-    AppContext& context = AppContext::instance();
-    if (belowMinAppVersion()) {
+    const auto remote = m_services.remote.current();
+    AppContext& context = m_services;
+    if (belowMinAppVersion(m_services)) {
         lastMessageSave(Message::answer(MsgStatus::success, remote->minAppVersionContent));
         co_return;
     }
     if (userState.performance && userState.useGPT4 &&
-        funcEnable(funckeys::kEnableNewGPT4ApiKeyRequest, context.currentUserId)) {
+        funcEnable(m_services, funckeys::kEnableNewGPT4ApiKeyRequest, context.currentUserId)) {
         // A record that cannot be read lets the question pass.
-        if (const auto limits = readGpt4RequestData(secretStore())) {
-            if (const auto refusal = gpt4Refusal(*userState.performance, *limits)) {
+        if (const auto limits = readGpt4RequestData(m_services.secrets())) {
+            if (const auto refusal = gpt4Refusal(m_services.texts, *userState.performance, *limits)) {
                 lastMessageSave(Message::answer(MsgStatus::error, *refusal));
                 co_return;
             }
@@ -88,7 +90,7 @@ QCoro::Task<> AiChatBloc::send(QString question, OnCost onCost, OnSuccess onSucc
     }
     if (!usable(userState.serverKeyState) && !usable(userState.aiKeyState)) {
         lastMessageSave(
-            Message::system(randomOneErrorMessage(markers::kKeyEmpty,
+            Message::system(m_services.texts.randomOneErrorMessage(markers::kKeyEmpty,
                                                   QStringLiteral("服务器不稳定，请报告管理员并重启APP ~")),
                             MsgStatus::error),
             false);
@@ -118,12 +120,12 @@ QCoro::Task<> AiChatBloc::send(QString question, OnCost onCost, OnSuccess onSucc
         if (isTest)
             return true;
         if (needed >= state().openAiConfig.maxFenxCoinHintSize) {
-            QString hint = randomOneCopywritingMessage(
+            QString hint = m_services.texts.randomOneCopywritingMessage(
                 QStringLiteral("kFenxCoinHintCKey"),
                 QStringLiteral("本次询问至少会扣除 xxxxx 铎值，已经达到您设置的限额。如果不需要提示，请到 "
                                "<我的->对话参数配置> 页面进行设置!"));
             hint.replace(QStringLiteral("xxxxx"), QString::number(qRound64(needed)));
-            notifyUser(Notifier::Kind::Success, hint, 6);
+            m_services.notify(Notifier::Kind::Success, hint, 6);
         }
         plan->preCharged = usedTokens;
         cost(user, usedTokens, plan->multiple, plan->onCost);

@@ -3,7 +3,7 @@
 #include "conversation/AiChatBloc.h"
 
 #include "autocode/AutoCodeSteps.h"
-#include "platform/AppContext.h"
+#include "remote/Services.h"
 #include "remote/AppWriterRepository.h"
 #include "remote/GlobalRemoteConfig.h"
 #include "storage/PreferenceKeys.h"
@@ -46,7 +46,7 @@ QCoro::Task<> AiChatBloc::init()
         }
     }
     if (!haveConfig) {
-        const RemoteOpenAiConfig& remote = GlobalRemoteConfig::current()->newOpenAiConfig;
+        const RemoteOpenAiConfig& remote = m_services.remote.current()->newOpenAiConfig;
         config.temperature = remote.temperature;
         config.maxTokens = remote.maxTokens;
         config.maxFenxCoinHintSize = remote.maxFenxCoinHintSize;
@@ -193,7 +193,7 @@ void AiChatBloc::deleteMessage(const Message& message)
 {
     QList<Message> messages = state().messages.messages();
     if (messages.size() < 2) {
-        notifyUser(Notifier::Kind::Success, randomOneCopywritingMessage(QStringLiteral("kDeleteLimitCKey"),
+        m_services.notify(Notifier::Kind::Success, m_services.texts.randomOneCopywritingMessage(QStringLiteral("kDeleteLimitCKey"),
                                                                         QStringLiteral("最少留一个消息吧!")));
         return;
     }
@@ -213,7 +213,7 @@ void AiChatBloc::changeMessage(const Message& message)
     if (position < 0)
         return;
     // An edited answer has a new digest and so gets a folder of its own.
-    const Tuple2 files = AutoCodeSteps::chatToFiles(message.content);
+    const Tuple2 files = AutoCodeSteps::chatToFiles(m_services, message.content);
     MessageChanges changes;
     changes.extraJson = QString::fromStdString(files.toJson().dump());
     const Message changed = message.copyWith(changes);

@@ -3,10 +3,9 @@
 #include "autocode/AutoCodeSteps.h"
 #include "autocode/AutoCodeTexts.h"
 #include "conversation/AiChatBloc.h"
-#include "platform/AppContext.h"
+#include "remote/Services.h"
 #include "platform/Notifier.h"
 #include "remote/AppWriterRepository.h"
-#include "remote/GlobalRemoteConfig.h"
 #include "texts/SystemMessageTable.h"
 
 #include <QCryptographicHash>
@@ -26,7 +25,7 @@ std::optional<AliyunOSSModel> freshest(const AiChatBloc& chat, const std::option
 
 void uploadFailed(AiChatBloc& chat, const QString& text)
 {
-    notifyUser(Notifier::Kind::Error, text);
+    chat.services().notify(Notifier::Kind::Error, text);
     const bool force = true;
     chat.fetchAliOSSData(force);
 }
@@ -36,15 +35,16 @@ void uploadFailed(AiChatBloc& chat, const QString& text)
 QCoro::Task<> browserHtmlPreview(AiChatBloc& chat, Message message)
 {
     const std::optional<AliyunOSSModel> held = chat.state().aliyunOSSModel;
+    Services& services = chat.services();
     co_await chat.fetchAliOSSData();
-    const Tuple2 folder = chatToFiles(message.content);
+    const Tuple2 folder = chatToFiles(services, message.content);
     const std::optional<AliyunOSSModel> credentials = freshest(chat, held);
-    const Tuple2 uploaded = co_await uploadDir(folder.item1, credentials);
+    const Tuple2 uploaded = co_await uploadDir(services, folder.item1, credentials);
     if (uploaded.item1.isEmpty()) {
         uploadFailed(chat, uploaded.item2);
         co_return;
     }
-    const auto& opener = AppContext::instance().platform.urlOpener;
+    const auto& opener = services.platform.urlOpener;
     if (!opener || !opener->openUrl(uploaded.item1))
         qWarning().noquote() << "AutoCode: cannot open" << uploaded.item1;
 }
@@ -53,46 +53,50 @@ QCoro::Task<std::optional<Tuple2>> shareOrSaveHtml(AiChatBloc& chat, QString ans
                                                    std::optional<AliyunOSSModel> credentials, QString name,
                                                    bool share)
 {
+    Services& services = chat.services();
     co_await chat.fetchAliOSSData();
     const std::optional<AliyunOSSModel> current = freshest(chat, credentials);
-    const Tuple2 folder = chatToFiles(answer);
-    const Tuple2 uploaded = co_await uploadDir(folder.item1, current);
+    const Tuple2 folder = chatToFiles(services, answer);
+    const Tuple2 uploaded = co_await uploadDir(services, folder.item1, current);
     if (uploaded.item1.isEmpty()) {
         uploadFailed(chat, uploaded.item2);
         co_return std::nullopt;
     }
 
-    const auto remote = GlobalRemoteConfig::current();
+    const auto remote = services.remote.current();
     const QString entryAddress =
         remote->autoCodeParam.shareBaseUrl + QFileInfo(folder.item1).fileName() + u'/' + folder.item2;
-    const QString page = buildEnterHtml(remote->autoCodeParam.shareTitleDefaultImageUrl, entryAddress, name);
-    const std::optional<QString> address = co_await saveAndUploadFile(answer, page, current);
+    const QString page =
+        buildEnterHtml(*remote, remote->autoCodeParam.shareTitleDefaultImageUrl, entryAddress, name);
+    const std::optional<QString> address = co_await saveAndUploadFile(services, answer, page, current);
     if (!address) {
-        notifyUser(Notifier::Kind::Error, autocodetexts::kOperationFailed);
+        services.notify(Notifier::Kind::Error, autocodetexts::kOperationFailed);
         co_return std::nullopt;
     }
 
     if (share) {
-        if (const auto& clipboard = AppContext::instance().platform.clipboard)
-            clipboard->setText(shareText(name, *address));
-        notifyUser(Notifier::Kind::Success,
-                   randomOneCopywritingMessage(autocodetexts::kShareLinkOkKey, autocodetexts::kShareLinkOk),
-                   5);
+        if (const auto& clipboard = services.platform.clipboard)
+            clipboard->setText(shareText(services.texts, name, *address));
+        services.notify(Notifier::Kind::Success,
+                        services.texts.randomOneCopywritingMessage(autocodetexts::kShareLinkOkKey,
+                                                                   autocodetexts::kShareLinkOk),
+                        5);
     } else {
-        notifyUser(Notifier::Kind::Success,
-                   randomOneCopywritingMessage(autocodetexts::kSaveOkKey, autocodetexts::kSaveOk), 5);
+        services.notify(Notifier::Kind::Success,
+                        services.texts.randomOneCopywritingMessage(autocodetexts::kSaveOkKey, autocodetexts::kSaveOk),
+                        5);
     }
     co_return Tuple2{name, *address};
 }
 
-QString shareText(const QString& name, const QString& address)
+QString shareText(const SystemMessageTable& texts, const QString& name, const QString& address)
 {
-    return randomOneCopywritingMessageP(autocodetexts::kShareCopyKey, autocodetexts::kShareCopy, name,
-                                        address);
+    return texts.randomOneCopywritingMessageP(autocodetexts::kShareCopyKey, autocodetexts::kShareCopy, name,
+                                              address);
 }
 
-void recordShare(AppWriterRepository& appWriter, const QList<Message>& session, bool useGPT4,
-                 const QString& answer, const Tuple2& shared)
+void recordShare(const Services& services, AppWriterRepository& appWriter, const QList<Message>& session,
+                 bool useGPT4, const QString& answer, const Tuple2& shared)
 {
     QString mainPrompt;
     for (auto it = session.crbegin(); it != session.crend(); ++it) {
@@ -102,8 +106,9 @@ void recordShare(AppWriterRepository& appWriter, const QList<Message>& session, 
         }
     }
     const QString model =
-        useGPT4 ? getModelName(QStringLiteral("kGPT4ModelKey"), QStringLiteral("gpt-4-0613"))
-                : getModelName(QStringLiteral("kGPT35TurboModelKey"), QStringLiteral("gpt-3.5-turbo-0613"));
+        useGPT4 ? services.texts.getModelName(QStringLiteral("kGPT4ModelKey"), QStringLiteral("gpt-4-0613"))
+                : services.texts.getModelName(QStringLiteral("kGPT35TurboModelKey"),
+                                              QStringLiteral("gpt-3.5-turbo-0613"));
     const QString md5 =
         QString::fromLatin1(QCryptographicHash::hash(answer.toUtf8(), QCryptographicHash::Md5).toHex());
     // Recorded on its own; the share has already succeeded for the user.
@@ -113,7 +118,7 @@ void recordShare(AppWriterRepository& appWriter, const QList<Message>& session, 
             co_await backend->autoCodeShare(userId, title, address, prompt, useModel, digest);
         if (!recorded.status)
             qWarning().noquote() << "AutoCode: the share was not recorded:" << recorded.msg;
-    }(&appWriter, AppContext::instance().currentUserId, shared.item1, shared.item2, mainPrompt, model, md5);
+    }(&appWriter, services.currentUserId, shared.item1, shared.item2, mainPrompt, model, md5);
 }
 
 } // namespace fenx::AutoCodeSteps

@@ -12,6 +12,8 @@ namespace fenx {
 
 class AiChatBloc;
 class AppWriterRepository;
+class Services;
+class SystemMessageTable;
 
 // What the buttons of a generated result start: the full preview in the system browser, and sharing
 // or saving the spell under a name. The name is asked for by the screen before the flow starts.
@@ -29,12 +31,12 @@ QCoro::Task<std::optional<Tuple2>> shareOrSaveHtml(AiChatBloc& chat, QString ans
                                                    bool share);
 
 // The share text put on the clipboard.
-QString shareText(const QString& name, const QString& address);
+QString shareText(const SystemMessageTable& texts, const QString& name, const QString& address);
 
 // Records a finished share or save with the backend, without waiting for it: the user, the title and
 // address, the question that started the spell, the model in use and the answer's digest.
-void recordShare(AppWriterRepository& appWriter, const QList<Message>& session, bool useGPT4,
-                 const QString& answer, const Tuple2& shared);
+void recordShare(const Services& services, AppWriterRepository& appWriter, const QList<Message>& session,
+                 bool useGPT4, const QString& answer, const Tuple2& shared);
 
 } // namespace AutoCodeSteps
 

@@ -2,7 +2,7 @@
 
 #include "account/UserBloc.h"
 #include "conversation/AiChatBloc.h"
-#include "platform/AppContext.h"
+#include "remote/Services.h"
 #include "remote/AnalyticsNames.h"
 #include "remote/AppWriterRepository.h"
 #include "remote/FunctionSwitch.h"
@@ -22,17 +22,12 @@ namespace fenx {
 
 namespace {
 
-qint64 nowMs()
-{
-    return AppContext::instance().platform.clock->nowMs();
-}
-
 // Whether the period of key has passed; when it has, now is stored under it.
-bool due(const QString& key, int days, int hours)
+bool due(const AppContext& context, const QString& key, int days, int hours)
 {
-    if (!checkKeyTime(key, days, hours))
+    if (!checkKeyTime(context, key, days, hours))
         return false;
-    AppContext::instance().platform.preferences->setInt(key, nowMs());
+    context.preferences().setInt(key, context.nowMs());
     return true;
 }
 
@@ -47,9 +42,10 @@ bool writeText(const QString& path, const QString& text)
 
 } // namespace
 
-ChatLogic::ChatLogic(AiChatBloc& chat, UserBloc& user, AppWriterRepository& appWriter,
+ChatLogic::ChatLogic(Services& services, AiChatBloc& chat, UserBloc& user, AppWriterRepository& appWriter,
                      RemoteConfigRepository& remoteConfig)
-    : m_chat(chat)
+    : m_services(services)
+    , m_chat(chat)
     , m_user(user)
     , m_appWriter(appWriter)
     , m_remoteConfig(remoteConfig)
@@ -59,8 +55,8 @@ QCoro::Task<> ChatLogic::sendMessage(QString question)
 {
     chatUpdate();
     const bool useGPT4 = m_user.state().useGPT4;
-    LoggingUploader::onEventTwo(umeng::kAsk, umeng::chatPageName(), 0,
-                                umeng::flagExtra(QStringLiteral("useGPT4"), sEnableGPT4(useGPT4)));
+    m_services.logging.onEventTwo(umeng::kAsk, umeng::chatPageName(m_services), 0,
+                                umeng::flagExtra(QStringLiteral("useGPT4"), sEnableGPT4(m_services, useGPT4)));
 
     // The charges and the answer may end after this logic has gone (its page closed).
     AiChatBloc::OnCost onCost = m_lifetime.guard([this](const Coin& coin) {
@@ -75,10 +71,10 @@ QCoro::Task<> ChatLogic::sendMessage(QString question)
         payload["cost"] = totalTokens;
         payload["multiple"] = multiple;
         payload["useGPT4"] = gpt4;
-        LoggingUploader::onEventTwo(umeng::kAnswer, umeng::chatPageName(), 0,
+        m_services.logging.onEventTwo(umeng::kAnswer, umeng::chatPageName(m_services), 0,
                                     QString::fromStdString(payload.dump()));
-        const QString userId = AppContext::instance().currentUserId;
-        const bool detailed = funcEnable(funckeys::kEnableNewLogRequest, userId, false, true) &&
+        const QString userId = m_services.currentUserId;
+        const bool detailed = funcEnable(m_services, funckeys::kEnableNewLogRequest, userId, false, true) &&
                               !m_chat.state().realMessages().isEmpty();
         if (detailed)
             m_appWriter.requestLog(totalTokens, multiple, gpt4, userId, answer, question,
@@ -92,7 +88,7 @@ QCoro::Task<> ChatLogic::sendMessage(QString question)
             co_return;
         if (!resend.key.isEmpty()) {
             if (m_user.state().useGPT4)
-                AppContext::instance().gpt4Key = resend.key;
+                m_services.gpt4Key = resend.key;
             else
                 m_user.updateKey(resend.key);
         }
@@ -108,15 +104,15 @@ QCoro::Task<> ChatLogic::chatUpdate()
 {
     const Lifetime::Watch alive = m_lifetime.watch();
     try {
-        const auto remote = GlobalRemoteConfig::current();
+        const auto remote = m_services.remote.current();
         const NetworkParam& network = remote->networkParam;
         const int period = std::max(1, network.chatUpdateHourDuration);
         const bool signedIn = !m_user.state().isVisitor();
-        Preferences& prefs = *AppContext::instance().platform.preferences;
+        Preferences& prefs = m_services.preferences();
 
-        if (signedIn && due(prefkeys::kFullCoinUpdateTimeChat, 0, period))
-            m_appWriter.getCoinOrFull(AppContext::instance().currentUserId);
-        if (due(prefkeys::kRemoteConfigUpdateTime, 0, period)) {
+        if (signedIn && due(m_services, prefkeys::kFullCoinUpdateTimeChat, 0, period))
+            m_appWriter.getCoinOrFull(m_services.currentUserId);
+        if (due(m_services, prefkeys::kRemoteConfigUpdateTime, 0, period)) {
             RemoteConfigRepository::InitRequest fromBackend = [this]() -> QCoro::Task<QString> {
                 const auto record = co_await m_appWriter.initRequest();
                 co_return record.data.value_or(QString());
@@ -125,23 +121,23 @@ QCoro::Task<> ChatLogic::chatUpdate()
             if (!alive)
                 co_return;
         }
-        if (due(prefkeys::kDynamicProxyUrlUpdateTime, 0, network.proxyUrlUpdateHourDuration))
-            prefs.setString(prefkeys::kDynamicProxyUrl, randomOneProxyUrl());
-        if (due(prefkeys::kAutoEnableSecurityTime, network.autoSecurityModeLengthDay, 0))
+        if (due(m_services, prefkeys::kDynamicProxyUrlUpdateTime, 0, network.proxyUrlUpdateHourDuration))
+            prefs.setString(prefkeys::kDynamicProxyUrl, randomOneProxyUrl(m_services));
+        if (due(m_services, prefkeys::kAutoEnableSecurityTime, network.autoSecurityModeLengthDay, 0))
             prefs.setBool(prefkeys::kAutoEnableSecurity, false);
-        if (signedIn && due(prefkeys::k35KeyUpdateTime, 0, network.keyUpdateHourDuration)) {
+        if (signedIn && due(m_services, prefkeys::k35KeyUpdateTime, 0, network.keyUpdateHourDuration)) {
             const auto key = co_await m_appWriter.requestKey();
             if (!alive)
                 co_return;
             if (key.status && key.data && !key.data->isEmpty())
                 m_user.updateKey(*key.data);
         }
-        if (signedIn && due(prefkeys::k4KeyUpdateTime, 0, network.keyUpdateHourDuration)) {
+        if (signedIn && due(m_services, prefkeys::k4KeyUpdateTime, 0, network.keyUpdateHourDuration)) {
             const auto key = co_await m_appWriter.requestKey(true);
             if (!alive)
                 co_return;
             if (key.status && key.data && !key.data->isEmpty())
-                AppContext::instance().gpt4Key = *key.data;
+                m_services.gpt4Key = *key.data;
         }
         m_appWriter.requestSystemMessageAndFill(false);
     } catch (const std::exception& error) {
@@ -166,12 +162,12 @@ QString ChatLogic::shareText(const QList<Message>& messages, const QString& user
 
 void ChatLogic::shareSaveMessage(const QList<Message>& messages)
 {
-    LoggingUploader::onEvent(umeng::kExportChatlogDirectly, umeng::kChatPageOnline);
+    m_services.logging.onEvent(umeng::kExportChatlogDirectly, umeng::kChatPageOnline);
     const auto& performance = m_user.state().performance;
     const QString text = shareText(messages, performance ? performance->username : QString());
-    const Platform& platform = AppContext::instance().platform;
+    const Platform& platform = m_services.platform;
     const QString fileName =
-        QStringLiteral("fenx_share_") + QString::number(nowMs()) + QStringLiteral(".txt");
+        QStringLiteral("fenx_share_") + QString::number(m_services.nowMs()) + QStringLiteral(".txt");
     if (platform.os == OperatingSystem::IOS) {
         if (platform.share)
             platform.share->share(text);
@@ -189,9 +185,9 @@ void ChatLogic::shareSaveMessage(const QList<Message>& messages)
     if (!folder)
         return;
     if (writeText(QDir(*folder).filePath(fileName), text))
-        notifyUser(Notifier::Kind::Success, QStringLiteral("保存成功"));
+        m_services.notify(Notifier::Kind::Success, QStringLiteral("保存成功"));
     else
-        notifyUser(Notifier::Kind::Error, QStringLiteral("保存失败，请检查文件夹的写入权限"));
+        m_services.notify(Notifier::Kind::Error, QStringLiteral("保存失败，请检查文件夹的写入权限"));
 }
 
 } // namespace fenx

@@ -10,6 +10,8 @@
 
 namespace fenx {
 
+class Services;
+
 class AiChatBloc;
 class AppWriterRepository;
 class RemoteConfigRepository;
@@ -19,7 +21,7 @@ class UserBloc;
 // logs, the charges reaching the user state and one automatic resend; and exports conversations as text.
 class ChatLogic {
 public:
-    ChatLogic(AiChatBloc& chat, UserBloc& user, AppWriterRepository& appWriter,
+    ChatLogic(Services& services, AiChatBloc& chat, UserBloc& user, AppWriterRepository& appWriter,
               RemoteConfigRepository& remoteConfig);
 
     // The task ends when the answer (or its resend) has ended.
@@ -33,6 +35,7 @@ public:
     static QString shareText(const QList<Message>& messages, const QString& userName);
 
 private:
+    Services& m_services;
     AiChatBloc& m_chat;
     UserBloc& m_user;
     AppWriterRepository& m_appWriter;

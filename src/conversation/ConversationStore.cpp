@@ -1,6 +1,5 @@
 #include "conversation/ConversationStore.h"
 
-#include "platform/AppContext.h"
 #include "storage/BackupFile.h"
 #include "storage/DbError.h"
 #include "storage/LocalDb.h"
@@ -17,21 +16,17 @@ const QString kNewSessionTitle = QStringLiteral("临时会话");
 // Between two writes of a growing answer; a write per piece would cost a disk flush per token.
 constexpr qint64 kStreamStoreIntervalMs = 1000;
 
-qint64 nowMs()
-{
-    return AppContext::instance().platform.clock->nowMs();
-}
-
 } // namespace
 
-ConversationStore::ConversationStore(LocalDb& db)
+ConversationStore::ConversationStore(LocalDb& db, const AppContext& context)
     : m_db(db)
+    , m_context(context)
 {}
 
 SessionPo ConversationStore::newSession(qint64 id)
 {
     SessionDao& sessions = m_db.sessionDao();
-    SessionPo row = SessionPo::newRow(kNewSessionTitle, QString(), id);
+    SessionPo row = SessionPo::newRow(kNewSessionTitle, QString(), m_context.nowMs(), id);
     sessions.insert(row);
     row.id = sessions.queryLastId().value_or(0);
     return row;
@@ -58,14 +53,14 @@ ConversationStore::Loaded ConversationStore::load()
 
 void ConversationStore::insert(Message& message)
 {
-    const MessagePo row = MessagePo::newRow(message, m_sessionId);
+    const MessagePo row = MessagePo::newRow(message, m_sessionId, m_context.nowMs());
     m_db.messageDao().insert(row);
     message.createAt = row.createAt;
 }
 
 void ConversationStore::update(const Message& message)
 {
-    MessagePo row = MessagePo::newRow(message, m_sessionId);
+    MessagePo row = MessagePo::newRow(message, m_sessionId, m_context.nowMs());
     row.createAt = message.createAt;
     m_db.messageDao().update(row, m_sessionId);
 }
@@ -81,13 +76,13 @@ void ConversationStore::storeStreamed(Message& message)
         m_streamed && m_streamed->generateId == message.generateId && m_streamed->sessionId == m_sessionId;
     if (!known && message.content.isEmpty())
         return;
-    const qint64 now = nowMs();
+    const qint64 now = m_context.nowMs();
     // A clock set back writes at once rather than waiting for the time it had reached.
     if (known && now >= m_streamed->writtenAt && now - m_streamed->writtenAt < kStreamStoreIntervalMs) {
         message.createAt = m_streamed->createAt;
         return;
     }
-    MessagePo row = MessagePo::newRow(message, m_sessionId);
+    MessagePo row = MessagePo::newRow(message, m_sessionId, m_context.nowMs());
     try {
         MessageDao& messages = m_db.messageDao();
         if (known) {
@@ -110,7 +105,7 @@ void ConversationStore::storeReplacingLast(Message& message, const QString& last
 {
     const bool streamedIsLast =
         m_streamed && m_streamed->sessionId == m_sessionId && lastGenerateId == m_streamed->generateId;
-    MessagePo row = MessagePo::newRow(message, m_sessionId);
+    MessagePo row = MessagePo::newRow(message, m_sessionId, m_context.nowMs());
     if (streamedIsLast) {
         message.generateId = row.generateId = m_streamed->generateId;
         m_streamed.reset();
@@ -126,8 +121,8 @@ void ConversationStore::replaceAll(QList<Message>& messages)
     MessageDao& messageDao = m_db.messageDao();
     messageDao.deleteBySessionId(m_sessionId);
     for (qsizetype i = 0; i < messages.size(); ++i) {
-        MessagePo row = MessagePo::newRow(messages[i], m_sessionId);
-        row.createAt = nowMs() + i;
+        MessagePo row = MessagePo::newRow(messages[i], m_sessionId, m_context.nowMs());
+        row.createAt = m_context.nowMs() + i;
         messageDao.insert(row);
         messages[i].createAt = row.createAt;
     }
@@ -182,7 +177,7 @@ void ConversationStore::rename(qint64 id, const QString& title)
 
 void ConversationStore::importBackup(const QString& file)
 {
-    m_sessionId = importBackupFile(m_db.database(), file);
+    m_sessionId = importBackupFile(m_db.database(), *m_context.platform.clock, file);
 }
 
 } // namespace fenx

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "remote/Services.h"
 #include "storage/Message.h"
 #include "storage/SessionPo.h"
 
@@ -16,7 +17,8 @@ class LocalDb;
 // them (DbError), except while an answer streams, where a failed write only loses the safeguard.
 class ConversationStore {
 public:
-    explicit ConversationStore(LocalDb& db);
+    // Rows are stamped with the context's clock.
+    ConversationStore(LocalDb& db, const AppContext& context);
 
     struct Loaded {
         QList<SessionPo> sessions;
@@ -65,6 +67,7 @@ private:
     SessionPo newSession(qint64 id = -1);
 
     LocalDb& m_db;
+    const AppContext& m_context;
     qint64 m_sessionId = 0;
     qint64 m_sessionTime = 0;
     struct StreamedRow {

@@ -3,33 +3,30 @@
 #include "platform/MemoryPreferences.h"
 #include "platform/MemorySecretStore.h"
 
+#include <QDebug>
+
 namespace fenx {
 
-AppContext& AppContext::instance()
-{
-    static AppContext context;
-    return context;
-}
-
 AppContext::AppContext()
-{
-    reset();
-}
+    : platform(defaultPlatform())
+{}
 
-void AppContext::reset()
+Platform AppContext::defaultPlatform()
 {
-    platform = Platform{};
+    Platform platform;
     platform.clock = std::make_shared<SystemClock>();
     platform.random = std::make_shared<SystemRandom>();
     platform.preferences = std::make_shared<MemoryPreferences>();
     platform.secrets = std::make_shared<MemorySecretStore>();
-    settings = DeploymentSettings{};
-    notifier.reset();
-    currentUserId.clear();
-    currentAppVersion.clear();
-    gpt4Key.clear();
-    usePrivateKey = false;
-    useAutoCode = false;
+    return platform;
+}
+
+void AppContext::notify(Notifier::Kind kind, const QString& text, double seconds) const
+{
+    if (notifier)
+        notifier->notify(kind, text, seconds);
+    else
+        qInfo().noquote() << "notice:" << text;
 }
 
 } // namespace fenx

@@ -8,12 +8,20 @@
 
 namespace fenx {
 
-// The process-wide values of one run: the host services in force, the deployment settings and the
-// few values every subsystem reads (the signed-in user, the running version, the GPT-4 key, the
-// private-key and AutoCode flags). One small object, so tests can reset it between cases.
+// The values of one run that every layer reads: the host services in force, the deployment settings,
+// where notices go, and the signed-in user, running version, GPT-4 key and the private-key and
+// AutoCode flags. Part of the services object the application's root builds and hands in; a test
+// builds a fresh one.
 class AppContext {
 public:
-    static AppContext& instance();
+    // A fresh run: built-in settings, host operating system, system clock and random source, in-memory
+    // preference and secret stores, no other services, empty values.
+    AppContext();
+    AppContext(const AppContext&) = delete;
+    // The host services of a fresh run: the host operating system, system clock and random source,
+    // in-memory preference and secret stores, no other services.
+    static Platform defaultPlatform();
+    AppContext& operator=(const AppContext&) = delete;
 
     Platform platform;
     DeploymentSettings settings;
@@ -26,23 +34,11 @@ public:
     bool usePrivateKey = false;
     bool useAutoCode = false;
 
-    // Back to a fresh process: built-in settings, host operating system, system clock and random
-    // source, in-memory preference and secret stores, no other services, empty values.
-    void reset();
-
-private:
-    AppContext();
+    qint64 nowMs() const { return platform.clock->nowMs(); }
+    Preferences& preferences() const { return *platform.preferences; }
+    SecretStore& secrets() const { return *platform.secrets; }
+    // Shows a notice when a notifier is installed; prints it otherwise.
+    void notify(Notifier::Kind kind, const QString& text, double seconds = 2) const;
 };
-
-// Shorthands for the values read most often.
-inline AppContext& appContext()
-{
-    return AppContext::instance();
-}
-
-inline SecretStore& secretStore()
-{
-    return *AppContext::instance().platform.secrets;
-}
 
 } // namespace fenx

@@ -1,16 +1,13 @@
 #include "platform/ApplicationExit.h"
 
-#include "platform/AppContext.h"
-
 #include <QCoreApplication>
 #include <QTimer>
 
 namespace fenx {
 
-void closeApplicationLater(int delayMs)
+void closeApplicationLater(const Platform& platform, int delayMs)
 {
-    QTimer::singleShot(delayMs, QCoreApplication::instance(), [] {
-        const auto& windowManager = AppContext::instance().platform.windowManager;
+    QTimer::singleShot(delayMs, QCoreApplication::instance(), [windowManager = platform.windowManager] {
         if (windowManager)
             windowManager->close();
         else

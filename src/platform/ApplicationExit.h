@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/Platform.h"
+
 namespace fenx {
 
-// Ends the program after delayMs: closes the main window through the window manager (which quits the
-// application), or quits the event loop where there is no window manager.
-void closeApplicationLater(int delayMs);
+// Ends the program after delayMs: closes the main window through the platform's window manager (which
+// quits the application), or quits the event loop where there is no window manager.
+void closeApplicationLater(const Platform& platform, int delayMs);
 
 } // namespace fenx

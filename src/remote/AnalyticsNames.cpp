@@ -4,9 +4,9 @@
 
 namespace fenx {
 
-QString umeng::chatPageName()
+QString umeng::chatPageName(const AppContext& context)
 {
-    return AppContext::instance().usePrivateKey ? kChatPageOffline : kChatPageOnline;
+    return context.usePrivateKey ? kChatPageOffline : kChatPageOnline;
 }
 
 QString umeng::flagExtra(const QString& name, bool value)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/AppContext.h"
+
 #include <QString>
 
 // The fixed page names, event names and error tags reported to the analytics service.
@@ -64,7 +66,7 @@ inline const QString kErrorSystemMessage = QStringLiteral("systemMessage");
 inline const QString kChannel = QStringLiteral("Umeng");
 
 // The chat page's name: offline while the user chats with a private key, online otherwise.
-QString chatPageName();
+QString chatPageName(const AppContext& context);
 
 // The extra text of the switch events, e.g. {"useGPT4": true}.
 QString flagExtra(const QString& name, bool value);

@@ -2,7 +2,7 @@
 #include "remote/AppWriterFailures.h"
 #include "remote/AppWriterRepository.h"
 
-#include "platform/AppContext.h"
+#include "remote/Services.h"
 #include "remote/AnalyticsNames.h"
 #include "remote/FunctionSwitch.h"
 #include "remote/LoggingUploader.h"
@@ -21,24 +21,19 @@ namespace {
 const QString kDefaultAvatar = QStringLiteral("assets/images/default_avatar.png");
 constexpr int kFirstLoginHintDelayMs = 3000;
 
-qint64 nowMs()
-{
-    return AppContext::instance().platform.clock->nowMs();
-}
-
-AuthState loginFailure(const BackendFailure& failure)
+AuthState loginFailure(const Services& services, const BackendFailure& failure)
 {
     QString text;
     if (failure.isBackendError()) {
         const QString fallback = failure.code == 401   ? QStringLiteral("用户名或密码错误!")
                                  : failure.code == 429 ? QStringLiteral("多次登录失败，请稍后再试!")
                                                        : QString();
-        text = randomOneCopywritingMessage(QStringLiteral("kLoginErrorCKey") + QString::number(failure.code),
-                                           fallback);
+        text = services.texts.randomOneCopywritingMessage(
+            QStringLiteral("kLoginErrorCKey") + QString::number(failure.code), fallback);
     } else {
         text = QStringLiteral("登录失败，请检查网络，重新启动 APP!");
     }
-    reportFailure(umeng::kErrorAuthByUsername, failure.describe() + QLatin1Char(' ') + text);
+    reportFailure(services.logging, umeng::kErrorAuthByUsername, failure.describe() + QLatin1Char(' ') + text);
     return AuthFailure{text};
 }
 
@@ -46,10 +41,10 @@ AuthState loginFailure(const BackendFailure& failure)
 
 void AppWriterRepository::signInAnalytics(const QString& userId)
 {
-    AppContext::instance().currentUserId = userId;
-    if (isPhone(AppContext::instance().platform.os)) {
-        LoggingUploader::signOut();
-        LoggingUploader::signIn(userId);
+    m_services.currentUserId = userId;
+    if (isPhone(m_services.platform.os)) {
+        m_services.logging.signOut();
+        m_services.logging.signIn(userId);
     }
 }
 
@@ -64,8 +59,8 @@ QCoro::Task<BackendOutcome<bool>> AppWriterRepository::gpt4Flag()
 
 void AppWriterRepository::storeCredential()
 {
-    if (!secretStore().write(prefkeys::kLoginCredential, QString::fromUtf8(m_client.sessionCredential())))
-        secretStore().remove(prefkeys::kLoginCredential);
+    if (!m_services.secrets().write(prefkeys::kLoginCredential, QString::fromUtf8(m_client.sessionCredential())))
+        m_services.secrets().remove(prefkeys::kLoginCredential);
 }
 
 QCoro::Task<> AppWriterRepository::signOut()
@@ -73,7 +68,7 @@ QCoro::Task<> AppWriterRepository::signOut()
     // Forgotten here first, so a program ended while the backend is asked leaves nothing behind.
     store().remove(prefkeys::kLoginSession);
     for (const QString& name : prefkeys::kSecrets)
-        secretStore().remove(name);
+        m_services.secrets().remove(name);
     const QPointer<AppWriterRepository> self(this);
     if (!m_client.sessionCredential().isEmpty()) {
         const auto ended = co_await m_client.deleteSession(QStringLiteral("current"));
@@ -96,17 +91,17 @@ QCoro::Task<AuthState> AppWriterRepository::initAppAuth()
         co_return AuthInitial{};
     const auto record = AuthResult::fromJsonText(*recordText);
     if (!record) {
-        reportFailure(umeng::kErrorInitAppAuth, QStringLiteral("the stored sign-in cannot be read"));
+        reportFailure(m_services.logging, umeng::kErrorInitAppAuth, QStringLiteral("the stored sign-in cannot be read"));
         co_return AuthInitial{};
     }
-    if (sessionId->isEmpty() || record->expiresIn < nowMs())
+    if (sessionId->isEmpty() || record->expiresIn < m_services.nowMs())
         co_return AuthInitial{};
 
-    const auto credential = secretStore().read(prefkeys::kLoginCredential).value;
+    const auto credential = m_services.secrets().read(prefkeys::kLoginCredential).value;
     m_client.setSessionCredential(credential ? credential->toUtf8() : QByteArray());
     const auto session = co_await m_client.getSession(*sessionId);
     if (!session.ok()) {
-        reportFailure(umeng::kErrorInitAppAuth, session.failure().describe());
+        reportFailure(m_services.logging, umeng::kErrorInitAppAuth, session.failure().describe());
         co_return AuthInitial{};
     }
     const QString userId = session.value().userId;
@@ -115,7 +110,7 @@ QCoro::Task<AuthState> AppWriterRepository::initAppAuth()
     afterLogin();
     const auto enableGPT4 = co_await gpt4Flag();
     if (!enableGPT4.ok()) {
-        reportFailure(umeng::kErrorInitAppAuth, enableGPT4.failure().describe());
+        reportFailure(m_services.logging, umeng::kErrorInitAppAuth, enableGPT4.failure().describe());
         co_return AuthInitial{};
     }
     AuthResult::Changes changes;
@@ -134,34 +129,34 @@ QCoro::Task<AuthState> AppWriterRepository::authByUsername(QString password, QSt
 
     const auto session = co_await m_client.createEmailSession(email, password);
     if (!session.ok())
-        co_return loginFailure(session.failure());
+        co_return loginFailure(m_services, session.failure());
     const QDateTime expire = QDateTime::fromString(session.value().expire, Qt::ISODateWithMs);
     if (!expire.isValid())
-        co_return loginFailure({0, QString(), QStringLiteral("the session has no expiry time")});
+        co_return loginFailure(m_services, {0, QString(), QStringLiteral("the session has no expiry time")});
     const auto account = co_await m_client.getAccount();
     if (!account.ok())
-        co_return loginFailure(account.failure());
+        co_return loginFailure(m_services, account.failure());
 
     QString registerLoginMessage;
     if (registerLogin) {
         const auto rewarded = co_await afterRegister(account.value().id, registerInviteUserCode);
         registerLoginMessage = rewarded.msg;
         if (!rewarded.status && !rewarded.msg.isEmpty())
-            notifyUser(Notifier::Kind::Error, rewarded.msg);
+            m_services.notify(Notifier::Kind::Error, rewarded.msg);
         else if (rewarded.status && !registerInviteUserCode.isEmpty())
-            notifyUser(Notifier::Kind::Success, rewarded.msg);
-        QTimer::singleShot(kFirstLoginHintDelayMs, this, [] {
-            notifyUser(Notifier::Kind::Success,
-                       randomOneCopywritingMessage(QStringLiteral("kFirstLoginCKey"),
-                                                   QStringLiteral("首次登录如果无法提问，可以重启应用！")),
-                       5);
+            m_services.notify(Notifier::Kind::Success, rewarded.msg);
+        QTimer::singleShot(kFirstLoginHintDelayMs, this, [this] {
+            m_services.notify(Notifier::Kind::Success,
+                              m_services.texts.randomOneCopywritingMessage(
+                                  QStringLiteral("kFirstLoginCKey"), QStringLiteral("首次登录如果无法提问，可以重启应用！")),
+                              5);
         });
     }
 
     const Coin coin = co_await getCoinOrFull(account.value().id);
     const auto enableGPT4 = co_await gpt4Flag();
     if (!enableGPT4.ok())
-        co_return loginFailure(enableGPT4.failure());
+        co_return loginFailure(m_services, enableGPT4.failure());
 
     AuthResult result;
     result.userId = session.value().userId;
@@ -183,7 +178,7 @@ QCoro::Task<AuthState> AppWriterRepository::authByUsername(QString password, QSt
     if (registerLogin && !registerInviteUserCode.isEmpty()) {
         nlohmann::ordered_json extra;
         extra["registerLoginMessage"] = registerLoginMessage.toStdString();
-        LoggingUploader::onEventTwo(umeng::kUseInvitationCode, umeng::kRegisterPage, 0,
+        m_services.logging.onEventTwo(umeng::kUseInvitationCode, umeng::kRegisterPage, 0,
                                     QString::fromStdString(extra.dump()));
     }
     co_return AuthSuccess{result};
@@ -193,7 +188,7 @@ QCoro::Task<AuthState> AppWriterRepository::registerByPhone(QString inviteCode, 
                                                             QString password)
 {
     if (!inviteCode.isEmpty()) {
-        const bool blockRegister = funcEnable(funckeys::kInviteBlockRegister, QString(), false);
+        const bool blockRegister = funcEnable(m_services, funckeys::kInviteBlockRegister, QString(), false);
         const auto known = co_await existUserCode(inviteCode);
         if (!known.status && blockRegister)
             co_return AuthFailure{known.msg};
@@ -203,10 +198,10 @@ QCoro::Task<AuthState> AppWriterRepository::registerByPhone(QString inviteCode, 
     if (!created.ok()) {
         const BackendFailure& failure = created.failure();
         if (failure.isBackendError())
-            co_return AuthFailure{randomOneCopywritingMessage(
+            co_return AuthFailure{m_services.texts.randomOneCopywritingMessage(
                 QStringLiteral("kRpRegisterErrorCKey") + QString::number(failure.code),
                 QStringLiteral("手机号已被注册，可以在忘记密码处找回密码!"))};
-        reportFailure(umeng::kErrorRegisterByPhone, failure.describe());
+        reportFailure(m_services.logging, umeng::kErrorRegisterByPhone, failure.describe());
         co_return AuthFailure{QStringLiteral("注册失败")};
     }
     co_return co_await authByUsername(password, email, inviteCode, true);
@@ -229,8 +224,8 @@ QCoro::Task<Result<QString>> AppWriterRepository::sendSmsCode(QString phone)
         // A refusal carries no code: a code the user could match must never be made up.
         problem = answer.value().message;
     }
-    reportFailure(umeng::kErrorSendSmsCode, problem);
-    co_return Result<QString>::error(randomOneCopywritingMessage(
+    reportFailure(m_services.logging, umeng::kErrorSendSmsCode, problem);
+    co_return Result<QString>::error(m_services.texts.randomOneCopywritingMessage(
         QStringLiteral("kSmsSendErrorCKey") + problem, QStringLiteral("验证码发送失败!")));
 }
 
@@ -295,12 +290,12 @@ QCoro::Task<Result<bool>> AppWriterRepository::changePassword(QString password, 
     if (!answer.ok()) {
         if (loginErrorAction(answer.failure(), QStringLiteral("changePassword")))
             co_return Result<bool>::error(QString());
-        co_return Result<bool>::error(randomOneCopywritingMessage(
+        co_return Result<bool>::error(m_services.texts.randomOneCopywritingMessage(
             QStringLiteral("kChangePasswordErrorCKey") + answer.failure().message, fallback));
     }
     // Only an answer of success means the password changed; a refusal must not read as one.
     if (answer.value().failed || !answer.value().succeeded())
-        co_return Result<bool>::error(randomOneCopywritingMessage(
+        co_return Result<bool>::error(m_services.texts.randomOneCopywritingMessage(
             QStringLiteral("kChangePasswordErrorCKey") + QStringLiteral("failed"), fallback));
     co_return Result<bool>::ok(true, answer.value().message);
 }
@@ -314,14 +309,14 @@ QCoro::Task<Result<bool>> AppWriterRepository::deleteUser(QString userId)
     if (!answer.ok()) {
         if (loginErrorAction(answer.failure(), QStringLiteral("deleteUser")))
             co_return Result<bool>::error(QString());
-        co_return Result<bool>::error(randomOneCopywritingMessage(
+        co_return Result<bool>::error(m_services.texts.randomOneCopywritingMessage(
             QStringLiteral("kDeleteUserErrorCKey") + answer.failure().message, fallback));
     }
     // A refused deletion leaves the account in place: the user must not be signed out believing it gone.
     if (!answer.value().succeeded()) {
         const QString reason = answer.value().message;
         co_return Result<bool>::error(
-            randomOneCopywritingMessage(QStringLiteral("kDeleteUserErrorCKey") + reason, fallback));
+            m_services.texts.randomOneCopywritingMessage(QStringLiteral("kDeleteUserErrorCKey") + reason, fallback));
     }
     co_return Result<bool>::ok(true, answer.value().message);
 }
@@ -332,7 +327,7 @@ QCoro::Task<QString> AppWriterRepository::updateUserName(QString name)
     if (account.ok())
         co_return account.value().name;
     if (!loginErrorAction(account.failure(), QStringLiteral("updateUserName"))) {
-        notifyUser(Notifier::Kind::Error, commonErrorString(account.failure()));
+        m_services.notify(Notifier::Kind::Error, commonErrorString(account.failure()));
         co_return name;
     }
     co_return QString();

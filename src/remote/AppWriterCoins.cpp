@@ -1,7 +1,7 @@
 // Coin balances: reading, the daily refill and charging.
 #include "remote/AppWriterRepository.h"
 
-#include "platform/AppContext.h"
+#include "remote/Services.h"
 #include "remote/GlobalRemoteConfig.h"
 #include "remote/PeriodChecks.h"
 #include "storage/PreferenceKeys.h"
@@ -47,12 +47,12 @@ QCoro::Task<Coin> AppWriterRepository::getCoinOrFull(QString userId)
     const auto documents = co_await userCoinDocuments(userId);
     if (!documents.ok()) {
         if (!loginErrorAction(documents.failure(), QStringLiteral("getCoinOrFull")))
-            notifyUser(Notifier::Kind::Error, commonErrorString(documents.failure()));
+            m_services.notify(Notifier::Kind::Error, commonErrorString(documents.failure()));
         co_return Coin{};
     }
     if (documents.value().empty()) {
-        notifyUser(Notifier::Kind::Error,
-                   randomOneCopywritingMessage(QStringLiteral("kFenxCoinInitErrorCKey"),
+        m_services.notify(Notifier::Kind::Error,
+                   m_services.texts.randomOneCopywritingMessage(QStringLiteral("kFenxCoinInitErrorCKey"),
                                                QStringLiteral("数据初始化失败，请重新登录!")));
         co_return Coin{};
     }
@@ -62,16 +62,16 @@ QCoro::Task<Coin> AppWriterRepository::getCoinOrFull(QString userId)
 
 QCoro::Task<FenxCoinModel> AppWriterRepository::fullFenxCoin(nlohmann::json document)
 {
-    const int hours = GlobalRemoteConfig::current()->networkParam.fullCoinCheckHourDuration;
-    if (checkKeyTime(prefkeys::kFullCoinUpdateTime, 0, hours)) {
-        store().setInt(prefkeys::kFullCoinUpdateTime, AppContext::instance().platform.clock->nowMs());
+    const int hours = m_services.remote.current()->networkParam.fullCoinCheckHourDuration;
+    if (checkKeyTime(m_services, prefkeys::kFullCoinUpdateTime, 0, hours)) {
+        store().setInt(prefkeys::kFullCoinUpdateTime, m_services.platform.clock->nowMs());
         // The refill is asked for the document's owner: at sign-in the process-wide user id is not set
         // yet, and a refill asked for nobody would be refused and not asked again for hours.
         const auto refilled = co_await fullFenxCoinReal(text(document, "$id"), text(document, "userId"));
         if (refilled.status && refilled.data) {
             if (refilled.data->isFull)
-                notifyUser(Notifier::Kind::Success,
-                           randomOneCopywritingMessage(QStringLiteral("kFullCoinCKey"),
+                m_services.notify(Notifier::Kind::Success,
+                           m_services.texts.randomOneCopywritingMessage(QStringLiteral("kFullCoinCKey"),
                                                        QStringLiteral("今日的免费铎值已到账！")),
                            5);
             co_return *refilled.data;
@@ -120,7 +120,7 @@ QCoro::Task<std::optional<Coin>> AppWriterRepository::charge(QString userId, qin
     const auto documents = co_await userCoinDocuments(userId);
     if (!documents.ok()) {
         if (!loginErrorAction(documents.failure(), QStringLiteral("cutDownCoin")))
-            notifyUser(Notifier::Kind::Error, commonErrorString(documents.failure()));
+            m_services.notify(Notifier::Kind::Error, commonErrorString(documents.failure()));
         co_return std::nullopt;
     }
     if (documents.value().empty())
@@ -142,7 +142,7 @@ QCoro::Task<std::optional<Coin>> AppWriterRepository::charge(QString userId, qin
                                                           text(document, "$id"), std::move(update));
     if (!updated.ok()) {
         if (!loginErrorAction(updated.failure(), QStringLiteral("cutDownCoin")))
-            notifyUser(Notifier::Kind::Error, commonErrorString(updated.failure()));
+            m_services.notify(Notifier::Kind::Error, commonErrorString(updated.failure()));
         co_return std::nullopt;
     }
     co_return charged;

@@ -3,7 +3,7 @@
 #include "remote/AppWriterRepository.h"
 #include "remote/AppWriterFailures.h"
 
-#include "platform/AppContext.h"
+#include "remote/Services.h"
 #include "platform/ApplicationExit.h"
 #include "remote/FunctionSwitch.h"
 #include "remote/GlobalRemoteConfig.h"
@@ -19,14 +19,16 @@ namespace {
 constexpr int kLogoutDelayMs = 3000;
 }
 
-void reportFailure(const QString& tag, const QString& text)
+void reportFailure(const LoggingUploader& log, const QString& tag, const QString& text)
 {
     qWarning().noquote() << tag << "failed:" << text;
-    LoggingUploader::onError(tag, text);
+    log.onError(tag, text);
 }
 
-AppWriterRepository::AppWriterRepository(QObject* parent)
+AppWriterRepository::AppWriterRepository(Services& services, QObject* parent)
     : QObject(parent)
+    , m_services(services)
+    , m_client(services.network)
 {
     // The configuration in force now; initAppAuth configures again once the remote record is loaded.
     initAppWriter();
@@ -34,22 +36,22 @@ AppWriterRepository::AppWriterRepository(QObject* parent)
 
 Preferences& AppWriterRepository::store() const
 {
-    return *AppContext::instance().platform.preferences;
+    return m_services.preferences();
 }
 
 QString AppWriterRepository::id(const char* role) const
 {
-    return AppContext::instance().settings.backendId(QString::fromLatin1(role));
+    return m_services.settings.backendId(QString::fromLatin1(role));
 }
 
-QString AppWriterRepository::phoneEmail(const QString& phone)
+QString AppWriterRepository::phoneEmail(const QString& phone) const
 {
-    return phone + QStringLiteral("$@") + AppContext::instance().settings.accountMailDomain();
+    return phone + QStringLiteral("$@") + m_services.settings.accountMailDomain();
 }
 
 void AppWriterRepository::initAppWriter()
 {
-    const auto remote = GlobalRemoteConfig::current();
+    const auto remote = m_services.remote.current();
     m_client.configure(remote->projectServer, remote->projectId);
 }
 
@@ -80,28 +82,28 @@ AppWriterRepository::executeText(const char* role, QString dataText)
 
 bool AppWriterRepository::loginErrorAction(const BackendFailure& error, const QString& tag)
 {
-    reportFailure(tag, error.describe());
+    reportFailure(m_services.logging, tag, error.describe());
     if (!error.isBackendError() || error.code != 401)
         return false;
-    const AppContext& context = AppContext::instance();
+    const AppContext& context = m_services;
     // Without a signed-in user there is no session to lose: a visitor's refused call must not end
     // the program, whatever the switch says when the record has no entry for it.
     if (context.currentUserId.isEmpty() ||
-        !funcEnable(funckeys::kEnableAuthAutoLogout, context.currentUserId, true, true))
+        !funcEnable(m_services, funckeys::kEnableAuthAutoLogout, context.currentUserId, true, true))
         return false;
     if (isDesktop(context.platform.os)) {
-        notifyUser(Notifier::Kind::Success, QStringLiteral("登录已过期，3秒后APP将退出，请重新登录!"));
-        closeApplicationLater(kLogoutDelayMs);
+        m_services.notify(Notifier::Kind::Success, QStringLiteral("登录已过期，3秒后APP将退出，请重新登录!"));
+        closeApplicationLater(m_services.platform, kLogoutDelayMs);
     } else {
-        notifyUser(Notifier::Kind::Success, QStringLiteral("登录已过期, 请重新登录!"));
+        m_services.notify(Notifier::Kind::Success, QStringLiteral("登录已过期, 请重新登录!"));
     }
     return true;
 }
 
-QString AppWriterRepository::commonErrorString(const BackendFailure& error)
+QString AppWriterRepository::commonErrorString(const BackendFailure& error) const
 {
     if (error.isBackendError()) {
-        const QString text = randomOneCopywritingMessage(
+        const QString text = m_services.texts.randomOneCopywritingMessage(
             QStringLiteral("kCommonErrorCKey") + QString::number(error.code),
             error.code == 429 ? QStringLiteral("操作太频繁，请稍后再试!") : QString());
         if (!text.isEmpty())

@@ -18,6 +18,7 @@
 namespace fenx {
 
 class Preferences;
+class Services;
 
 // The client of the service's backend: restoring and making sign-ins, registration, password change,
 // account deletion, names, coin balances with their daily refill and charges, the service's OpenAI keys,
@@ -28,7 +29,7 @@ class Preferences;
 class AppWriterRepository : public QObject {
     Q_OBJECT
 public:
-    explicit AppWriterRepository(QObject* parent = nullptr);
+    explicit AppWriterRepository(Services& services, QObject* parent = nullptr);
 
     BackendClient& client() { return m_client; }
 
@@ -55,10 +56,10 @@ public:
     QCoro::Task<Result<bool>> deleteUser(QString userId);
     QCoro::Task<QString> updateUserName(QString name);
     bool loginErrorAction(const BackendFailure& error, const QString& tag);
-    static QString commonErrorString(const BackendFailure& error);
+    QString commonErrorString(const BackendFailure& error) const;
 
     // The account e-mail of a phone number: the digits, "$@" and the account mail domain.
-    static QString phoneEmail(const QString& phone);
+    QString phoneEmail(const QString& phone) const;
 
     // --- keys, texts, logs, storage, sharing, pages
     QCoro::Task<Result<QString>> requestKey(bool requestGPT4 = false);
@@ -104,7 +105,7 @@ private:
     QCoro::Task<BackendOutcome<nlohmann::json>> userCoinDocuments(QString userId);
     QCoro::Task<BackendOutcome<bool>> gpt4Flag();
     // The analytics sign-in of userId.
-    static void signInAnalytics(const QString& userId);
+    void signInAnalytics(const QString& userId);
     // error "" when loginErrorAction handled the failure, else error with commonErrorString.
     template <typename T>
     Result<T> failedCall(const BackendFailure& failure, const QString& tag)
@@ -116,6 +117,7 @@ private:
     void storeCredential();
     QCoro::Task<std::optional<Coin>> charge(QString userId, qint64 amount);
 
+    Services& m_services;
     BackendClient m_client;
     bool m_charging = false;
 };

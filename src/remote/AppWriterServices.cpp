@@ -2,7 +2,7 @@
 #include "remote/AppWriterFailures.h"
 #include "remote/AppWriterRepository.h"
 
-#include "platform/AppContext.h"
+#include "remote/Services.h"
 #include "remote/AnalyticsNames.h"
 #include "remote/FunctionSwitch.h"
 #include "remote/GlobalRemoteConfig.h"
@@ -29,7 +29,7 @@ QString uriComponent(const QString& text)
 QCoro::Task<Result<QString>> AppWriterRepository::requestKey(bool requestGPT4)
 {
     if (requestGPT4 &&
-        funcEnable(funckeys::kEnableNewGPT4ApiKeyRequest, AppContext::instance().currentUserId)) {
+        funcEnable(m_services, funckeys::kEnableNewGPT4ApiKeyRequest, m_services.currentUserId)) {
         const auto gpt4 = co_await newGPT4ApiKeyRequest();
         if (gpt4.status && gpt4.data)
             co_return Result<QString>::ok(gpt4.data->key, gpt4.msg);
@@ -37,7 +37,7 @@ QCoro::Task<Result<QString>> AppWriterRepository::requestKey(bool requestGPT4)
     // The service expects the agreement element's name beside the proxy in force.
     nlohmann::ordered_json data;
     data["checkHost"] = "CheckCircle";
-    data["proxy"] = GlobalRemoteConfig::current()->proxy.toStdString();
+    data["proxy"] = m_services.remote.current()->proxy.toStdString();
     const auto answer =
         co_await execute(requestGPT4 ? "gpt4ApiKeyRequest" : "apiKeyRequest", std::move(data));
     if (!answer.ok())
@@ -54,7 +54,7 @@ QCoro::Task<Result<QString>> AppWriterRepository::requestKey(bool requestGPT4)
 QCoro::Task<Result<GPT4DataModel>> AppWriterRepository::newGPT4ApiKeyRequest()
 {
     nlohmann::ordered_json data;
-    data["userId"] = AppContext::instance().currentUserId.toStdString();
+    data["userId"] = m_services.currentUserId.toStdString();
     data["userFenxCoinVip"] = 0;
     data["userFenxCoin"] = 0;
     const auto answer = co_await execute("newGpt4ApiKeyRequest", std::move(data));
@@ -66,7 +66,7 @@ QCoro::Task<Result<GPT4DataModel>> AppWriterRepository::newGPT4ApiKeyRequest()
     const auto model = found != answer.value().body.end() ? GPT4DataModel::fromJson(*found) : std::nullopt;
     if (!model)
         co_return Result<GPT4DataModel>::error(answer.value().message);
-    storeGpt4RequestData(secretStore(), *model);
+    storeGpt4RequestData(m_services.secrets(), *model);
     co_return Result<GPT4DataModel>::ok(*model, answer.value().message);
 }
 
@@ -113,23 +113,23 @@ QCoro::Task<Result<QString>> AppWriterRepository::initRequest()
 
 void AppWriterRepository::requestSystemMessageAndFill(bool isLogin)
 {
-    if (!funcEnable(funckeys::kEnableSystemMessageRequest, AppContext::instance().currentUserId, false))
+    if (!funcEnable(m_services, funckeys::kEnableSystemMessageRequest, m_services.currentUserId, false))
         return;
     Preferences& prefs = store();
     const qint64 local = std::max<qint64>(prefs.getInt(prefkeys::kSystemMessageVersion).value_or(0),
                                           kBuiltInSystemMessageVersion);
-    const int remote = GlobalRemoteConfig::current()->systemMessageVersion;
+    const int remote = m_services.remote.current()->systemMessageVersion;
     if (local >= remote)
         return;
     if (!isLogin)
         prefs.setInt(prefkeys::kSystemMessageVersion, remote);
     // Runs on; the task may be dropped, the request finishes on its own.
     [](AppWriterRepository* self, bool login, int version) -> QCoro::Task<> {
-        const AppContext& context = AppContext::instance();
+        const AppContext& context = self->m_services;
         const auto messages = co_await self->systemMessage(context.currentUserId, context.currentAppVersion);
         if (!messages.status || !messages.data)
             co_return;
-        fillSystemMessage(*messages.data);
+        self->m_services.texts.fillSystemMessage(*messages.data);
         if (login)
             self->store().setInt(prefkeys::kSystemMessageVersion, version);
         emit self->systemMessagesFilled();
@@ -143,7 +143,7 @@ QCoro::Task<Result<QList<SystemMessage>>> AppWriterRepository::systemMessage(QSt
     QString text = prefs.getString(prefkeys::kSystemMessage).value_or(QString());
     nlohmann::ordered_json data;
     data["userId"] = userId.toStdString();
-    data["platform"] = operatingSystemName(AppContext::instance().platform.os).toStdString();
+    data["platform"] = operatingSystemName(m_services.platform.os).toStdString();
     data["currentVersion"] = appVersion.toStdString();
     const auto answer = co_await execute("systemMessage", std::move(data));
     try {
@@ -158,15 +158,15 @@ QCoro::Task<Result<QList<SystemMessage>>> AppWriterRepository::systemMessage(QSt
                 co_return Result<QList<SystemMessage>>::ok(std::move(messages));
             }
             if (text.isEmpty())
-                co_return Result<QList<SystemMessage>>::ok(builtInSystemMessages());
+                co_return Result<QList<SystemMessage>>::ok(builtInSystemMessages(m_services.settings));
         } else if (text.isEmpty()) {
-            reportFailure(umeng::kErrorSystemMessage, answer.failure().describe());
+            reportFailure(m_services.logging, umeng::kErrorSystemMessage, answer.failure().describe());
             co_return Result<QList<SystemMessage>>::error(QString());
         }
         co_return Result<QList<SystemMessage>>::ok(
             systemMessagesFromJson(parsePeerJson<nlohmann::ordered_json>(text.toUtf8())));
     } catch (const std::exception& error) {
-        reportFailure(umeng::kErrorSystemMessage, QString::fromUtf8(error.what()));
+        reportFailure(m_services.logging, umeng::kErrorSystemMessage, QString::fromUtf8(error.what()));
         co_return Result<QList<SystemMessage>>::error(QString());
     }
 }
@@ -190,11 +190,11 @@ QCoro::Task<Result<QString>> AppWriterRepository::requestLog(qint64 cost, double
     data["multiple"] = multiple;
     const char* function = "requestLog";
     if (!question.isEmpty() && !answer.isEmpty()) {
-        const int length = GlobalRemoteConfig::current()->networkParam.requestLogLength;
+        const int length = m_services.remote.current()->networkParam.requestLogLength;
         const QString model =
             requestGPT4
-                ? getModelName(QStringLiteral("kGPT4ModelKey"), QStringLiteral("gpt-4-0613"))
-                : getModelName(QStringLiteral("kGPT35TurboModelKey"), QStringLiteral("gpt-3.5-turbo-0613"));
+                ? m_services.texts.getModelName(QStringLiteral("kGPT4ModelKey"), QStringLiteral("gpt-4-0613"))
+                : m_services.texts.getModelName(QStringLiteral("kGPT35TurboModelKey"), QStringLiteral("gpt-3.5-turbo-0613"));
         data["model"] = model.toStdString();
         data["userId"] = userId.toStdString();
         data["question"] = uriComponent(truncateString(question, length)).toStdString();

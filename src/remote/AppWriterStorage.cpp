@@ -1,7 +1,7 @@
 // Object-storage credentials, shared AutoCode pages, the invitation page and the AutoCode gallery.
 #include "remote/AppWriterRepository.h"
 
-#include "platform/AppContext.h"
+#include "remote/Services.h"
 #include "remote/GlobalRemoteConfig.h"
 #include "remote/PeriodChecks.h"
 #include "storage/PreferenceKeys.h"
@@ -20,9 +20,9 @@ QString uriComponent(const QString& text)
 }
 
 // The cached credentials, when a readable record is stored.
-std::optional<AliyunOSSModel> cachedCredentials()
+std::optional<AliyunOSSModel> cachedCredentials(const SecretStore& secrets)
 {
-    const QString stored = secretStore().read(prefkeys::kAliOSSData).value.value_or(QString());
+    const QString stored = secrets.read(prefkeys::kAliOSSData).value.value_or(QString());
     if (stored.isEmpty())
         return std::nullopt;
     return AliyunOSSModel::fromJson(
@@ -43,17 +43,17 @@ bool expired(const AliyunOSSModel& credentials, qint64 nowMs)
 QCoro::Task<std::optional<AliyunOSSModel>> AppWriterRepository::fetchAliOSSData(bool force)
 {
     Preferences& prefs = store();
-    const AppContext& context = AppContext::instance();
+    const AppContext& context = m_services;
     const qint64 now = context.platform.clock->nowMs();
-    const bool due = checkKeyTime(prefkeys::kFetchAliOSSDataTime, 0,
-                                  GlobalRemoteConfig::current()->networkParam.fetchAliOSSDataHourDuration);
-    const auto cached = cachedCredentials();
+    const bool due = checkKeyTime(m_services, prefkeys::kFetchAliOSSDataTime, 0,
+                                  m_services.remote.current()->networkParam.fetchAliOSSDataHourDuration);
+    const auto cached = cachedCredentials(m_services.secrets());
     if (!due && !force && cached && !expired(*cached, now))
         co_return cached;
     const auto fetched = co_await fetchAliOSSDataReal(context.currentUserId);
     if (!fetched.status || !fetched.data)
         co_return std::nullopt;
-    if (secretStore().write(prefkeys::kAliOSSData, QString::fromStdString(fetched.data->toJson().dump())))
+    if (m_services.secrets().write(prefkeys::kAliOSSData, QString::fromStdString(fetched.data->toJson().dump())))
         prefs.setInt(prefkeys::kFetchAliOSSDataTime, now);
     co_return fetched.data;
 }

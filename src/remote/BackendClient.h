@@ -69,7 +69,9 @@ public:
         QString responseBody;
     };
 
-    BackendClient() = default;
+    explicit BackendClient(QNetworkAccessManager& network)
+        : m_network(network)
+    {}
 
     // Endpoint URL ending in "/v1", and project id.
     void configure(const QString& endpoint, const QString& projectId);
@@ -111,7 +113,7 @@ private:
     // The answer (a JSON object) of one request.
     QCoro::Task<BackendOutcome<nlohmann::json>> call(Request request);
 
-    QNetworkAccessManager m_network;
+    QNetworkAccessManager& m_network;
     QString m_endpoint;
     QString m_projectId;
     QByteArray m_credential;

@@ -1,6 +1,6 @@
 #include "remote/FunctionSwitch.h"
 
-#include "platform/AppContext.h"
+#include "remote/Services.h"
 #include "remote/GlobalRemoteConfig.h"
 #include "util/PlatformList.h"
 #include "util/Version.h"
@@ -31,9 +31,10 @@ int wholePercent(double enablePercent)
 
 } // namespace
 
-bool funcEnable(const QString& key, const QString& userId, bool defaultValue, bool needLogin)
+bool funcEnable(const Services& services, const QString& key, const QString& userId, bool defaultValue,
+                bool needLogin)
 {
-    const auto config = GlobalRemoteConfig::current();
+    const auto config = services.remote.current();
     const NewFunction* entry = nullptr;
     for (const NewFunction& function : config->newFunctionList) {
         if (function.key == key)
@@ -45,7 +46,7 @@ bool funcEnable(const QString& key, const QString& userId, bool defaultValue, bo
         return false;
     if (!(entry->enablePercent > 0.0))
         return false;
-    const AppContext& context = AppContext::instance();
+    const AppContext& context = services;
     if (!platformListNames(entry->enablePlatform, operatingSystemName(context.platform.os)))
         return false;
     // A version that cannot be read cannot show the running one is recent enough.
@@ -54,12 +55,12 @@ bool funcEnable(const QString& key, const QString& userId, bool defaultValue, bo
     return hitEnableFunc(userId, wholePercent(entry->enablePercent));
 }
 
-bool belowMinAppVersion()
+bool belowMinAppVersion(const Services& services)
 {
-    const auto config = GlobalRemoteConfig::current();
+    const auto config = services.remote.current();
     if (config->minAppVersionString.isEmpty())
         return false;
-    return checkVersion(AppContext::instance().currentAppVersion, config->minAppVersionString)
+    return checkVersion(services.currentAppVersion, config->minAppVersionString)
         .value_or(false);
 }
 
@@ -85,17 +86,17 @@ bool hitEnableFunc(const QString& userId, int percent)
     return static_cast<int>(stableHash(userId) % 100u) < percent;
 }
 
-bool sEnableGPT4(bool userFlag)
+bool sEnableGPT4(const Services& services, bool userFlag)
 {
-    return funcEnable(funckeys::kEnableGPT4, AppContext::instance().currentUserId, true, true) || userFlag;
+    return funcEnable(services, funckeys::kEnableGPT4, services.currentUserId, true, true) || userFlag;
 }
 
-QString getNetUrl()
+QString getNetUrl(const Services& services)
 {
-    const auto config = GlobalRemoteConfig::current();
+    const auto config = services.remote.current();
     if (config->netUrlList.isEmpty())
         return QString();
-    const int index = AppContext::instance().platform.random->nextInt(int(config->netUrlList.size()));
+    const int index = services.platform.random->nextInt(int(config->netUrlList.size()));
     return config->netUrlList.at(index);
 }
 

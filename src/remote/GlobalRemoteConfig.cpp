@@ -63,18 +63,12 @@ Json recordJson(const Record& record)
     return json;
 }
 
-std::shared_ptr<const GlobalRemoteConfig>& recordInForce()
-{
-    static std::shared_ptr<const GlobalRemoteConfig> record;
-    return record;
-}
-
 } // namespace
 
-NetworkParam NetworkParam::defaults()
+NetworkParam NetworkParam::defaults(const DeploymentSettings& settings)
 {
     NetworkParam param;
-    param.securityProxyUrl = QStringList{AppContext::instance().settings.securityProxyUrl()};
+    param.securityProxyUrl = QStringList{settings.securityProxyUrl()};
     return param;
 }
 
@@ -88,9 +82,8 @@ Json LimitParam::toJson() const
     return recordJson(*this);
 }
 
-AutoCodeParam AutoCodeParam::defaults()
+AutoCodeParam AutoCodeParam::defaults(const DeploymentSettings& settings)
 {
-    const DeploymentSettings& settings = AppContext::instance().settings;
     AutoCodeParam param;
     param.autoCodeExampleLink = settings.autoCodeExampleLink();
     param.shareTitleDefaultImageUrl = settings.shareTitleDefaultImageUrl();
@@ -119,9 +112,8 @@ Json RemoteOpenAiConfig::toJson() const
     return recordJson(*this);
 }
 
-GlobalRemoteConfig GlobalRemoteConfig::defaults()
+GlobalRemoteConfig GlobalRemoteConfig::defaults(const AppContext& context)
 {
-    const AppContext& context = AppContext::instance();
     const DeploymentSettings& settings = context.settings;
     GlobalRemoteConfig config;
     config.officialWebsite = settings.officialWebsite();
@@ -132,8 +124,8 @@ GlobalRemoteConfig GlobalRemoteConfig::defaults()
     config.netUrlList = QStringList{settings.webSearchUrl()};
     config.invitePassCode = settings.invitePassCode();
     config.commentLink = settings.commentLink();
-    config.networkParam = NetworkParam::defaults();
-    config.autoCodeParam = AutoCodeParam::defaults();
+    config.networkParam = NetworkParam::defaults(settings);
+    config.autoCodeParam = AutoCodeParam::defaults(settings);
     config.isIOS = context.platform.os == OperatingSystem::IOS;
     return config;
 }
@@ -143,27 +135,16 @@ Json GlobalRemoteConfig::toJson() const
     return recordJson(*this);
 }
 
-std::shared_ptr<const GlobalRemoteConfig> GlobalRemoteConfig::current()
+std::shared_ptr<const GlobalRemoteConfig> RemoteRecord::current() const
 {
-    auto& record = recordInForce();
-    if (!record)
-        record = std::make_shared<const GlobalRemoteConfig>(defaults());
-    return record;
+    if (!m_record)
+        m_record = std::make_shared<const GlobalRemoteConfig>(GlobalRemoteConfig::defaults(m_context));
+    return m_record;
 }
 
-void GlobalRemoteConfig::install(std::shared_ptr<const GlobalRemoteConfig> config)
-{
-    recordInForce() = std::move(config);
-}
-
-void GlobalRemoteConfig::install(GlobalRemoteConfig config)
+void RemoteRecord::install(GlobalRemoteConfig config)
 {
     install(std::make_shared<const GlobalRemoteConfig>(std::move(config)));
-}
-
-void GlobalRemoteConfig::resetToDefaults()
-{
-    recordInForce().reset();
 }
 
 } // namespace fenx

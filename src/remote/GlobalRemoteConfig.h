@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/AppContext.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -71,7 +73,7 @@ struct NetworkParam {
     int streamTotalTimeOutMil = 600000;
 
     // The built-in values; the security proxy list comes from the deployment settings.
-    static NetworkParam defaults();
+    static NetworkParam defaults(const DeploymentSettings& settings);
     // The keys inside "NetworkParam"; securityProxyUrl is written by the whole record.
     nlohmann::ordered_json toJson() const;
     template <class Self, class Field>
@@ -140,7 +142,7 @@ struct AutoCodeParam {
     int guildShowTimes = 1;
 
     // The built-in values; the links and picture URLs come from the deployment settings.
-    static AutoCodeParam defaults();
+    static AutoCodeParam defaults(const DeploymentSettings& settings);
     nlohmann::ordered_json toJson() const;
     template <class Self, class Field>
     static void fields(Self& p, Field&& field)
@@ -271,9 +273,9 @@ struct GlobalRemoteConfig {
     AutoCodeParam autoCodeParam;
     bool isIOS = false;
 
-    // Every field at its built-in default, the deployment settings of the process context filling the
-    // URLs, ids and codes, and isIOS from the platform.
-    static GlobalRemoteConfig defaults();
+    // Every field at its built-in default, the deployment settings of the context filling the URLs, ids
+    // and codes, and isIOS from its platform.
+    static GlobalRemoteConfig defaults(const AppContext& context);
 
     // The record under its remote keys, in the order of the remote record ("proxy" as "Porxy",
     // securityProxyUrl as the top-level "SecurityProxyUrl"; isIOS is not carried).
@@ -320,14 +322,32 @@ struct GlobalRemoteConfig {
         field("AutoCodeParam", c.autoCodeParam, AsIs{});
     }
     bool operator==(const GlobalRemoteConfig&) const = default;
+};
 
-    // The record in force; the all-defaults record until a load installs another.
-    static std::shared_ptr<const GlobalRemoteConfig> current();
+// The remote record in force for a run: the all-defaults record until a load installs another.
+// Immutable once installed, so a reader keeps the record it took for as long as it needs it.
+class RemoteRecord {
+public:
+    explicit RemoteRecord(const AppContext& context)
+        : m_context(context)
+    {}
+    RemoteRecord(const RemoteRecord&) = delete;
+    RemoteRecord& operator=(const RemoteRecord&) = delete;
+
+    std::shared_ptr<const GlobalRemoteConfig> current() const;
     // Replaces the record in force whole.
-    static void install(std::shared_ptr<const GlobalRemoteConfig> config);
-    static void install(GlobalRemoteConfig config);
-    // Back to the all-defaults record, built from the process context at the next read.
-    static void resetToDefaults();
+    void install(std::shared_ptr<const GlobalRemoteConfig> config) { m_record = std::move(config); }
+    void install(GlobalRemoteConfig config);
+    // Back to the all-defaults record, built from the context at the next read (so settings changed
+    // meanwhile count).
+    void resetToDefaults() { m_record.reset(); }
+
+    // Whether a fetch from the remote-configuration service has succeeded in this run.
+    bool fetchedFromLeanCloud = false;
+
+private:
+    const AppContext& m_context;
+    mutable std::shared_ptr<const GlobalRemoteConfig> m_record;
 };
 
 } // namespace fenx

@@ -9,17 +9,10 @@ namespace fenx {
 
 namespace {
 
-// The sink when this platform reports analytics, else null.
-AnalyticsSink* reportingSink()
-{
-    const Platform& platform = AppContext::instance().platform;
-    return isPhone(platform.os) ? platform.analytics.get() : nullptr;
-}
-
 template <typename Call>
-void report(const char* what, Call call)
+void report(const LoggingUploader& log, const char* what, Call call)
 {
-    AnalyticsSink* sink = reportingSink();
+    AnalyticsSink* sink = log.reportingSink();
     if (!sink)
         return;
     try {
@@ -33,32 +26,38 @@ void report(const char* what, Call call)
 
 } // namespace
 
-void LoggingUploader::onEvent(const QString& name, const QString& page)
+AnalyticsSink* LoggingUploader::reportingSink() const
+{
+    const Platform& platform = m_context.platform;
+    return isPhone(platform.os) ? platform.analytics.get() : nullptr;
+}
+
+void LoggingUploader::onEvent(const QString& name, const QString& page) const
 {
     onEventOne(name, page, 1);
 }
 
-void LoggingUploader::onEventOne(const QString& name, const QString& page, int status)
+void LoggingUploader::onEventOne(const QString& name, const QString& page, int status) const
 {
     onEventTwo(name, page, status, QString());
 }
 
-void LoggingUploader::onEventTwo(const QString& name, const QString& page, int status, const QString& extra)
+void LoggingUploader::onEventTwo(const QString& name, const QString& page, int status, const QString& extra) const
 {
-    report("event", [&](AnalyticsSink& sink) {
-        sink.event(name, page, status, extra, AppContext::instance().currentUserId);
+    report(*this, "event", [&](AnalyticsSink& sink) {
+        sink.event(name, page, status, extra, m_context.currentUserId);
     });
 }
 
-void LoggingUploader::onError(const QString& tag, const QString& error)
+void LoggingUploader::onError(const QString& tag, const QString& error) const
 {
-    report("error report", [&](AnalyticsSink& sink) { sink.error(tag + QLatin1Char(':') + error); });
+    report(*this, "error report", [&](AnalyticsSink& sink) { sink.error(tag + QLatin1Char(':') + error); });
 }
 
-void LoggingUploader::signIn(const QString& userId)
+void LoggingUploader::signIn(const QString& userId) const
 {
-    report("sign-in", [&](AnalyticsSink& sink) {
-        const AppContext& context = AppContext::instance();
+    report(*this, "sign-in", [&](AnalyticsSink& sink) {
+        const AppContext& context = m_context;
         const QString appKey = context.platform.os == OperatingSystem::IOS
                                    ? context.settings.umengIosKey()
                                    : context.settings.umengAndroidKey();
@@ -67,44 +66,44 @@ void LoggingUploader::signIn(const QString& userId)
     });
 }
 
-void LoggingUploader::signOut()
+void LoggingUploader::signOut() const
 {
-    report("sign-out", [](AnalyticsSink& sink) { sink.signOut(); });
+    report(*this, "sign-out", [](AnalyticsSink& sink) { sink.signOut(); });
 }
 
-void UmActions::save()
+void UmActions::save(const LoggingUploader& log)
 {
-    LoggingUploader::onEvent(umeng::kSaveChatlog, umeng::kChatPageOnline);
+    log.onEvent(umeng::kSaveChatlog, umeng::kChatPageOnline);
 }
 
-void UmActions::share()
+void UmActions::share(const LoggingUploader& log)
 {
-    LoggingUploader::onEvent(umeng::kExportChatlogDirectly, umeng::kChatPageOnline);
+    log.onEvent(umeng::kExportChatlogDirectly, umeng::kChatPageOnline);
 }
 
-void UmActions::edit()
+void UmActions::edit(const LoggingUploader& log)
 {
-    LoggingUploader::onEvent(umeng::kEditChatlog, umeng::kHistoryLogPage);
+    log.onEvent(umeng::kEditChatlog, umeng::kHistoryLogPage);
 }
 
-void UmActions::remove()
+void UmActions::remove(const LoggingUploader& log)
 {
-    LoggingUploader::onEvent(umeng::kDeleteChatlog, umeng::kHistoryLogPage);
+    log.onEvent(umeng::kDeleteChatlog, umeng::kHistoryLogPage);
 }
 
-void UmActions::use()
+void UmActions::use(const LoggingUploader& log)
 {
-    LoggingUploader::onEvent(umeng::kUseSavedChatlog, umeng::kReadHistoryLogPage);
+    log.onEvent(umeng::kUseSavedChatlog, umeng::kReadHistoryLogPage);
 }
 
 void UmengMixin::startPage() const
 {
-    report("page start", [this](AnalyticsSink& sink) { sink.pageStart(m_pageName); });
+    report(m_log, "page start", [this](AnalyticsSink& sink) { sink.pageStart(m_pageName); });
 }
 
 void UmengMixin::endPage() const
 {
-    report("page end", [this](AnalyticsSink& sink) { sink.pageEnd(m_pageName); });
+    report(m_log, "page end", [this](AnalyticsSink& sink) { sink.pageEnd(m_pageName); });
 }
 
 } // namespace fenx

@@ -1,47 +1,64 @@
 #pragma once
 
+#include "platform/AppContext.h"
+
 #include <QString>
 
 namespace fenx {
 
-// Usage events, error reports and page views for the analytics service. Only phones report: on desktop
-// platforms none of these reaches the analytics sink, and nothing here ever reports a failure.
+class AnalyticsSink;
+
+// Usage events, error reports and page views for the analytics service of the run's platform. Only
+// phones report: on desktop platforms none of these reaches the analytics sink, and nothing here ever
+// reports a failure.
 class LoggingUploader {
 public:
-    static void onEvent(const QString& name, const QString& page);
-    static void onEventOne(const QString& name, const QString& page, int status);
+    explicit LoggingUploader(const AppContext& context)
+        : m_context(context)
+    {}
+
+    void onEvent(const QString& name, const QString& page) const;
+    void onEventOne(const QString& name, const QString& page, int status) const;
     // Sends the event with its page name, status, extra text and the signed-in user's id.
-    static void onEventTwo(const QString& name, const QString& page, int status, const QString& extra);
+    void onEventTwo(const QString& name, const QString& page, int status, const QString& extra) const;
     // Reports tag + ":" + error as an error.
-    static void onError(const QString& tag, const QString& error);
+    void onError(const QString& tag, const QString& error) const;
 
     // At each successful sign-in: initialises the service with this phone platform's application key
     // and the channel, then signs userId in.
-    static void signIn(const QString& userId);
-    static void signOut();
+    void signIn(const QString& userId) const;
+    void signOut() const;
+
+    // The sink when this platform reports analytics, else null.
+    AnalyticsSink* reportingSink() const;
+
+private:
+    const AppContext& m_context;
 };
 
 // Shortcuts for the events of the saved conversations.
 class UmActions {
 public:
-    static void save();   // a session is saved
-    static void share();  // a saved session is exported
-    static void edit();   // a saved session gets a new title
-    static void remove(); // a saved session is deleted
-    static void use();    // a saved session is reopened
+    static void save(const LoggingUploader& log);   // a session is saved
+    static void share(const LoggingUploader& log);  // a saved session is exported
+    static void edit(const LoggingUploader& log);   // a saved session gets a new title
+    static void remove(const LoggingUploader& log); // a saved session is deleted
+    static void use(const LoggingUploader& log);    // a saved session is reopened
 };
 
 // The page views of one page, reported under its name.
 class UmengMixin {
 public:
-    explicit UmengMixin(QString pageName)
-        : m_pageName(std::move(pageName))
+    UmengMixin(const LoggingUploader& log, QString pageName)
+        : m_log(log)
+        , m_pageName(std::move(pageName))
     {}
     const QString& pageName() const { return m_pageName; }
     void startPage() const;
     void endPage() const;
 
 private:
+    const LoggingUploader& m_log;
     QString m_pageName;
 };
 

@@ -1,12 +1,10 @@
 #include "remote/PeriodChecks.h"
 
-#include "platform/AppContext.h"
-
 #include <limits>
 
 namespace fenx {
 
-bool checkKeyTimeSP(const QString& key, const Preferences& store, int day, int hour, int seconds)
+bool checkKeyTimeSP(const QString& key, const Preferences& store, qint64 nowMs, int day, int hour, int seconds)
 {
     constexpr qint64 kSecondMs = 1000;
     const qint64 stored = store.getInt(key).value_or(0);
@@ -18,12 +16,12 @@ bool checkKeyTimeSP(const QString& key, const Preferences& store, int day, int h
         return true;
     const qint64 dueMs = stored + period;
     const qint64 dueWholeSecondsMs = dueMs - ((dueMs % kSecondMs) + kSecondMs) % kSecondMs;
-    return AppContext::instance().platform.clock->nowMs() >= dueWholeSecondsMs;
+    return nowMs >= dueWholeSecondsMs;
 }
 
-bool checkKeyTime(const QString& key, int day, int hour, int seconds)
+bool checkKeyTime(const AppContext& context, const QString& key, int day, int hour, int seconds)
 {
-    return checkKeyTimeSP(key, *AppContext::instance().platform.preferences, day, hour, seconds);
+    return checkKeyTimeSP(key, context.preferences(), context.nowMs(), day, hour, seconds);
 }
 
 bool spTimesEnable(Preferences& store, const QString& key, qint64 max)

@@ -1,10 +1,10 @@
 #include "remote/ProxySelection.h"
 
-#include "platform/AppContext.h"
 #include "remote/FunctionSwitch.h"
 #include "remote/GlobalRemoteConfig.h"
 #include "remote/Gpt4RequestData.h"
 #include "remote/PeriodChecks.h"
+#include "remote/Services.h"
 #include "storage/PreferenceKeys.h"
 
 #include <QDebug>
@@ -14,26 +14,21 @@ namespace fenx {
 
 namespace {
 
-QString defaultProxyUrl()
+QString defaultProxyUrl(const Services& services)
 {
-    return AppContext::instance().settings.defaultProxyUrl();
-}
-
-qint64 nowMs()
-{
-    return AppContext::instance().platform.clock->nowMs();
+    return services.settings.defaultProxyUrl();
 }
 
 // The list must not be empty.
-QString randomElement(const QStringList& list)
+QString randomElement(const Services& services, const QStringList& list)
 {
-    return list.at(AppContext::instance().platform.random->nextInt(int(list.size())));
+    return list.at(services.platform.random->nextInt(int(list.size())));
 }
 
 // The proxy switches are on when absent and need no sign-in.
-bool switchOn(const QString& key)
+bool switchOn(const Services& services, const QString& key)
 {
-    return funcEnable(key, AppContext::instance().currentUserId);
+    return funcEnable(services, key, services.currentUserId);
 }
 
 bool nonEmpty(const std::optional<QString>& text)
@@ -43,45 +38,47 @@ bool nonEmpty(const std::optional<QString>& text)
 
 } // namespace
 
-QString randomOneProxyUrl()
+QString randomOneProxyUrl(const Services& services)
 {
-    const auto config = GlobalRemoteConfig::current();
+    const auto config = services.remote.current();
     if (config->proxyUrlList.isEmpty())
-        return defaultProxyUrl();
-    return randomElement(config->proxyUrlList);
+        return defaultProxyUrl(services);
+    return randomElement(services, config->proxyUrlList);
 }
 
-std::optional<QString> getSecurityProxyUrl(const Preferences& store)
+std::optional<QString> getSecurityProxyUrl(const Services& services)
 {
+    Preferences& store = services.preferences();
     try {
-        if (!switchOn(funckeys::kEnableSecurityModeSwitch))
+        if (!switchOn(services, funckeys::kEnableSecurityModeSwitch))
             return std::nullopt;
         const bool manual = store.getBool(prefkeys::kEnableSecurity).value_or(false);
         const bool automatic = store.getBool(prefkeys::kAutoEnableSecurity).value_or(false);
-        const auto config = GlobalRemoteConfig::current();
+        const auto config = services.remote.current();
         const QStringList& urls = config->networkParam.securityProxyUrl;
         if ((manual || automatic) && !urls.isEmpty())
-            return randomElement(urls);
+            return randomElement(services, urls);
         return std::nullopt;
     } catch (const std::exception& error) {
         qDebug() << "security proxy:" << error.what();
-        return defaultProxyUrl();
+        return defaultProxyUrl(services);
     }
 }
 
-bool usedSecurityMode(const Preferences& store)
+bool usedSecurityMode(const Services& services)
 {
-    return nonEmpty(getSecurityProxyUrl(store));
+    return nonEmpty(getSecurityProxyUrl(services));
 }
 
-QString getProxyUrl(Preferences& store, bool useGPT4)
+QString getProxyUrl(const Services& services, bool useGPT4)
 {
+    Preferences& store = services.preferences();
     try {
-        const std::optional<QString> security = getSecurityProxyUrl(store);
+        const std::optional<QString> security = getSecurityProxyUrl(services);
         const bool securityMode = nonEmpty(security);
-        if (useGPT4 && switchOn(funckeys::kEnableNewGPT4ApiKeyRequest)) {
+        if (useGPT4 && switchOn(services, funckeys::kEnableNewGPT4ApiKeyRequest)) {
             // A record that does not decode leaves the choice to the steps below.
-            if (const auto gpt4 = readGpt4RequestData(secretStore())) {
+            if (const auto gpt4 = readGpt4RequestData(services.secrets())) {
                 if (securityMode && !gpt4->securityUrl.isEmpty())
                     return gpt4->securityUrl;
                 if (!gpt4->url.isEmpty())
@@ -90,32 +87,34 @@ QString getProxyUrl(Preferences& store, bool useGPT4)
         }
         if (securityMode)
             return *security;
-        if (!switchOn(funckeys::kEnableProxyAutoSwitch))
-            return GlobalRemoteConfig::current()->proxy;
+        if (!switchOn(services, funckeys::kEnableProxyAutoSwitch))
+            return services.remote.current()->proxy;
         const QString dynamic = store.getString(prefkeys::kDynamicProxyUrl).value_or(QString());
         if (!dynamic.isEmpty())
             return dynamic;
-        const QString drawn = randomOneProxyUrl();
+        const QString drawn = randomOneProxyUrl(services);
         store.setString(prefkeys::kDynamicProxyUrl, drawn);
         return drawn;
     } catch (const std::exception& error) {
         qDebug() << "proxy:" << error.what();
-        return defaultProxyUrl();
+        return defaultProxyUrl(services);
     }
 }
 
-void touchSecurityMode(Preferences& store)
+void touchSecurityMode(const Services& services)
 {
+    Preferences& store = services.preferences();
     try {
-        if (!switchOn(funckeys::kEnableSecurityModeSwitch))
+        if (!switchOn(services, funckeys::kEnableSecurityModeSwitch))
             return;
-        const auto config = GlobalRemoteConfig::current();
+        const auto config = services.remote.current();
         const NetworkParam& network = config->networkParam;
         // A failure is close to the previous one inside the window; the first failure never is.
         const bool close =
             store.getInt(prefkeys::kLastTouchSecurityTime).has_value() &&
-            !checkKeyTimeSP(prefkeys::kLastTouchSecurityTime, store, 0, 0, network.securityModeDurationSec);
-        const qint64 now = nowMs();
+            !checkKeyTimeSP(prefkeys::kLastTouchSecurityTime, store, services.nowMs(), 0, 0,
+                            network.securityModeDurationSec);
+        const qint64 now = services.nowMs();
         if (close) {
             const qint64 previous = store.getInt(prefkeys::kTouchSecurityTimes).value_or(0);
             if (previous < qint64(network.securityModeErrorSize) - 1) {
@@ -134,25 +133,27 @@ void touchSecurityMode(Preferences& store)
     }
 }
 
-void changeSecurityMode(Preferences& store, bool on)
+void changeSecurityMode(const Services& services, bool on)
 {
+    Preferences& store = services.preferences();
     try {
-        if (switchOn(funckeys::kEnableSecurityModeSwitch))
+        if (switchOn(services, funckeys::kEnableSecurityModeSwitch))
             store.setBool(prefkeys::kEnableSecurity, on);
     } catch (const std::exception& error) {
         qDebug() << "security mode switch:" << error.what();
     }
 }
 
-void redrawDynamicProxy(Preferences& store)
+void redrawDynamicProxy(const Services& services)
 {
-    store.setString(prefkeys::kDynamicProxyUrl, randomOneProxyUrl());
+    services.preferences().setString(prefkeys::kDynamicProxyUrl, randomOneProxyUrl(services));
 }
 
-void resetAutoSecurityMode(Preferences& store)
+void resetAutoSecurityMode(const Services& services)
 {
+    Preferences& store = services.preferences();
     store.setBool(prefkeys::kAutoEnableSecurity, false);
-    store.setInt(prefkeys::kAutoEnableSecurityTime, nowMs());
+    store.setInt(prefkeys::kAutoEnableSecurityTime, services.nowMs());
 }
 
 } // namespace fenx

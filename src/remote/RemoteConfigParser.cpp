@@ -200,28 +200,29 @@ Param readParam(const Json& root, const char* key, const Param& defaults)
     return param;
 }
 
-void readSubRecord(const Json& root, const char* key, NetworkParam& param)
+void readSubRecord(const Json& root, const char* key, NetworkParam& param, const GlobalRemoteConfig& builtIn)
 {
-    param = readParam(root, key, NetworkParam::defaults());
+    param = readParam(root, key, builtIn.networkParam);
 }
 
-void readSubRecord(const Json& root, const char* key, LimitParam& param)
+void readSubRecord(const Json& root, const char* key, LimitParam& param, const GlobalRemoteConfig& builtIn)
 {
-    param = readParam(root, key, LimitParam{});
+    param = readParam(root, key, builtIn.limitParam);
 }
 
-void readSubRecord(const Json& root, const char* key, AutoCodeParam& param)
+void readSubRecord(const Json& root, const char* key, AutoCodeParam& param, const GlobalRemoteConfig& builtIn)
 {
-    param = readParam(root, key, AutoCodeParam::defaults());
+    param = readParam(root, key, builtIn.autoCodeParam);
 }
 
-void readSubRecord(const Json& root, const char* key, RemoteOpenAiConfig& param)
+void readSubRecord(const Json& root, const char* key, RemoteOpenAiConfig& param, const GlobalRemoteConfig& builtIn)
 {
-    param = readParam(root, key, RemoteOpenAiConfig{});
+    param = readParam(root, key, builtIn.newOpenAiConfig);
 }
 
 // No defaults to fall back to: an ordinary fault abandons the load.
-void readSubRecord(const Json& root, const char* key, AnnouncementRemoteConfig& announcement)
+void readSubRecord(const Json& root, const char* key, AnnouncementRemoteConfig& announcement,
+                   const GlobalRemoteConfig&)
 {
     announcement = AnnouncementRemoteConfig{};
     if (const Json* value = present(root, key))
@@ -236,7 +237,8 @@ const Json& required(const Json& object, const char* key)
     return *value;
 }
 
-void readSubRecord(const Json& root, const char* key, QList<NewFunction>& functions)
+void readSubRecord(const Json& root, const char* key, QList<NewFunction>& functions,
+                   const GlobalRemoteConfig&)
 {
     functions.clear();
     const Json* value = present(root, key);
@@ -255,7 +257,7 @@ void readSubRecord(const Json& root, const char* key, QList<NewFunction>& functi
 }
 
 // The proxy list, and the proxy drawn from it; without entries, "Porxy" must name the proxy.
-void readProxies(const Json& root, GlobalRemoteConfig& config)
+void readProxies(const Json& root, GlobalRemoteConfig& config, RandomSource& random)
 {
     const char* porxyKey = nullptr;
     GlobalRemoteConfig::fields(config, [&](const char* key, auto& member, auto rule) {
@@ -268,7 +270,7 @@ void readProxies(const Json& root, GlobalRemoteConfig& config)
         }
     });
     if (!config.proxyUrlList.isEmpty()) {
-        const int index = AppContext::instance().platform.random->nextInt(int(config.proxyUrlList.size()));
+        const int index = random.nextInt(int(config.proxyUrlList.size()));
         config.proxy = config.proxyUrlList.at(index);
         return;
     }
@@ -289,15 +291,16 @@ Json decode(const QByteArray& utf8Text)
 
 } // namespace
 
-GlobalRemoteConfig parseRemoteConfig(const QByteArray& utf8Text, const GlobalRemoteConfig& inForce)
+GlobalRemoteConfig parseRemoteConfig(const QByteArray& utf8Text, const GlobalRemoteConfig& inForce,
+                                     const AppContext& context)
 {
     const Json root = decode(utf8Text);
     if (!root.is_object())
         wrongType("the record", "an object");
-    const AppContext& context = AppContext::instance();
+    const GlobalRemoteConfig builtIn = GlobalRemoteConfig::defaults(context);
 
     GlobalRemoteConfig config = inForce;
-    readProxies(root, config);
+    readProxies(root, config, *context.platform.random);
     // Then the lists an absent key empties, the sub-records (which start from their defaults) and the
     // plain fields, each group in record order.
     GlobalRemoteConfig::fields(config, [&root](const char* key, auto& member, auto rule) {
@@ -306,12 +309,12 @@ GlobalRemoteConfig parseRemoteConfig(const QByteArray& utf8Text, const GlobalRem
             take(root, key, member, remotefield::AsIs{});
         }
     });
-    GlobalRemoteConfig::fields(config, [&root](const char* key, auto& member, auto rule) {
-        if constexpr (isRule<decltype(rule)> && requires { readSubRecord(root, key, member); })
-            readSubRecord(root, key, member);
+    GlobalRemoteConfig::fields(config, [&root, &builtIn](const char* key, auto& member, auto rule) {
+        if constexpr (isRule<decltype(rule)> && requires { readSubRecord(root, key, member, builtIn); })
+            readSubRecord(root, key, member, builtIn);
     });
-    GlobalRemoteConfig::fields(config, [&root](const char* key, auto& member, auto rule) {
-        if constexpr (isRule<decltype(rule)> && !requires { readSubRecord(root, key, member); })
+    GlobalRemoteConfig::fields(config, [&root, &builtIn](const char* key, auto& member, auto rule) {
+        if constexpr (isRule<decltype(rule)> && !requires { readSubRecord(root, key, member, builtIn); })
             take(root, key, member, rule);
     });
 

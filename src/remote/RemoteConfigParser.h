@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/AppContext.h"
 #include "remote/GlobalRemoteConfig.h"
 
 #include <QByteArray>
@@ -26,8 +27,9 @@ public:
 // Builds the record that a remote record text (newlines already removed) describes over the record in
 // force: top-level keys that are present override inForce, absent ones keep it; the sub-records start
 // from their built-in defaults. A JSON null reads as an absent key. The proxy is drawn from the proxy
-// list with the process context's random source. Throws RemoteConfigFormatError or
-// RemoteConfigValueError when the record cannot be installed.
-GlobalRemoteConfig parseRemoteConfig(const QByteArray& utf8Text, const GlobalRemoteConfig& inForce);
+// list with the context's random source; the built-in defaults and isIOS come from the context. Throws
+// RemoteConfigFormatError or RemoteConfigValueError when the record cannot be installed.
+GlobalRemoteConfig parseRemoteConfig(const QByteArray& utf8Text, const GlobalRemoteConfig& inForce,
+                                     const AppContext& context);
 
 } // namespace fenx

@@ -5,9 +5,9 @@
 #include <QString>
 #include <functional>
 
-class QNetworkAccessManager;
-
 namespace fenx {
+
+class Services;
 
 // Loads the remote configuration record and installs it as the record in force.
 class RemoteConfigRepository {
@@ -16,16 +16,16 @@ public:
     // empty when it has none.
     using InitRequest = std::function<QCoro::Task<QString>()>;
 
-    explicit RemoteConfigRepository(QNetworkAccessManager& network);
+    explicit RemoteConfigRepository(Services& services);
 
     // Fetches, parses and installs a record, then stores the first-start flag and the proxy and loads
     // the local text table. Never fails outward: a record that cannot be had or read is printed and
     // the record in force stays. initRequest is asked first only for a signed-in user (isLogin) in a
-    // process that has not yet fetched from the remote-configuration service.
+    // run that has not yet fetched from the remote-configuration service.
     QCoro::Task<> initRemoteConfig(bool isLogin = false, InitRequest initRequest = {});
 
 private:
-    QPointer<QNetworkAccessManager> m_network;
+    QPointer<Services> m_services;
 };
 
 } // namespace fenx

@@ -1,6 +1,6 @@
 #include "remote/RequestChange.h"
 
-#include "platform/AppContext.h"
+#include "remote/Services.h"
 #include "remote/BoundedRead.h"
 #include "storage/PreferenceKeys.h"
 #include "util/PeerJson.h"
@@ -17,8 +17,6 @@ namespace {
 
 constexpr int kTimeOutMs = 15000;
 constexpr int kTotalTimeOutMs = 30000;
-bool fetchedMark = false;
-
 struct DeleteLater {
     void operator()(QObject* object) const { object->deleteLater(); }
 };
@@ -56,17 +54,19 @@ std::optional<QString> initJsonOf(const QByteArray& body)
     return text;
 }
 
-RequestChange::RequestChange(QNetworkAccessManager& network)
-    : m_network(&network)
+RequestChange::RequestChange(Services& services)
+    : m_services(&services)
 {}
 
 QCoro::Task<std::optional<QString>> RequestChange::initRequest()
 {
-    const AppContext& context = AppContext::instance();
+    // Everything used after a suspension lives in this frame or is checked for.
+    const QPointer<Services> services = m_services;
+    if (!services)
+        co_return std::nullopt;
+    const AppContext& context = *services;
     const std::shared_ptr<Preferences> preferences = context.platform.preferences;
     const QString cached = preferences->getString(prefkeys::kRemoteConfig).value_or(QString());
-    if (!m_network)
-        co_return cachedOrNone(cached);
 
     const QUrl url = fenxInitUrl(context.settings);
     if (!maySendSecrets(url)) {
@@ -77,9 +77,14 @@ QCoro::Task<std::optional<QString>> RequestChange::initRequest()
     request.setRawHeader("X-LC-Id", context.settings.leanCloudAppId().toUtf8());
     request.setRawHeader("X-LC-Key", context.settings.leanCloudAppKey().toUtf8());
     request.setTransferTimeout(kTimeOutMs);
-    const std::unique_ptr<QNetworkReply, DeleteLater> reply(m_network->get(request));
+    std::unique_ptr<QNetworkReply, DeleteLater> reply(services->network.get(request));
     const BoundedBody body =
         co_await readBounded(reply.get(), {kMaxJsonAnswerBytes, kTimeOutMs, kTotalTimeOutMs});
+    if (!services) {
+        // The network access manager took its replies with it.
+        reply.release();
+        co_return std::nullopt;
+    }
     if (!body.ok()) {
         qWarning().noquote() << "remote config: the request failed:" << body.failure;
         co_return cachedOrNone(cached);
@@ -101,18 +106,9 @@ QCoro::Task<std::optional<QString>> RequestChange::initRequest()
         co_return cachedOrNone(cached);
     }
     preferences->setString(prefkeys::kRemoteConfig, *text);
-    fetchedMark = true;
+    if (services)
+        services->remote.fetchedFromLeanCloud = true;
     co_return text;
-}
-
-bool RequestChange::fetchedFromLeanCloud()
-{
-    return fetchedMark;
-}
-
-void RequestChange::forgetFetch()
-{
-    fetchedMark = false;
 }
 
 } // namespace fenx

@@ -6,9 +6,9 @@
 #include <QString>
 #include <optional>
 
-class QNetworkAccessManager;
-
 namespace fenx {
+
+class Services;
 
 // The record text a remote-configuration answer carries: the "InitJson" text of its first result, with
 // its newlines removed. None when the answer does not carry one.
@@ -18,20 +18,15 @@ std::optional<QString> initJsonOf(const QByteArray& body);
 // in the preference store.
 class RequestChange {
 public:
-    explicit RequestChange(QNetworkAccessManager& network);
+    explicit RequestChange(Services& services);
 
     // The record text (newlines removed) on success, which is also cached; the cached text when the
     // service answers with another status or an unreadable body; on a transport error the cached text
     // when there is one, else none.
     QCoro::Task<std::optional<QString>> initRequest();
 
-    // Whether a fetch from the service has succeeded in this process.
-    static bool fetchedFromLeanCloud();
-    // Forgets that mark, as a new process would.
-    static void forgetFetch();
-
 private:
-    QPointer<QNetworkAccessManager> m_network;
+    QPointer<Services> m_services;
 };
 
 } // namespace fenx

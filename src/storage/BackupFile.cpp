@@ -1,6 +1,6 @@
 #include "storage/BackupFile.h"
 
-#include "platform/AppContext.h"
+#include "platform/Clock.h"
 #include "storage/Database.h"
 #include "storage/MessageDao.h"
 #include "storage/SessionDao.h"
@@ -45,10 +45,10 @@ std::string backupText(const QList<SessionPo>& sessionsNewestFirst,
 // for them; those of no session of the file are left out.
 class Importer final : public BackupReader::Rows {
 public:
-    Importer(Database& db, qint64 base)
+    Importer(Database& db, const Clock& clock, qint64 base)
         : m_db(db)
         , m_messages(db)
-        , m_clock(*appContext().platform.clock)
+        , m_clock(clock)
         , m_base(base)
     {}
 
@@ -110,7 +110,7 @@ QByteArray buildBackupJson(const QList<SessionPo>& sessionsNewestFirst,
     return QByteArray::fromStdString(backupText(sessionsNewestFirst, allMessagesOldestFirst));
 }
 
-BackupResult writeBackup(Database& db, const QString& directory)
+BackupResult writeBackup(Database& db, const Clock& clock, const QString& directory)
 {
     const auto failed = [](const QString& reason) {
         return BackupResult{BackupResult::Status::failed, {}, reason};
@@ -132,7 +132,7 @@ BackupResult writeBackup(Database& db, const QString& directory)
         return failed(QStringLiteral("cannot create the folder %1").arg(base.filePath(kBackupFolderName)));
     const QString path =
         base.filePath(kBackupFolderName + QLatin1Char('/') + kBackupFilePrefix +
-                      QString::number(appContext().platform.clock->nowMs()) + kBackupFileSuffix);
+                      QString::number(clock.nowMs()) + kBackupFileSuffix);
 
     // The file appears under its name only once all of it is on disk.
     QSaveFile file(path);
@@ -146,7 +146,7 @@ BackupResult writeBackup(Database& db, const QString& directory)
 
 namespace {
 
-qint64 importBackup(Database& db, BackupReader& reader)
+qint64 importBackup(Database& db, const Clock& clock, BackupReader& reader)
 {
     SessionDao sessions(db);
     Database::Transaction transaction(db);
@@ -156,12 +156,11 @@ qint64 importBackup(Database& db, BackupReader& reader)
     const qint64 base = std::max(current.value_or(0), sessions.queryMaxId().value_or(0));
 
     // The rows are written while the text is read; a fault found later rolls them all back.
-    Importer importer(db, base);
+    Importer importer(db, clock, base);
     reader.read(importer);
     const qint64 imported = importer.finish();
 
     // The current conversation moves above the imported sessions, so it stays the newest.
-    const Clock& clock = *appContext().platform.clock;
     const qint64 currentId = base + imported + 1;
     if (current) {
         sessions.updateSession(*current, std::nullopt, std::nullopt, currentId, clock.nowMs());
@@ -169,7 +168,7 @@ qint64 importBackup(Database& db, BackupReader& reader)
     } else {
         // No session at all: there is no conversation to move, so an empty current one is started
         // above the imported sessions, which keeps every one of them a saved conversation.
-        sessions.insert(SessionPo::newRow(QStringLiteral("临时会话"), QString(), currentId));
+        sessions.insert(SessionPo::newRow(QStringLiteral("临时会话"), QString(), clock.nowMs(), currentId));
     }
     transaction.commit();
     return currentId;
@@ -177,13 +176,13 @@ qint64 importBackup(Database& db, BackupReader& reader)
 
 } // namespace
 
-qint64 importBackupJson(Database& db, const QByteArray& json, const BackupLimits& limits)
+qint64 importBackupJson(Database& db, const Clock& clock, const QByteArray& json, const BackupLimits& limits)
 {
     BackupReader reader(json, limits);
-    return importBackup(db, reader);
+    return importBackup(db, clock, reader);
 }
 
-qint64 importBackupFile(Database& db, const QString& filePath, const BackupLimits& limits)
+qint64 importBackupFile(Database& db, const Clock& clock, const QString& filePath, const BackupLimits& limits)
 {
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly))
@@ -198,13 +197,13 @@ qint64 importBackupFile(Database& db, const QString& filePath, const BackupLimit
             constexpr qint64 kPage = 4096;
             BackupReader reader(QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), size), limits,
                                 (kPage - size % kPage) % kPage);
-            return importBackup(db, reader);
+            return importBackup(db, clock, reader);
         }
     }
     const QByteArray json = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw BackupFileError("cannot read the backup: " + file.errorString().toStdString());
-    return importBackupJson(db, json, limits);
+    return importBackupJson(db, clock, json, limits);
 }
 
 } // namespace fenx

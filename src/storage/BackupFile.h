@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Clock.h"
 #include "storage/BackupReader.h"
 #include "storage/MessagePo.h"
 #include "storage/SessionPo.h"
@@ -39,14 +40,16 @@ struct BackupResult {
 // Writes every saved session with its messages to
 // <directory>/芬铎备份/芬铎备份<now ms>.fdbk, creating the folder when missing. Success is reported only
 // once the file is completely on disk; a database or file failure comes back as `failed`.
-BackupResult writeBackup(Database& db, const QString& directory);
+BackupResult writeBackup(Database& db, const Clock& clock, const QString& directory);
 
 // Imports the saved sessions of a backup above the existing ones and moves the current conversation
 // above them; returns the current conversation's new id. All or nothing: the rows are written in one
 // transaction while the text is checked, and a fault anywhere rolls it back. Throws BackupFileError for
 // an unreadable file or a text that is not a backup or is over the limits, DbError when the database
 // fails; the database is then as before.
-qint64 importBackupJson(Database& db, const QByteArray& json, const BackupLimits& limits = {});
-qint64 importBackupFile(Database& db, const QString& filePath, const BackupLimits& limits = {});
+// The imported rows and the moved conversation are stamped with the clock's time.
+qint64 importBackupJson(Database& db, const Clock& clock, const QByteArray& json, const BackupLimits& limits = {});
+qint64 importBackupFile(Database& db, const Clock& clock, const QString& filePath,
+                        const BackupLimits& limits = {});
 
 } // namespace fenx

@@ -7,13 +7,13 @@
 
 namespace fenx {
 
-void moveLegacySecrets(Preferences& prefs, SecretStore& secrets)
+void moveLegacySecrets(const DeploymentSettings& settings, Preferences& prefs, SecretStore& secrets)
 {
     for (const QString& name : prefkeys::kSecrets) {
         const auto stored = prefs.getString(name);
         if (!stored)
             continue;
-        const auto plain = Salsa20Util::decrypt(*stored);
+        const auto plain = Salsa20Util::decrypt(settings, *stored);
         if (!plain)
             qWarning().noquote() << "secrets: the old value of" << name
                                  << "cannot be deciphered and is dropped";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/DeploymentSettings.h"
 #include "platform/Preferences.h"
 #include "platform/SecretStore.h"
 
@@ -9,6 +10,6 @@ namespace fenx {
 // the built-in key and nonce) into the secret store, once: a value that deciphers is written there
 // unless the secret store already holds one under that name, and then leaves the preference store. A
 // value that does not decipher is dropped; one the secret store cannot take stays where it is.
-void moveLegacySecrets(Preferences& prefs, SecretStore& secrets);
+void moveLegacySecrets(const DeploymentSettings& settings, Preferences& prefs, SecretStore& secrets);
 
 } // namespace fenx

@@ -7,12 +7,6 @@
 
 namespace fenx {
 
-LocalDb& LocalDb::instance()
-{
-    static LocalDb db;
-    return db;
-}
-
 DbOpenOptions LocalDb::options()
 {
     DbOpenOptions options;

@@ -10,10 +10,12 @@
 
 namespace fenx {
 
-// The process-wide chat database: one connection, its open options and the DAOs on it.
+// The chat database of a run: one connection, its open options and the DAOs on it.
 class LocalDb {
 public:
-    static LocalDb& instance();
+    LocalDb() = default;
+    LocalDb(const LocalDb&) = delete;
+    LocalDb& operator=(const LocalDb&) = delete;
 
     // The schema handlers of the chat database, version 4.
     static DbOpenOptions options();
@@ -30,8 +32,6 @@ public:
     Database& database();
 
 private:
-    LocalDb() = default;
-
     std::unique_ptr<Database> m_db;
     std::unique_ptr<SessionDao> m_sessionDao;
     std::unique_ptr<MessageDao> m_messageDao;

@@ -1,15 +1,13 @@
 #include "storage/MessagePo.h"
 
-#include "platform/AppContext.h"
-
 namespace fenx {
 
-MessagePo MessagePo::newRow(const Message& message, qint64 sessionId)
+MessagePo MessagePo::newRow(const Message& message, qint64 sessionId, qint64 createAt)
 {
     MessagePo row;
     row.sessionId = sessionId;
     row.content = message.content;
-    row.createAt = appContext().platform.clock->nowMs();
+    row.createAt = createAt;
     row.type = message.type;
     row.cost = message.cost;
     row.multiple = message.multiple;

@@ -23,8 +23,8 @@ struct MessagePo {
     QString extraJson;
     QString generateId;
 
-    // A row to insert for message under the session, created now.
-    static MessagePo newRow(const Message& message, qint64 sessionId);
+    // A row to insert for message under the session, created at createAt (ms since the epoch).
+    static MessagePo newRow(const Message& message, qint64 sessionId, qint64 createAt);
 
     // The keys of MessageColumns in column order; "id" is null when -1.
     nlohmann::ordered_json toJson() const;

@@ -1,12 +1,10 @@
 #include "storage/SessionPo.h"
 
-#include "platform/AppContext.h"
-
 namespace fenx {
 
-SessionPo SessionPo::newRow(const QString& title, const QString& description, qint64 id)
+SessionPo SessionPo::newRow(const QString& title, const QString& description, qint64 createAt, qint64 id)
 {
-    return SessionPo{id, title, description, appContext().platform.clock->nowMs()};
+    return SessionPo{id, title, description, createAt};
 }
 
 nlohmann::ordered_json SessionPo::toJson() const

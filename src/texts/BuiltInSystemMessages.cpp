@@ -1,7 +1,5 @@
 #include "texts/BuiltInSystemMessages.h"
 
-#include "platform/AppContext.h"
-
 namespace fenx {
 
 namespace {
@@ -32,10 +30,10 @@ QString utf8(const char* text)
 
 } // namespace
 
-QList<SystemMessage> builtInSystemMessages()
+QList<SystemMessage> builtInSystemMessages(const DeploymentSettings& settings)
 {
     const QString outdatedNotice = utf8("zu提示：当前版本过低，请到直接升级，或者浏览器打开官网 ") +
-                                   AppContext::instance().settings.officialWebsite() +
+                                   settings.officialWebsite() +
                                    utf8(" 升级到最新版本。");
     const QString serviceUpgraded =
         utf8("由于系统升级，如果无法使用 GPT4，请将 APP 升级到最新版本，其他问题，请重启 APP。");
@@ -280,9 +278,9 @@ QList<SystemMessage> builtInSystemMessages()
     };
 }
 
-nlohmann::ordered_json builtInSystemMessagesJson()
+nlohmann::ordered_json builtInSystemMessagesJson(const DeploymentSettings& settings)
 {
-    return systemMessagesToJson(builtInSystemMessages());
+    return systemMessagesToJson(builtInSystemMessages(settings));
 }
 
 } // namespace fenx

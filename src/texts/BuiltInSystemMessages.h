@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/DeploymentSettings.h"
 #include "texts/SystemMessage.h"
 
 #include <QList>
@@ -10,8 +11,8 @@ namespace fenx {
 inline constexpr int kBuiltInSystemMessageVersion = 13;
 
 // The built-in entries, in order. The outdated-version notice names the official web site of the
-// deployment in force when this is called.
-QList<SystemMessage> builtInSystemMessages();
-nlohmann::ordered_json builtInSystemMessagesJson();
+// deployment.
+QList<SystemMessage> builtInSystemMessages(const DeploymentSettings& settings);
+nlohmann::ordered_json builtInSystemMessagesJson(const DeploymentSettings& settings);
 
 } // namespace fenx

@@ -1,6 +1,5 @@
 #include "texts/SystemMessageTable.h"
 
-#include "platform/AppContext.h"
 #include "util/PlatformList.h"
 #include "util/Version.h"
 
@@ -16,12 +15,6 @@ SystemMessage emptyEntry()
 {
     const QString none = QStringLiteral("0");
     return {QString(), QString(), none, none, messagekinds::kAll, messagekinds::kAll};
-}
-
-QList<SystemMessage>& table()
-{
-    static QList<SystemMessage> entries{emptyEntry()};
-    return entries;
 }
 
 // A stored bound of " 0" is as good as "0": both mean no bound.
@@ -48,20 +41,6 @@ bool isValid(const SystemMessage& entry, const QString& platformName, const QStr
     return questionContains.isEmpty() || entry.question.contains(questionContains);
 }
 
-std::optional<SystemMessage> pickOne(const char* lookup, const QString& kind, const QString& key = {})
-{
-    try {
-        const QList<SystemMessage> valid = getValidSystemMessage(kind, key);
-        qDebug() << lookup << "key:" << key << "count:" << valid.size();
-        if (valid.isEmpty())
-            return std::nullopt;
-        return valid.at(AppContext::instance().platform.random->nextInt(static_cast<int>(valid.size())));
-    } catch (const std::exception& error) {
-        qDebug() << lookup << "key:" << key << "failed:" << error.what();
-        return std::nullopt;
-    }
-}
-
 // Replaces the first placeholder at or after `from`; returns where the search may continue.
 qsizetype replacePlaceholder(QString& text, const QString& value, qsizetype from)
 {
@@ -74,7 +53,27 @@ qsizetype replacePlaceholder(QString& text, const QString& value, qsizetype from
 
 } // namespace
 
-void fillSystemMessage(QList<SystemMessage> messages)
+SystemMessageTable::SystemMessageTable(const AppContext& context)
+    : m_context(context)
+    , m_entries{emptyEntry()}
+{}
+
+std::optional<SystemMessage> SystemMessageTable::pickOne(const char* lookup, const QString& kind,
+                                                         const QString& key) const
+{
+    try {
+        const QList<SystemMessage> valid = getValidSystemMessage(kind, key);
+        qDebug() << lookup << "key:" << key << "count:" << valid.size();
+        if (valid.isEmpty())
+            return std::nullopt;
+        return valid.at(m_context.platform.random->nextInt(static_cast<int>(valid.size())));
+    } catch (const std::exception& error) {
+        qDebug() << lookup << "key:" << key << "failed:" << error.what();
+        return std::nullopt;
+    }
+}
+
+void SystemMessageTable::fillSystemMessage(QList<SystemMessage> messages)
 {
     for (const SystemMessage& entry : messages) {
         for (const QString& bound : {entry.minAppVersionString, entry.maxAppVersionString}) {
@@ -83,39 +82,29 @@ void fillSystemMessage(QList<SystemMessage> messages)
                                      << "cannot be read; that entry is never valid";
         }
     }
-    table() = std::move(messages);
+    m_entries = std::move(messages);
 }
 
-QList<SystemMessage> systemMessages()
+QList<SystemMessage> SystemMessageTable::getValidSystemMessage(const QString& kind,
+                                                              const QString& questionContains) const
 {
-    return table();
-}
-
-void resetSystemMessages()
-{
-    table() = {emptyEntry()};
-}
-
-QList<SystemMessage> getValidSystemMessage(const QString& kind, const QString& questionContains)
-{
-    const AppContext& context = AppContext::instance();
-    const QString platformName = operatingSystemName(context.platform.os);
+    const QString platformName = operatingSystemName(m_context.platform.os);
     QList<SystemMessage> valid;
-    for (const auto& entry : table()) {
-        if (isValid(entry, platformName, context.currentAppVersion, kind, questionContains))
+    for (const auto& entry : m_entries) {
+        if (isValid(entry, platformName, m_context.currentAppVersion, kind, questionContains))
             valid.append(entry);
     }
     return valid;
 }
 
-QString randomOneCopywritingMessage(const QString& key, const QString& defaultText)
+QString SystemMessageTable::randomOneCopywritingMessage(const QString& key, const QString& defaultText) const
 {
     const auto picked = pickOne("randomOneCopywritingMessage", messagekinds::kCopywriting, key);
     return picked ? picked->answer : defaultText;
 }
 
-QString randomOneCopywritingMessageP(const QString& key, const QString& defaultText,
-                                     const QString& replacement, const QString& replace2)
+QString SystemMessageTable::randomOneCopywritingMessageP(const QString& key, const QString& defaultText,
+                                                     const QString& replacement, const QString& replace2) const
 {
     QString text = randomOneCopywritingMessage(key, defaultText);
     // The second value goes to a placeholder of the text itself, never to one inside the first value.
@@ -124,38 +113,38 @@ QString randomOneCopywritingMessageP(const QString& key, const QString& defaultT
     return text;
 }
 
-QString randomOneErrorMessage(const QString& key, const QString& defaultText)
+QString SystemMessageTable::randomOneErrorMessage(const QString& key, const QString& defaultText) const
 {
     const auto picked = randomOneErrorMessageNoDefault(key);
     return picked ? picked->answer : defaultText;
 }
 
-std::optional<SystemMessage> randomOneErrorMessageNoDefault(const QString& key)
+std::optional<SystemMessage> SystemMessageTable::randomOneErrorMessageNoDefault(const QString& key) const
 {
     return pickOne("randomOneErrorMessage", messagekinds::kError, key);
 }
 
-std::optional<SystemMessage> randomOneHint()
+std::optional<SystemMessage> SystemMessageTable::randomOneHint() const
 {
     return pickOne("randomOneHint", messagekinds::kHint);
 }
 
-std::optional<SystemMessage> randomOneHintEnd()
+std::optional<SystemMessage> SystemMessageTable::randomOneHintEnd() const
 {
     return pickOne("randomOneHintEnd", messagekinds::kHintEnd);
 }
 
-std::optional<SystemMessage> randomOneMessageHead()
+std::optional<SystemMessage> SystemMessageTable::randomOneMessageHead() const
 {
     return pickOne("randomOneMessageHead", messagekinds::kMessageHead);
 }
 
-std::optional<SystemMessage> randomOneMessageEnd()
+std::optional<SystemMessage> SystemMessageTable::randomOneMessageEnd() const
 {
     return pickOne("randomOneMessageEnd", messagekinds::kMessageEnd);
 }
 
-QString getModelName(const QString& key, const QString& defaultText)
+QString SystemMessageTable::getModelName(const QString& key, const QString& defaultText) const
 {
     const auto picked = pickOne("getModelName", messagekinds::kModelName, key);
     return picked ? picked->answer : defaultText;

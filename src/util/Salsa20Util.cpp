@@ -1,6 +1,6 @@
 #include "util/Salsa20Util.h"
 
-#include "platform/AppContext.h"
+#include "platform/DeploymentSettings.h"
 
 #include <QStringDecoder>
 #include <sodium.h>
@@ -22,9 +22,8 @@ std::optional<QByteArray> fromHex(const QString& text, qsizetype digits)
     return QByteArray::fromHex(text.toLatin1());
 }
 
-std::optional<QByteArray> applyWithSettings(const QByteArray& data)
+std::optional<QByteArray> applyWithSettings(const DeploymentSettings& settings, const QByteArray& data)
 {
-    const DeploymentSettings& settings = AppContext::instance().settings;
     const auto key = fromHex(settings.salsa20KeyHex(), 2 * crypto_stream_salsa20_KEYBYTES);
     const auto nonce = fromHex(settings.salsa20NonceHex(), 2 * crypto_stream_salsa20_NONCEBYTES);
     if (!key || !nonce)
@@ -51,13 +50,13 @@ std::optional<QByteArray> Salsa20Util::apply(const QByteArray& data, const QByte
     return out;
 }
 
-std::optional<QString> Salsa20Util::decrypt(const QString& base64)
+std::optional<QString> Salsa20Util::decrypt(const DeploymentSettings& settings, const QString& base64)
 {
     const auto decoded =
         QByteArray::fromBase64Encoding(base64.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return std::nullopt;
-    const auto plain = applyWithSettings(*decoded);
+    const auto plain = applyWithSettings(settings, *decoded);
     if (!plain)
         return std::nullopt;
     // Keep a leading byte-order mark as text: the value is exactly what was enciphered.

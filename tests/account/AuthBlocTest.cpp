@@ -13,7 +13,7 @@ namespace {
 
 class AuthBlocTest : public test::LocalBackendTest {
 protected:
-    AppWriterRepository repository;
+    AppWriterRepository repository{services};
     AuthBloc bloc{repository};
     QList<AuthState> states;
     decltype(bloc.listen({})) subscription = bloc.listen([this](const AuthState& state) { states << state; });
@@ -42,9 +42,9 @@ protected:
         EXPECT_TRUE(repository.client().sessionCredential().isEmpty());
     }
     // Whether the backend still accepts a session credential.
-    static bool backendAccepts(const QByteArray& credential)
+    bool backendAccepts(const QByteArray& credential)
     {
-        AppWriterRepository other;
+        AppWriterRepository other{services};
         other.initAppWriter();
         other.client().setSessionCredential(credential);
         return QCoro::waitFor(other.client().getAccount()).ok();
@@ -78,7 +78,7 @@ TEST_F(AuthBlocTest, RegistrationSignOutAndTheNextSignInOnThisDevice)
     EXPECT_FALSE(backendAccepts(credential));
 
     // A restart finds no session.
-    AppWriterRepository restarted;
+    AppWriterRepository restarted{services};
     AuthBloc afterRestart(restarted);
     QCoro::waitFor(afterRestart.add(InitAppAuth{}));
     EXPECT_EQ(afterRestart.state(), AuthState(AuthInitial{}));

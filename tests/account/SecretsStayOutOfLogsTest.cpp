@@ -51,27 +51,27 @@ TEST_F(SecretsStayOutOfLogs, ASignInKeyRequestChargeStorageRequestAndSignOutPrin
     std::shared_ptr<SecretStore> store =
         FileKeySecretStore::open(dir.filePath(QStringLiteral("secret.key")), values);
     ASSERT_TRUE(store);
-    AppContext::instance().platform.secrets = store;
+    services.platform.secrets = store;
     // A phone reports analytics, so every analytics text is seen too.
     auto analytics = std::make_shared<CapturingAnalytics>();
-    AppContext::instance().platform.os = OperatingSystem::Android;
-    AppContext::instance().platform.analytics = analytics;
+    services.platform.os = OperatingSystem::Android;
+    services.platform.analytics = analytics;
     const QString password = QStringLiteral("pass-word-7731");
 
     capturedLines.clear();
     const QtMessageHandler previous = qInstallMessageHandler(capture);
     QStringList secrets{password};
     {
-        AppWriterRepository repository;
+        AppWriterRepository repository{services};
         AuthBloc auth(repository);
-        UserBloc user(repository);
+        UserBloc user(services, repository);
         const QString phone = freshPhone();
         QCoro::waitFor(auth.add(
             AuthRegisterByPhone{phone, password, QStringLiteral("000000"), QStringLiteral("FENXLOCAL")}));
         // A wrong password, then the right one.
         QCoro::waitFor(
-            auth.add(AuthByUsername{AppWriterRepository::phoneEmail(phone), QStringLiteral("wrong-pass-1")}));
-        QCoro::waitFor(auth.add(AuthByUsername{AppWriterRepository::phoneEmail(phone), password}));
+            auth.add(AuthByUsername{repository.phoneEmail(phone), QStringLiteral("wrong-pass-1")}));
+        QCoro::waitFor(auth.add(AuthByUsername{repository.phoneEmail(phone), password}));
         const auto* success = std::get_if<AuthSuccess>(&auth.state());
         ASSERT_NE(success, nullptr);
         const AuthResult& result = success->result;
@@ -87,7 +87,7 @@ TEST_F(SecretsStayOutOfLogs, ASignInKeyRequestChargeStorageRequestAndSignOutPrin
         QCoro::waitFor(repository.requestKey());
 
         ASSERT_EQ(user.state().serverKeyState.status, KeyStatus::success);
-        secrets << user.state().serverKeyState.value << AppContext::instance().gpt4Key
+        secrets << user.state().serverKeyState.value << services.gpt4Key
                 << guard.preferences->getString(prefkeys::kLoginSession).value()
                 << store->read(prefkeys::kLoginCredential).value.value()
                 << QStringLiteral("Zm9yZ2VkLXNlY3JldA==");

@@ -20,6 +20,7 @@ namespace {
 class UserBlocTest : public ::testing::Test {
 protected:
     test::ContextGuard guard;
+    Services& services = guard.services;
     std::shared_ptr<test::RecordingNotifier> notifier = std::make_shared<test::RecordingNotifier>();
     test::FakeBackend backend;
     std::unique_ptr<AppWriterRepository> repository;
@@ -27,13 +28,13 @@ protected:
 
     void SetUp() override
     {
-        AppContext::instance().notifier = notifier;
-        AppContext::instance().settings.set(QStringLiteral("backendEndpoint"),
+        services.notifier = notifier;
+        services.settings.set(QStringLiteral("backendEndpoint"),
                                             backend.server.baseUrl() + "/v1");
-        GlobalRemoteConfig::resetToDefaults();
-        AppContext::instance().currentUserId = QStringLiteral("u1");
-        repository = std::make_unique<AppWriterRepository>();
-        bloc = std::make_unique<UserBloc>(*repository);
+        services.remote.resetToDefaults();
+        services.currentUserId = QStringLiteral("u1");
+        repository = std::make_unique<AppWriterRepository>(services);
+        bloc = std::make_unique<UserBloc>(services, *repository);
     }
 
     static UserState signedIn(bool enableGPT4 = false)
@@ -80,7 +81,7 @@ TEST_F(UserBlocTest, AVisitorStartsWithTheStoredPrivateKeyAndWithoutGPT4OrAutoCo
 
 TEST_F(UserBlocTest, AServiceKeyFetchedWithinADayIsReusedWithoutAsking)
 {
-    test::setSwitch(funckeys::kEnableGPT4, false);
+    test::setSwitch(services.remote, funckeys::kEnableGPT4, false);
     storeKey(prefkeys::kServerOpenAiKey, QStringLiteral("sk-service"));
     guard.preferences->setInt(prefkeys::kServerOpenAiKeyUpdateTime, guard.clock->nowMs() - 3600'000);
     ASSERT_TRUE(QCoro::waitFor(bloc->init(signedIn())));
@@ -110,19 +111,19 @@ TEST_F(UserBlocTest, GPT4StaysOffWithoutAGPT4KeyAndWebSearchFollowsItsSwitch)
     EXPECT_FALSE(bloc->state().useGPT4);
     EXPECT_TRUE(bloc->state().useNet);
     EXPECT_TRUE(bloc->state().useApp);
-    EXPECT_TRUE(AppContext::instance().useAutoCode);
+    EXPECT_TRUE(services.useAutoCode);
 
     backend.functions["New-GPT4-Api-Key-Request"] =
         R"({"code":1,"message":"ok","gpt4Data":{"key":"sk-g4","url":"","securityUrl":"","type":1}})";
     storeSwitches(R"({"usePrivateKey":false,"useContext":false,"useNet":true,"useGPT4":true,"useApp":true})");
-    test::setSwitch(funckeys::kEnableNet, false);
-    test::setSwitch(funckeys::kEnableAutoCode, false);
+    test::setSwitch(services.remote, funckeys::kEnableNet, false);
+    test::setSwitch(services.remote, funckeys::kEnableAutoCode, false);
     ASSERT_TRUE(QCoro::waitFor(bloc->init(signedIn(true))));
     EXPECT_TRUE(bloc->state().useGPT4);
-    EXPECT_EQ(AppContext::instance().gpt4Key, QStringLiteral("sk-g4"));
+    EXPECT_EQ(services.gpt4Key, QStringLiteral("sk-g4"));
     EXPECT_FALSE(bloc->state().useNet);
     EXPECT_FALSE(bloc->state().useApp);
-    EXPECT_FALSE(AppContext::instance().useAutoCode);
+    EXPECT_FALSE(services.useAutoCode);
     EXPECT_EQ(storedSwitches()["useGPT4"], true);
     EXPECT_EQ(storedSwitches()["performance"]["coinVip"], 50);
 }
@@ -132,14 +133,14 @@ TEST_F(UserBlocTest, ThePrivateKeyIsUsedOnlyWhenStoredAndChosen)
     storeSwitches(R"({"usePrivateKey":true})");
     ASSERT_TRUE(QCoro::waitFor(bloc->init(signedIn())));
     EXPECT_FALSE(bloc->state().usePrivateKey); // chosen but no key stored
-    EXPECT_FALSE(AppContext::instance().usePrivateKey);
+    EXPECT_FALSE(services.usePrivateKey);
 
     storeKey(prefkeys::kPrivateOpenAiKey, QStringLiteral("sk-mine"));
     storeSwitches(R"({"usePrivateKey":true})");
     backend.calls.clear();
     ASSERT_TRUE(QCoro::waitFor(bloc->init(signedIn())));
     EXPECT_TRUE(bloc->state().usePrivateKey);
-    EXPECT_TRUE(AppContext::instance().usePrivateKey);
+    EXPECT_TRUE(services.usePrivateKey);
     EXPECT_EQ(bloc->state().serverKeyState, AiKeyState{});
     EXPECT_FALSE(backend.functionsCalled().contains(QStringLiteral("Api-Key-Request")));
 }
@@ -148,7 +149,7 @@ TEST_F(UserBlocTest, AKeyTheSecretStoreRefusesPublishesNothing)
 {
     QTemporaryDir dir;
     auto values = std::make_shared<MemoryPreferences>();
-    AppContext::instance().platform.secrets =
+    services.platform.secrets =
         FileKeySecretStore::open(dir.filePath(QStringLiteral("secret.key")), values);
     values->setString(prefkeys::kPrivateOpenAiKey, QStringLiteral("not base64 at all!"));
     int published = 0;
@@ -171,7 +172,7 @@ TEST_F(UserBlocTest, SwitchesExcludeEachOtherAndAreSaved)
     EXPECT_TRUE(bloc->state().useGPT4);
     EXPECT_FALSE(bloc->state().useContext);
     bloc->toggleUseApp();
-    EXPECT_TRUE(AppContext::instance().useAutoCode);
+    EXPECT_TRUE(services.useAutoCode);
     bloc->toggleUseKey();
     EXPECT_EQ(storedSwitches(), nlohmann::ordered_json::parse(R"({"usePrivateKey":true,"useContext":false,
         "performance":{"username":"13900000000","userId":"u1","phone":"","avatar":"assets/images/default_avatar.png",
@@ -204,10 +205,10 @@ TEST_F(UserBlocTest, APrivateKeyIsTriedBeforeItIsKept)
     test::LocalServiceProcess service(dir.path());
     QString problem;
     ASSERT_TRUE(service.start(&problem)) << problem.toStdString();
-    GlobalRemoteConfig config = *GlobalRemoteConfig::current();
+    GlobalRemoteConfig config = *services.remote.current();
     config.proxyUrlList = QStringList{service.origin()};
-    GlobalRemoteConfig::install(config);
-    OpenAiRepository client;
+    services.remote.install(config);
+    OpenAiRepository client{services};
     ASSERT_TRUE(QCoro::waitFor(bloc->init(signedIn())));
 
     QList<KeyStatus> statuses;

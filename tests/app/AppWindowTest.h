@@ -1,6 +1,5 @@
 #pragma once
 
-#include "storage/LocalDb.h"
 #include "support/FakeHost.h"
 #include "support/LocalBackend.h"
 
@@ -19,19 +18,16 @@ protected:
     void SetUp() override
     {
         LocalBackendTest::SetUp();
-        Platform& platform = AppContext::instance().platform;
+        Platform& platform = services.platform;
         platform.os = OperatingSystem::Linux;
         platform.paths = std::make_shared<FakePaths>(dir.path());
         platform.packageInfo = std::make_shared<FakePackageInfo>();
         platform.windowManager = std::make_shared<FakeWindowManager>(&window);
-        AppContext::instance().settings.set(QStringLiteral("remoteConfigHost"),
-                                            QStringLiteral("http://127.0.0.1:9"));
-        GlobalRemoteConfig config = *GlobalRemoteConfig::current();
-        config.proxy = service->origin();
-        config.proxyUrlList = QStringList{service->origin()};
-        GlobalRemoteConfig::install(config);
+        services.settings.set(QStringLiteral("remoteConfigHost"), QStringLiteral("http://127.0.0.1:9"));
+        // The built-in record's proxy, in the services of every run the test starts.
+        services.settings.set(QStringLiteral("defaultProxyUrl"), service->origin());
+        services.remote.resetToDefaults();
     }
-    void TearDown() override { LocalDb::instance().closeDb(); }
 };
 
 } // namespace fenx::test

@@ -42,10 +42,10 @@ protected:
 TEST_F(ChatWindow, AQuestionTypedInTheWindowIsAnsweredAndStored)
 {
     {
-        AppWriterRepository earlierRun;
+        AppWriterRepository earlierRun{services};
         registerFresh(earlierRun);
     }
-    BlocWrapper root(&window);
+    BlocWrapper root(services.platform, services.settings, services.notifier, &window);
     ASSERT_TRUE(QTest::qWaitFor([&] { return home(root) != nullptr; }, 20000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !root.userBloc().state().isVisitor(); }, 10000));
     ui::DeskNavigation* shell = home(root);
@@ -72,7 +72,7 @@ TEST_F(ChatWindow, AQuestionTypedInTheWindowIsAnsweredAndStored)
     ui::MessageListView* list = shell->findChild<ui::MessageListView*>();
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->messages().last().content, answer.content);
-    const QList<MessagePo> rows = LocalDb::instance().messageDao().search(chat.currentSessionId());
+    const QList<MessagePo> rows = root.services().database.messageDao().search(chat.currentSessionId());
     ASSERT_GE(rows.size(), 2);
     EXPECT_EQ(rows[rows.size() - 2].content, QStringLiteral("你好，请介绍一下你自己"));
     EXPECT_EQ(rows.last().content, answer.content);
@@ -80,7 +80,7 @@ TEST_F(ChatWindow, AQuestionTypedInTheWindowIsAnsweredAndStored)
 
 TEST_F(ChatWindow, WithoutASignInTheWindowOpensOnTheSignedOutRoadWithTheKeyHint)
 {
-    BlocWrapper root(&window);
+    BlocWrapper root(services.platform, services.settings, services.notifier, &window);
     ASSERT_TRUE(QTest::qWaitFor([&] { return home(root) != nullptr; }, 20000));
     const QList<Message>& messages = root.aiChatBloc().state().messages.messages();
     ASSERT_TRUE(QTest::qWaitFor([&] { return messages.size() >= 2; }, 5000));

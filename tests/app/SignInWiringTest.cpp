@@ -27,7 +27,7 @@ protected:
     {
         AppWindowTest::SetUp();
         // The notices go to the screens' toasts here.
-        AppContext::instance().notifier.reset();
+        services.notifier.reset();
     }
 };
 
@@ -37,12 +37,12 @@ TEST_F(SignInWiring, AStoredSignInLeadsFromTheSplashToTheHomeShellWithTheUserFil
 {
     AuthResult signedIn;
     {
-        AppWriterRepository earlierRun;
+        AppWriterRepository earlierRun{services};
         signedIn = registerFresh(earlierRun);
     }
-    AppContext::instance().currentUserId.clear();
+    services.currentUserId.clear();
 
-    BlocWrapper root(&window);
+    BlocWrapper root(services.platform, services.settings, services.notifier, &window);
     QSignalSpy home(&root.appStartRelation(), &AppStartRelation::homeRequested);
     QSignalSpy signIn(&root.appStartRelation(), &AppStartRelation::signInRequested);
     ASSERT_TRUE(home.wait(20000));
@@ -64,7 +64,7 @@ TEST_F(SignInWiring, AStoredSignInLeadsFromTheSplashToTheHomeShellWithTheUserFil
 
 TEST_F(SignInWiring, WithoutAStoredSignInTheSplashAsksForTheSignInPageAndTheUserIsAVisitor)
 {
-    BlocWrapper root(&window);
+    BlocWrapper root(services.platform, services.settings, services.notifier, &window);
     QSignalSpy signIn(&root.appStartRelation(), &AppStartRelation::signInRequested);
     ASSERT_TRUE(signIn.wait(20000));
     EXPECT_TRUE(root.userBloc().state().isVisitor());
@@ -73,11 +73,11 @@ TEST_F(SignInWiring, WithoutAStoredSignInTheSplashAsksForTheSignInPageAndTheUser
 
 TEST_F(SignInWiring, TheSignInScreensShowFailuresAndGoHomeOnSuccess)
 {
-    AppWriterRepository repository;
+    AppWriterRepository repository{services};
     AuthBloc auth(repository);
     CountDownBloc countDown;
-    UserBloc user(repository);
-    AiChatBloc chat(repository);
+    UserBloc user(services, repository);
+    AiChatBloc chat(services, repository);
     AuthRelation relation(auth, countDown, user, chat);
     QSignalSpy home(&relation, &AuthRelation::homeRequested);
     ui::Toast::setHost(&window);
@@ -89,23 +89,23 @@ TEST_F(SignInWiring, TheSignInScreensShowFailuresAndGoHomeOnSuccess)
 
     countDown.doCountDown();
     QCoro::waitFor(
-        auth.add(AuthByUsername{AppWriterRepository::phoneEmail(phone), QStringLiteral("wrong-pass")}));
+        auth.add(AuthByUsername{repository.phoneEmail(phone), QStringLiteral("wrong-pass")}));
     ASSERT_NE(ui::Toast::current(), nullptr);
     EXPECT_EQ(ui::Toast::current()->text(), QStringLiteral("用户名或密码错误!"));
     EXPECT_EQ(home.count(), 1);
 
     QCoro::waitFor(
-        auth.add(AuthByUsername{AppWriterRepository::phoneEmail(phone), QStringLiteral("secret-123")}));
+        auth.add(AuthByUsername{repository.phoneEmail(phone), QStringLiteral("secret-123")}));
     EXPECT_EQ(home.count(), 2);
     EXPECT_EQ(countDown.state(), CountDownState(CountDownInitial{}));
 }
 
 TEST_F(SignInWiring, AVisitorWhosePrivateKeyWorksChatsWithIt)
 {
-    AppWriterRepository repository;
-    UserBloc user(repository);
+    AppWriterRepository repository{services};
+    UserBloc user(services, repository);
     KeySetRelation relation(user);
-    OpenAiRepository client;
+    OpenAiRepository client{services};
     user.updateHasKey(false);
     ASSERT_FALSE(user.state().usePrivateKey);
     QCoro::waitFor(user.setKey(QStringLiteral("sk-local-test-key-0002"), client));

@@ -31,6 +31,7 @@ namespace {
 class StartUp : public ::testing::Test {
 protected:
     test::ContextGuard guard;
+    Services& services = guard.services;
     QTemporaryDir dir;
     QWidget window;
     std::shared_ptr<test::FakeWindowManager> windowManager =
@@ -38,22 +39,19 @@ protected:
 
     void SetUp() override
     {
-        Platform& platform = AppContext::instance().platform;
+        Platform& platform = services.platform;
         platform.os = OperatingSystem::Linux;
         platform.paths = std::make_shared<test::FakePaths>(dir.path());
         platform.packageInfo = std::make_shared<test::FakePackageInfo>();
         platform.windowManager = windowManager;
-        AppContext::instance().settings.set(QStringLiteral("remoteConfigHost"),
-                                            QStringLiteral("http://127.0.0.1:9"));
+        services.settings.set(QStringLiteral("remoteConfigHost"), QStringLiteral("http://127.0.0.1:9"));
     }
-    void TearDown() override { LocalDb::instance().closeDb(); }
-
     QString dbPath() const { return dir.filePath(QStringLiteral("fenx.db")); }
 
     // Builds the application in the window and waits until start-up has an outcome.
     std::unique_ptr<BlocWrapper> start()
     {
-        auto root = std::make_unique<BlocWrapper>(&window);
+        auto root = std::make_unique<BlocWrapper>(services.platform, services.settings, services.notifier, &window);
         const bool finished =
             QTest::qWaitFor([&] { return root->appBloc().state().initSuccess.has_value(); }, 20000);
         EXPECT_TRUE(finished);
@@ -112,7 +110,7 @@ TEST_F(StartUp, UnwritableDataFolderIsReported)
     QFile blocker(dir.filePath(QStringLiteral("blocked")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    AppContext::instance().platform.paths =
+    services.platform.paths =
         std::make_shared<test::FakePaths>(dir.filePath(QStringLiteral("blocked/support")));
     auto root = start();
     EXPECT_EQ(root->appBloc().state().initSuccess, false);
@@ -136,7 +134,6 @@ TEST_F(StartUp, StartClearsWhatKilledSpellFolderWritesLeft)
 
 TEST(WindowsAdapter, DesktopWindowIsSizedCentredAndShown)
 {
-    test::ContextGuard guard;
     QWidget window;
     auto manager = std::make_shared<test::FakeWindowManager>(&window);
     Platform platform;
@@ -153,7 +150,6 @@ TEST(WindowsAdapter, DesktopWindowIsSizedCentredAndShown)
 
 TEST(WindowsAdapter, PhonesAreLeftAlone)
 {
-    test::ContextGuard guard;
     QWidget window;
     for (OperatingSystem os : {OperatingSystem::Android, OperatingSystem::IOS}) {
         auto manager = std::make_shared<test::FakeWindowManager>(&window);

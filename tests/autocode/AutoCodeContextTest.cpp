@@ -35,6 +35,7 @@ QStringList contents(const QList<Message>& messages)
 TEST(AutoCodeContextTest, CurrentSpellIsReadFromTheMessages)
 {
     test::ContextGuard guard;
+    Services& services = guard.services;
     const Message greeting = Message::system(QStringLiteral("greeting"), MsgStatus::success, kMSTACInit);
     const Message plainAsk = Message::ask(QStringLiteral("hello"));
     const Message plainAnswer = Message::answer(MsgStatus::success, QStringLiteral("hi"));
@@ -72,7 +73,7 @@ TEST(AutoCodeContextTest, CurrentSpellIsReadFromTheMessages)
          1},
     };
     for (const auto& c : cases) {
-        AutoCodeContext context;
+        AutoCodeContext context{services};
         EXPECT_EQ(contents(context.getLastRealMessageContext(c.messages)), c.spell) << c.name;
         EXPECT_EQ(context.userFeedBackTimes(), c.feedbacks) << c.name;
     }
@@ -81,6 +82,7 @@ TEST(AutoCodeContextTest, CurrentSpellIsReadFromTheMessages)
 TEST(AutoCodeContextTest, HintRhythmOverFeedbackRounds)
 {
     test::ContextGuard guard;
+    Services& services = guard.services;
     const QString usual = QStringLiteral("法术雏形已生成！\n\n如果有问题，可以继续发送消息，对法术进行调整！"
                                          "\n\n如果没问题，可以点击 “新建法术” 按钮！");
     const QString reminder = QStringLiteral("提示：要开始新的法术，请点击 “新建法术” 按钮！");
@@ -95,9 +97,10 @@ TEST(AutoCodeContextTest, HintRhythmOverFeedbackRounds)
         {-1, {false, true, true, true}},
         {0, {false, false, false, false}},
     };
+    const AutoCodeContext context{services};
     for (const auto& c : cases) {
         for (int times = 0; times < c.reminds.size(); ++times)
-            EXPECT_EQ(AutoCodeContext::resultHint(times, c.hintTimes), c.reminds[times] ? reminder : usual)
+            EXPECT_EQ(context.resultHint(times, c.hintTimes), c.reminds[times] ? reminder : usual)
                 << "every " << c.hintTimes << ", after " << times << " feedbacks";
     }
 }

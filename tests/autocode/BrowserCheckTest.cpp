@@ -59,15 +59,17 @@ class BrowserCheckTest : public ::testing::Test {
 protected:
     BrowserCheckTest()
     {
-        AppContext::instance().platform.paths = std::make_shared<test::FakePaths>(supportDir.path());
+        services.platform.paths = std::make_shared<test::FakePaths>(supportDir.path());
         // A banner picture on disk keeps the page from reaching out to the network.
-        GlobalRemoteConfig config = GlobalRemoteConfig::defaults();
+        GlobalRemoteConfig config = GlobalRemoteConfig::defaults(services);
         config.autoCodeParam.shareTitleDefaultImageUrl =
             QUrl::fromLocalFile(supportDir.filePath(QStringLiteral("banner.png"))).toString();
-        GlobalRemoteConfig::install(config);
+        services.remote.install(config);
     }
 
     test::ContextGuard context;
+
+    Services& services = context.services;
     QTemporaryDir supportDir;
     QTemporaryDir profileDir;
 };
@@ -80,7 +82,7 @@ TEST_F(BrowserCheckTest, LocalEntryPageShowsTheWorkingAppInItsFrame)
         FAIL() << "chromium and chromedriver are needed for this check and were not found; run scripts/setup";
 
     const Tuple2 written =
-        AutoCodeSteps::chatToFiles(test::autoCodeAnswer(QStringLiteral("offline_calculator.md")));
+        AutoCodeSteps::chatToFiles(services, test::autoCodeAnswer(QStringLiteral("offline_calculator.md")));
     ASSERT_EQ(written.item2, QStringLiteral("index.html"));
     const QDir spellFolder(written.item1);
     const QString entryPage = spellFolder.filePath(QStringLiteral("TidePortalEnterLocal.html"));

@@ -38,15 +38,17 @@ class EntryPagesTest : public ::testing::Test {
 protected:
     EntryPagesTest()
     {
-        GlobalRemoteConfig config = GlobalRemoteConfig::defaults();
+        GlobalRemoteConfig config = GlobalRemoteConfig::defaults(services);
         config.officialWebsite = QStringLiteral("https://fenx.example/?a=1&b=2");
         config.autoCodeParam.shareTitleDefaultImageUrl = QStringLiteral("https://img.example/banner.png");
         config.autoCodeParam.shareBottomCopy =
             QStringLiteral("本页面由，芬铎APP，一键生成\n点击<链接>，立即制作!");
-        GlobalRemoteConfig::install(config);
+        services.remote.install(config);
     }
 
     test::ContextGuard context;
+
+    Services& services = context.services;
 };
 
 TEST_F(EntryPagesTest, EnterPageHasBannerFrameSpinnerAndFooter)
@@ -54,7 +56,7 @@ TEST_F(EntryPagesTest, EnterPageHasBannerFrameSpinnerAndFooter)
     const QString title = QStringLiteral("<b>\"我的\" & 法术</b>");
     const QString frame = QStringLiteral("https://share.example/fenx_auto_code_1/index.html?x=\"1\"&y=2");
     const QString html =
-        AutoCodeSteps::buildEnterHtml(QStringLiteral("https://img.example/other.png"), frame, title);
+        AutoCodeSteps::buildEnterHtml(*services.remote.current(), QStringLiteral("https://img.example/other.png"), frame, title);
     const auto parsed = HtmlDocument::parse(html);
     ASSERT_TRUE(parsed);
     const HtmlDocument& page = *parsed;
@@ -95,7 +97,7 @@ TEST_F(EntryPagesTest, BannerAddressCannotLeaveItsScript)
 {
     const QString banner = QStringLiteral("x\";alert(1);//</script><script>alert(2)</script>");
     const auto parsed = HtmlDocument::parse(
-        AutoCodeSteps::buildEnterHtml(banner, QStringLiteral("index.html"), QStringLiteral("t")));
+        AutoCodeSteps::buildEnterHtml(*services.remote.current(), banner, QStringLiteral("index.html"), QStringLiteral("t")));
     ASSERT_TRUE(parsed);
     const HtmlDocument& page = *parsed;
     EXPECT_EQ(page.elements(GUMBO_TAG_SCRIPT).size(), 1);
@@ -121,12 +123,12 @@ TEST_F(EntryPagesTest, EmptyEnterPageHoldsOnlyTheFrame)
 
 TEST_F(EntryPagesTest, PythonPageRunsTheCodeWithTheConfiguredPyScript)
 {
-    AppContext::instance().settings.set(QStringLiteral("pyScriptStylesheetUrl"),
+    services.settings.set(QStringLiteral("pyScriptStylesheetUrl"),
                                         QStringLiteral("https://py.example/2024.1/pyscript.css"));
-    AppContext::instance().settings.set(QStringLiteral("pyScriptScriptUrl"),
+    services.settings.set(QStringLiteral("pyScriptScriptUrl"),
                                         QStringLiteral("https://py.example/2024.1/pyscript.js"));
     const QString code = QStringLiteral("\nif 1 < 2 and \"<p>\" != '&':\n    print(\"ok\")\n");
-    const auto parsed = HtmlDocument::parse(AutoCodeSteps::buildPyEmptyEnterHtml(code));
+    const auto parsed = HtmlDocument::parse(AutoCodeSteps::buildPyEmptyEnterHtml(services.settings, code));
     ASSERT_TRUE(parsed);
     const HtmlDocument& page = *parsed;
 

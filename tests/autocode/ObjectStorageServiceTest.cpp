@@ -20,7 +20,7 @@ namespace {
 // store's own check of the signature and of the options decides.
 class ObjectStorageServiceTest : public test::LocalBackendTest {
 protected:
-    AppWriterRepository repository;
+    AppWriterRepository repository{services};
     QTemporaryDir dir;
 
     void SetUp() override
@@ -44,12 +44,12 @@ protected:
 TEST_F(ObjectStorageServiceTest, StoreAcceptsTheSignedPutAndServesTheFile)
 {
     const AuthResult signedIn = registerFresh(repository);
-    AppContext::instance().currentUserId = signedIn.userId;
-    AppContext::instance().platform.clock = std::make_shared<SystemClock>(); // the store checks the Date
+    services.currentUserId = signedIn.userId;
+    services.platform.clock = std::make_shared<SystemClock>(); // the store checks the Date
     auto credentials = QCoro::waitFor(repository.fetchAliOSSData(true));
     ASSERT_TRUE(credentials);
 
-    ObjectStorageClient client;
+    ObjectStorageClient client{services.network, *services.platform.clock};
     client.configure(*credentials);
     const QString key = QStringLiteral("fenx_auto_code_1/页 面+a.html");
     for (const QByteArray& bytes : {QByteArray("<p>一</p>"), QByteArray("<p>二, overwritten</p>")}) {

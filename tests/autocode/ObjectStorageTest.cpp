@@ -116,6 +116,7 @@ const QByteArray kCallbackJson =
 
 struct UploadFixture : ::testing::Test {
     fenx::test::ContextGuard context;
+    Services& services = context.services;
     QTemporaryDir dir;
 
     AliyunOSSModel credentials(const QString& endpoint) const
@@ -145,7 +146,7 @@ TEST_F(UploadFixture, PutSendsASignedRequestTheStoreCanVerify)
 {
     ScriptedHttpServer server;
     server.setScript(ScriptedHttpServer::plainAnswer(200, ""));
-    ObjectStorageClient client;
+    ObjectStorageClient client{services.network, *services.platform.clock};
     client.configure(credentials(server.baseUrl()));
     const QByteArray bytes = QStringLiteral("<p>你好</p>\n").toUtf8() + QByteArray("\0\x01\xff", 3);
     const QString path = writeFile(QStringLiteral("page.html"), bytes);
@@ -190,7 +191,7 @@ TEST_F(UploadFixture, ContentTypeFollowsTheExtension)
 {
     ScriptedHttpServer server;
     server.setScript(ScriptedHttpServer::plainAnswer(200, ""));
-    ObjectStorageClient client;
+    ObjectStorageClient client{services.network, *services.platform.clock};
     client.configure(credentials(server.baseUrl()));
     const std::pair<QString, QByteArray> cases[] = {
         {QStringLiteral("a.css"), "text/css"},
@@ -244,7 +245,7 @@ private:
 TEST_F(UploadFixture, NoHeaderIsSentTwice)
 {
     RawHeadRecorder server;
-    ObjectStorageClient client;
+    ObjectStorageClient client{services.network, *services.platform.clock};
     client.configure(credentials(server.baseUrl()));
     const QString path = writeFile(QStringLiteral("s.js"), "let a = 1;");
     const QString key = QStringLiteral("k/s.js");
@@ -264,7 +265,7 @@ TEST_F(UploadFixture, StoreErrorIsReadFromItsErrorDocument)
              "  <Message>The request signature we calculated does not match the signature you provided."
              "</Message>\n  <RequestId>5C3D</RequestId>\n  <HostId>examplebucket.example.com</HostId>\n"
              "  <StringToSign>PUT\n\n</StringToSign>\n</Error>\n"));
-    ObjectStorageClient client;
+    ObjectStorageClient client{services.network, *services.platform.clock};
     client.configure(credentials(server.baseUrl()));
     const QString path = writeFile(QStringLiteral("a.html"), "<p>a</p>");
     const QString key = QStringLiteral("k/a.html");
@@ -282,7 +283,7 @@ TEST_F(UploadFixture, ServerErrorWithoutDocumentIsAFailure)
 {
     ScriptedHttpServer server;
     server.setScript(ScriptedHttpServer::plainAnswer(502, "<html>bad gateway</html>"));
-    ObjectStorageClient client;
+    ObjectStorageClient client{services.network, *services.platform.clock};
     client.configure(credentials(server.baseUrl()));
     const QString path = writeFile(QStringLiteral("a.html"), "<p>a</p>");
     const QString key = QStringLiteral("k/a.html");
@@ -307,7 +308,7 @@ TEST_F(UploadFixture, AnOversizedOrEndlessAnswerFailsTheUpload)
     for (const auto& script : scripts) {
         ScriptedHttpServer server;
         server.setScript(script);
-        ObjectStorageClient client;
+        ObjectStorageClient client{services.network, *services.platform.clock};
         client.configure(credentials(server.baseUrl()));
         const ObjectStorageOutcome outcome =
             put(client, writeFile(QStringLiteral("a.html"), "<p>a</p>"), QStringLiteral("k/a.html"));
@@ -321,7 +322,7 @@ TEST_F(UploadFixture, AnOversizedOrEndlessAnswerFailsTheUpload)
 TEST_F(UploadFixture, SilentServerTimesOut)
 {
     ScriptedHttpServer server; // takes the request and never answers
-    ObjectStorageClient client(200);
+    ObjectStorageClient client(services.network, *services.platform.clock, 200);
     client.configure(credentials(server.baseUrl()));
     const QString path = writeFile(QStringLiteral("a.html"), "<p>a</p>");
     const QString key = QStringLiteral("k/a.html");
@@ -358,7 +359,7 @@ TEST_F(UploadFixture, FailsWithoutARequest)
          ObjectStorageOutcome::kInsecureEndpoint},
     };
     for (const Case& c : cases) {
-        ObjectStorageClient client;
+        ObjectStorageClient client{services.network, *services.platform.clock};
         client.configure(credentials(c.endpoint));
         const QString key = QStringLiteral("k/a.html");
         const ObjectStorageOutcome outcome = put(client, c.path, key);

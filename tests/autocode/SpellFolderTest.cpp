@@ -48,14 +48,16 @@ class SpellFolderTest : public ::testing::Test {
 protected:
     SpellFolderTest()
     {
-        AppContext::instance().platform.paths = std::make_shared<test::FakePaths>(supportDir);
-        GlobalRemoteConfig config = GlobalRemoteConfig::defaults();
+        services.platform.paths = std::make_shared<test::FakePaths>(supportDir);
+        GlobalRemoteConfig config = GlobalRemoteConfig::defaults(services);
         config.autoCodeParam.shareBaseUrl = QStringLiteral("https://share.example/");
         config.autoCodeParam.shareTitleDefaultImageUrl = QStringLiteral("https://img.example/banner.png");
-        GlobalRemoteConfig::install(config);
+        services.remote.install(config);
     }
 
     test::ContextGuard context;
+
+    Services& services = context.services;
     QTemporaryDir root;
     // Not created beforehand: the first spell folder creates it.
     QString supportDir = root.filePath(QStringLiteral("support"));
@@ -74,7 +76,7 @@ TEST_F(SpellFolderTest, WritesTheFilesAndEntryPages)
     const QString answer = test::autoCodeAnswer(QStringLiteral("calculator.md"));
     const QString folder = supportDir + QStringLiteral("/fenx_auto_code_3eec2c0f05e72518f1c9395347783851");
 
-    EXPECT_EQ(chatToFiles(answer), (Tuple2{folder, QStringLiteral("index.html")}));
+    EXPECT_EQ(chatToFiles(services, answer), (Tuple2{folder, QStringLiteral("index.html")}));
 
     EXPECT_EQ(filesBelow(folder),
               sorted(kAlwaysWritten + QStringList{"index.html", "script.js", "style.css"}));
@@ -105,14 +107,14 @@ TEST_F(SpellFolderTest, WritesTheFilesAndEntryPages)
         EXPECT_EQ(HtmlDocument::attribute(iframes[0], "src"), entry.frame);
     }
     const QString enter = readText(folder + QStringLiteral("/TidePortalEnter.html"));
-    EXPECT_EQ(enter, AutoCodeSteps::buildEnterHtml(QStringLiteral("https://img.example/banner.png"),
+    EXPECT_EQ(enter, AutoCodeSteps::buildEnterHtml(*services.remote.current(), QStringLiteral("https://img.example/banner.png"),
                                                    remoteEntry, QStringLiteral("芬铎APP")));
 }
 
 TEST_F(SpellFolderTest, SameAnswerWritesItsFolderOnce)
 {
     const QString answer = test::autoCodeAnswer(QStringLiteral("marked_names.md"));
-    const Tuple2 first = chatToFiles(answer);
+    const Tuple2 first = chatToFiles(services, answer);
     ASSERT_FALSE(first.item1.isEmpty());
     const QString css = first.item1 + QStringLiteral("/todo.css");
     {
@@ -120,18 +122,18 @@ TEST_F(SpellFolderTest, SameAnswerWritesItsFolderOnce)
         ASSERT_TRUE(changed.open(QIODevice::WriteOnly));
         changed.write("changed");
     }
-    EXPECT_EQ(chatToFiles(answer), first);
+    EXPECT_EQ(chatToFiles(services, answer), first);
     EXPECT_EQ(readText(css), QStringLiteral("changed"));
 
     // A different answer gets a folder of its own.
-    const Tuple2 other = chatToFiles(answer + QStringLiteral(" "));
+    const Tuple2 other = chatToFiles(services, answer + QStringLiteral(" "));
     EXPECT_NE(other.item1, first.item1);
     EXPECT_EQ(QDir(supportDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 2);
 }
 
 TEST_F(SpellFolderTest, LaterFileOfTheSameNameWins)
 {
-    const Tuple2 result = chatToFiles(test::autoCodeAnswer(QStringLiteral("two_scripts.md")));
+    const Tuple2 result = chatToFiles(services, test::autoCodeAnswer(QStringLiteral("two_scripts.md")));
     EXPECT_EQ(filesBelow(result.item1), sorted(kAlwaysWritten + QStringList{"game.js", "index.html"}));
     EXPECT_EQ(readText(result.item1 + QStringLiteral("/game.js")),
               QStringLiteral(
@@ -161,30 +163,30 @@ TEST_F(SpellFolderTest, ChoosesTheEntryPage)
     };
     for (const EntryCase& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(chatToFiles(c.answer).item2, c.entry);
+        EXPECT_EQ(chatToFiles(services, c.answer).item2, c.entry);
     }
 }
 
 TEST_F(SpellFolderTest, PythonAnswerGetsThePythonPage)
 {
-    AppContext::instance().settings.set(QStringLiteral("pyScriptScriptUrl"),
+    services.settings.set(QStringLiteral("pyScriptScriptUrl"),
                                         QStringLiteral("https://py.example/p.js"));
     const QString answer = test::autoCodeAnswer(QStringLiteral("python.md"));
-    const Tuple2 result = chatToFiles(answer);
+    const Tuple2 result = chatToFiles(services, answer);
     EXPECT_EQ(result.item1, QDir(supportDir).filePath(AutoCodeSteps::spellFolderName(answer)));
     EXPECT_EQ(result.item2, QString());
     EXPECT_EQ(filesBelow(result.item1),
               sorted(kAlwaysWritten + QStringList{"TidePortalEnterPyEmpty.html", "python.py"}));
     const QString python = readText(result.item1 + QStringLiteral("/python.py"));
     EXPECT_EQ(readText(result.item1 + QStringLiteral("/TidePortalEnterPyEmpty.html")),
-              AutoCodeSteps::buildPyEmptyEnterHtml(python));
+              AutoCodeSteps::buildPyEmptyEnterHtml(services.settings, python));
     EXPECT_TRUE(readText(result.item1 + QStringLiteral("/TidePortalEnterPyEmpty.html"))
                     .contains(QStringLiteral("https://py.example/p.js")));
 }
 
 TEST_F(SpellFolderTest, AnswerWithoutCodeWritesNothing)
 {
-    EXPECT_EQ(chatToFiles(QStringLiteral("I am not sure what you mean. Could you describe the app?")),
+    EXPECT_EQ(chatToFiles(services, QStringLiteral("I am not sure what you mean. Could you describe the app?")),
               Tuple2{});
     EXPECT_FALSE(QFileInfo::exists(supportDir));
 }
@@ -196,7 +198,7 @@ TEST_F(SpellFolderTest, NamesOutsideTheFolderAreNotWritten)
     answer.replace(QStringLiteral("@OUTSIDE@"), root.path());
     ASSERT_EQ(AutoCodeSteps::parseChat(answer).size(), 7);
 
-    const Tuple2 result = chatToFiles(answer);
+    const Tuple2 result = chatToFiles(services, answer);
     EXPECT_EQ(result.item2, QStringLiteral("index.html"));
     EXPECT_EQ(filesBelow(result.item1),
               sorted(kAlwaysWritten + QStringList{"index.html", "js/app.js", "style.css"}));
@@ -206,7 +208,7 @@ TEST_F(SpellFolderTest, NamesOutsideTheFolderAreNotWritten)
         EXPECT_TRUE(file.startsWith(prefix)) << file.toStdString();
 
     // An answer whose only file lies outside gives no folder.
-    EXPECT_EQ(chatToFiles(QStringLiteral("lib/../../up.js\n```javascript\nx();\n```\n")), Tuple2{});
+    EXPECT_EQ(chatToFiles(services, QStringLiteral("lib/../../up.js\n```javascript\nx();\n```\n")), Tuple2{});
     EXPECT_EQ(QDir(supportDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 1);
 }
 
@@ -215,16 +217,16 @@ TEST_F(SpellFolderTest, FailedWriteLeavesNoFolder)
     // The second file needs a folder where the first one is a file.
     const QString answer =
         QStringLiteral("lib\n```javascript\na();\n```\nlib/more.js\n```javascript\nb();\n```\n");
-    EXPECT_EQ(chatToFiles(answer), Tuple2{});
+    EXPECT_EQ(chatToFiles(services, answer), Tuple2{});
     EXPECT_TRUE(QDir(supportDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
     // So the next attempt does not take a half-written folder for a finished one.
-    EXPECT_EQ(chatToFiles(answer), Tuple2{});
+    EXPECT_EQ(chatToFiles(services, answer), Tuple2{});
 }
 
 TEST_F(SpellFolderTest, NoSupportDirectoryGivesNoFolder)
 {
-    AppContext::instance().platform.paths.reset();
-    EXPECT_EQ(chatToFiles(test::autoCodeAnswer(QStringLiteral("calculator.md"))), Tuple2{});
+    services.platform.paths.reset();
+    EXPECT_EQ(chatToFiles(services, test::autoCodeAnswer(QStringLiteral("calculator.md"))), Tuple2{});
 }
 
 TEST_F(SpellFolderTest, KilledWritesAreNeverReadAsCompleteAndAreCleared)
@@ -250,12 +252,12 @@ TEST_F(SpellFolderTest, KilledWritesAreNeverReadAsCompleteAndAreCleared)
 
     // The answer of the cut folder gets its folder written anew.
     const QString answer = test::autoCodeAnswer(QStringLiteral("calculator.md"));
-    EXPECT_EQ(chatToFiles(answer).item1, QDir(supportDir).filePath(calculator));
+    EXPECT_EQ(chatToFiles(services, answer).item1, QDir(supportDir).filePath(calculator));
     EXPECT_EQ(filesBelow(QDir(supportDir).filePath(calculator)),
               sorted(kAlwaysWritten + QStringList{"index.html", "script.js", "style.css"}));
 
     // At start-up the rest of the unfinished ones go; finished folders and other names stay untouched.
-    AutoCodeSteps::clearUnfinishedSpellFolders();
+    AutoCodeSteps::clearUnfinishedSpellFolders(services);
     EXPECT_EQ(sorted(QDir(supportDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)),
               sorted({calculator, "fenx_auto_code_0123456789abcdef0123456789abcdef",
                       "fenx_auto_code_00112233445566778899aabbccddeeff", "fenx_auto_code_notes"}));
@@ -298,8 +300,8 @@ TEST_F(SpellFolderTest, WriteFailuresAreReportedAsNoFolder)
                                   QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
             continue;
         }
-        AppContext::instance().platform.paths = std::make_shared<test::FakePaths>(support);
-        const AutoCodeSteps::SpellFolderResult result = AutoCodeSteps::makeSpellFolder(answer);
+        services.platform.paths = std::make_shared<test::FakePaths>(support);
+        const AutoCodeSteps::SpellFolderResult result = AutoCodeSteps::makeSpellFolder(services, answer);
         EXPECT_EQ(result.folder, Tuple2{});
         EXPECT_FALSE(result.pageRefused);
         EXPECT_FALSE(AutoCodeSteps::isCompleteSpellFolder(QDir(support).filePath(name)));
@@ -313,7 +315,7 @@ TEST_F(SpellFolderTest, AnswerWithAPageBeyondTheBoundsGivesNoFolder)
     const QString answer = QStringLiteral("index.html\n```html\n") +
                            QStringLiteral("<div>").repeated(100000) + QStringLiteral("\n```\n");
     const qint64 parses = HtmlDocument::parseCount();
-    const AutoCodeSteps::SpellFolderResult result = AutoCodeSteps::makeSpellFolder(answer);
+    const AutoCodeSteps::SpellFolderResult result = AutoCodeSteps::makeSpellFolder(services, answer);
     EXPECT_EQ(result.folder, Tuple2{});
     EXPECT_TRUE(result.pageRefused);
     EXPECT_EQ(HtmlDocument::parseCount(), parses);

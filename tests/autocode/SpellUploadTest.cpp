@@ -25,10 +25,10 @@ class SpellUploadTest : public ::testing::Test {
 protected:
     SpellUploadTest()
     {
-        AppContext::instance().platform.paths = std::make_shared<test::FakePaths>(root.path());
-        GlobalRemoteConfig config = GlobalRemoteConfig::defaults();
+        services.platform.paths = std::make_shared<test::FakePaths>(root.path());
+        GlobalRemoteConfig config = GlobalRemoteConfig::defaults(services);
         config.autoCodeParam.shareBaseUrl = QStringLiteral("https://share.example/");
-        GlobalRemoteConfig::install(config);
+        services.remote.install(config);
         store.setResponder([this](const ScriptedHttpServer::Request&) {
             return ScriptedHttpServer::plainAnswer(status, status == 200 ? QByteArray() : errorBody);
         });
@@ -44,12 +44,12 @@ protected:
     Tuple2 spell(int n)
     {
         const QString answer = QStringLiteral("index.html\n```html\n<p>%1</p>\n```\n").arg(n);
-        return AutoCodeSteps::chatToFiles(answer);
+        return AutoCodeSteps::chatToFiles(services, answer);
     }
 
     Tuple2 upload(const QString& folder, std::optional<AliyunOSSModel> with)
     {
-        return QCoro::waitFor(AutoCodeSteps::uploadDir(folder, with));
+        return QCoro::waitFor(AutoCodeSteps::uploadDir(services, folder, with));
     }
 
     QStringList uploadedPaths() const
@@ -67,6 +67,8 @@ protected:
     }
 
     test::ContextGuard context;
+
+    Services& services = context.services;
     QTemporaryDir root;
     ScriptedHttpServer store;
     int status = 200;
@@ -117,9 +119,9 @@ TEST_F(SpellUploadTest, FailedUploadLeavesNoMarkerAndCountsAgain)
 
 TEST_F(SpellUploadTest, DailyLimitRefusesNewFoldersOnly)
 {
-    GlobalRemoteConfig config = *GlobalRemoteConfig::current();
+    GlobalRemoteConfig config = *services.remote.current();
     config.autoCodeParam.autoCodeShareDayLimit = 50;
-    GlobalRemoteConfig::install(config);
+    services.remote.install(config);
     const Tuple2 uploaded = spell(3);
     ASSERT_FALSE(upload(uploaded.item1, credentials).item1.isEmpty());
     context.preferences->setInt(AutoCodeSteps::uploadCounterKey(context.clock->nowMs()), 50);
@@ -128,7 +130,7 @@ TEST_F(SpellUploadTest, DailyLimitRefusesNewFoldersOnly)
     EXPECT_EQ(upload(spell(4).item1, credentials), (Tuple2{QString(), kLimitText}));
     EXPECT_EQ(store.requests().size(), sent);
     EXPECT_FALSE(upload(uploaded.item1, credentials).item1.isEmpty()) << "an uploaded folder costs nothing";
-    const auto shared = QCoro::waitFor(AutoCodeSteps::saveAndUploadFile(
+    const auto shared = QCoro::waitFor(AutoCodeSteps::saveAndUploadFile(services, 
         QStringLiteral("index.html\n```html\n<p>3</p>\n```\n"), QStringLiteral("<p>page</p>"), credentials));
     EXPECT_TRUE(shared.has_value()) << "the share page is outside the limit";
 
@@ -158,17 +160,17 @@ TEST_F(SpellUploadTest, RefusalsWithoutCredentialsOrFolder)
     EXPECT_EQ(todaysCount(), 0);
     EXPECT_TRUE(store.requests().isEmpty());
     EXPECT_EQ(QCoro::waitFor(
-                  AutoCodeSteps::saveAndUploadFile(QStringLiteral("x"), QStringLiteral("p"), std::nullopt)),
+                  AutoCodeSteps::saveAndUploadFile(services, QStringLiteral("x"), QStringLiteral("p"), std::nullopt)),
               std::nullopt);
 }
 
 TEST_F(SpellUploadTest, SharePageIsReplacedAndUploaded)
 {
     const QString answer = QStringLiteral("index.html\n```html\n<p>6</p>\n```\n");
-    const Tuple2 folder = AutoCodeSteps::chatToFiles(answer);
+    const Tuple2 folder = AutoCodeSteps::chatToFiles(services, answer);
     const QString name = QFileInfo(folder.item1).fileName();
     for (const QString& page : {QStringLiteral("<p>first</p>"), QStringLiteral("<p>second</p>")}) {
-        const auto address = QCoro::waitFor(AutoCodeSteps::saveAndUploadFile(answer, page, credentials));
+        const auto address = QCoro::waitFor(AutoCodeSteps::saveAndUploadFile(services, answer, page, credentials));
         EXPECT_EQ(address, QStringLiteral("https://share.example/") + name +
                                QStringLiteral("/TidePortalEnterShare.html"));
         EXPECT_EQ(store.requests().last().body, page.toUtf8());
@@ -181,7 +183,7 @@ TEST_F(SpellUploadTest, SharePageIsReplacedAndUploaded)
 
     status = 500;
     EXPECT_EQ(
-        QCoro::waitFor(AutoCodeSteps::saveAndUploadFile(answer, QStringLiteral("<p>third</p>"), credentials)),
+        QCoro::waitFor(AutoCodeSteps::saveAndUploadFile(services, answer, QStringLiteral("<p>third</p>"), credentials)),
         std::nullopt)
         << "a page the store did not take has no address";
 }

@@ -33,16 +33,18 @@ protected:
     }
 
     test::ContextGuard guard;
-    OpenAiRepository repository;
+
+    Services& services = guard.services;
+    OpenAiRepository repository{services};
     QStringList updates;
 
     void SetUp() override
     {
-        GlobalRemoteConfig config = *GlobalRemoteConfig::current();
+        GlobalRemoteConfig config = *services.remote.current();
         // Generous enough for a loaded machine; the stall and delay modes below last far longer.
         config.networkParam.streamRequestTimeOutMil = 3000;
         config.networkParam.streamReceiveTimeOutMil = 3000;
-        GlobalRemoteConfig::install(config);
+        services.remote.install(config);
     }
 
     OpenAiAnswer ask(const QString& question, const QString& modes = {},

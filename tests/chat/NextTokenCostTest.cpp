@@ -37,48 +37,52 @@ TEST(Graphemes, CountsUserPerceivedCharacters)
 TEST(NextTokenCost, FreeQuestionsHaveNoEstimate)
 {
     test::ContextGuard guard;
+    Services& services = guard.services;
     const AiChatState state = conversation();
-    EXPECT_FALSE(mayNextTokenCost(state, {.useApp = true}));
-    EXPECT_FALSE(mayNextTokenCost(state, {.usePrivateKey = true}));
-    EXPECT_TRUE(mayNextTokenCost(state, {.useGPT4 = true, .usePrivateKey = true}));
+    EXPECT_FALSE(mayNextTokenCost(services, state, {.useApp = true}));
+    EXPECT_FALSE(mayNextTokenCost(services, state, {.usePrivateKey = true}));
+    EXPECT_TRUE(mayNextTokenCost(services, state, {.useGPT4 = true, .usePrivateKey = true}));
 }
 
 TEST(NextTokenCost, RangeFollowsContextAndGpt4)
 {
     test::ContextGuard guard;
-    GlobalRemoteConfig config = GlobalRemoteConfig::defaults();
+    Services& services = guard.services;
+    GlobalRemoteConfig config = GlobalRemoteConfig::defaults(services);
     config.gpt35StreamFee = 2.0;
     config.gpt4StreamFee = 16.0;
     config.gpt4Fee = 8;
-    GlobalRemoteConfig::install(config);
+    services.remote.install(config);
     const AiChatState state = conversation();
     const qint64 prompt = promptOf(state);
     ASSERT_GT(prompt, 0);
 
-    EXPECT_EQ(mayNextTokenCost(state, {}), std::make_pair(qint64(0), qint64(2048)));
-    EXPECT_EQ(mayNextTokenCost(state, {.useContext = true}), std::make_pair(2 * prompt, 2048 + 2 * prompt));
-    EXPECT_EQ(mayNextTokenCost(state, {.useContext = true, .useGPT4 = true}),
+    EXPECT_EQ(mayNextTokenCost(services, state, {}), std::make_pair(qint64(0), qint64(2048)));
+    EXPECT_EQ(mayNextTokenCost(services, state, {.useContext = true}), std::make_pair(2 * prompt, 2048 + 2 * prompt));
+    EXPECT_EQ(mayNextTokenCost(services, state, {.useContext = true, .useGPT4 = true}),
               std::make_pair(8 * 16 * prompt, 8 * (2048 + 16 * prompt)));
 }
 
 TEST(NextTokenCost, OnlyTheLastContextSizeEntriesCount)
 {
     test::ContextGuard guard;
+    Services& services = guard.services;
     AiChatState state = conversation();
     OpenAiConfig one = state.openAiConfig;
     one.contextSize = 1;
     const AiChatState lastOnly = state.copyWith({.openAiConfig = one});
     const qint64 expected = graphemeCount(QString::fromStdString(R"([{"role":"user","content":"e)") +
                                           QChar(0x301) + QStringLiteral("\"}]"));
-    EXPECT_EQ(mayNextTokenCost(lastOnly, {.useContext = true})->first, expected);
+    EXPECT_EQ(mayNextTokenCost(services, lastOnly, {.useContext = true})->first, expected);
 }
 
 TEST(NextTokenCost, RemoteSwitchEntryHidesTheHintForEveryone)
 {
     test::ContextGuard guard;
-    GlobalRemoteConfig config = GlobalRemoteConfig::defaults();
+    Services& services = guard.services;
+    GlobalRemoteConfig config = GlobalRemoteConfig::defaults(services);
     config.newFunctionList.append(NewFunction{QStringLiteral("EnableFenxCoinCostHint"), 1.0,
                                               QStringLiteral("all"), QStringLiteral("1.0.0")});
-    GlobalRemoteConfig::install(config);
-    EXPECT_FALSE(mayNextTokenCost(conversation(), {.useContext = true}));
+    services.remote.install(config);
+    EXPECT_FALSE(mayNextTokenCost(services, conversation(), {.useContext = true}));
 }

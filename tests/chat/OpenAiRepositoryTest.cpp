@@ -36,8 +36,9 @@ nlohmann::ordered_json context(std::initializer_list<std::pair<const char*, QStr
 class OpenAiRepositoryTest : public ::testing::Test {
 protected:
     test::ContextGuard guard;
+    Services& services = guard.services;
     ScriptedHttpServer server;
-    OpenAiRepository repository;
+    OpenAiRepository repository{services};
     std::shared_ptr<test::RecordingNotifier> notifier = std::make_shared<test::RecordingNotifier>();
     QList<OpenAiAnswer> updates;
     QList<std::pair<int, bool>> preCosts;
@@ -45,18 +46,18 @@ protected:
 
     void SetUp() override
     {
-        AppContext::instance().notifier = notifier;
+        services.notifier = notifier;
         // Short time-outs keep the failure cases quick.
         setTimeouts(2000, 2000);
     }
 
-    static void setTimeouts(int headMs, int gapMs, int totalMs = 600000)
+    void setTimeouts(int headMs, int gapMs, int totalMs = 600000)
     {
-        GlobalRemoteConfig config = *GlobalRemoteConfig::current();
+        GlobalRemoteConfig config = *services.remote.current();
         config.networkParam.streamRequestTimeOutMil = headMs;
         config.networkParam.streamReceiveTimeOutMil = gapMs;
         config.networkParam.streamTotalTimeOutMil = totalMs;
-        GlobalRemoteConfig::install(config);
+        services.remote.install(config);
     }
 
     OpenAiAnswer ask(nlohmann::ordered_json contextList, OpenAiConfig config = {}, bool useGPT4 = false,
@@ -118,7 +119,7 @@ TEST_F(OpenAiRepositoryTest, SendsTheRequestTheEndpointExpects)
 
 TEST_F(OpenAiRepositoryTest, ServiceProxiesGetTheSystemPromptFirst)
 {
-    AppContext::instance().settings.set(QStringLiteral("proxyHostSuffix"),
+    services.settings.set(QStringLiteral("proxyHostSuffix"),
                                         QStringLiteral("127.0.0.1:%1").arg(server.port()));
     server.setScript(ScriptedHttpServer::streamScript({"data: [DONE]\n\n"}));
     OpenAiConfig config;
@@ -133,8 +134,8 @@ TEST_F(OpenAiRepositoryTest, ServiceProxiesGetTheSystemPromptFirst)
 
 TEST_F(OpenAiRepositoryTest, BudgetAndModelFollowTheLimits)
 {
-    fillSystemMessage(builtInSystemMessages());
-    AppContext::instance().currentAppVersion = QStringLiteral("1.9.8");
+    services.texts.fillSystemMessage(builtInSystemMessages(services.settings));
+    services.currentAppVersion = QStringLiteral("1.9.8");
     const QString longQuestion(3000, QLatin1Char('x'));
     const struct {
         QString question;
@@ -188,14 +189,14 @@ TEST_F(OpenAiRepositoryTest, StreamsPieceByPieceWithARunningEstimateAndOnePreCha
 
 TEST_F(OpenAiRepositoryTest, RequestsThatCannotBeAffordedAreNeverSent)
 {
-    GlobalRemoteConfig config = *GlobalRemoteConfig::current();
+    GlobalRemoteConfig config = *services.remote.current();
     config.streamUsedMaxTokenLimitGPT35 = 10;
-    GlobalRemoteConfig::install(config);
+    services.remote.install(config);
     const auto full = ask(context({{"user", QStringLiteral("a question that is too long")}}));
     EXPECT_EQ(full.showResult, markers::kContextFull);
     EXPECT_EQ(full.totalTokens, 0);
 
-    GlobalRemoteConfig::resetToDefaults();
+    services.remote.resetToDefaults();
     allowCost = false;
     const auto refused = ask(context({{"user", QStringLiteral("q")}}));
     EXPECT_EQ(refused.showResult, markers::kPreCostError);
@@ -397,9 +398,9 @@ TEST_F(OpenAiRepositoryTest, WebSearchResultsPrefixTheQuestion)
     ScriptedHttpServer search;
     search.setScript(
         ScriptedHttpServer::plainAnswer(200, R"([{"title":"t","body":"first"},{"body":"second"}])"));
-    GlobalRemoteConfig config = *GlobalRemoteConfig::current();
+    GlobalRemoteConfig config = *services.remote.current();
     config.netUrlList = QStringList{search.baseUrl()};
-    GlobalRemoteConfig::install(config);
+    services.remote.install(config);
     EXPECT_EQ(QCoro::waitFor(repository.getNetContent(QStringLiteral("天气 & more"), 2)),
               QStringLiteral("1.first\n2.second\n"));
     EXPECT_EQ(search.requests().last().path, "/search?q=%E5%A4%A9%E6%B0%94%20%26%20more&max_results=2");
@@ -418,9 +419,9 @@ TEST_F(OpenAiRepositoryTest, WebSearchResultsPrefixTheQuestion)
 
 TEST_F(OpenAiRepositoryTest, KeyTestPassesOnlyForAWorkingKey)
 {
-    GlobalRemoteConfig config = *GlobalRemoteConfig::current();
+    GlobalRemoteConfig config = *services.remote.current();
     config.proxyUrlList = QStringList{server.baseUrl()};
-    GlobalRemoteConfig::install(config);
+    services.remote.install(config);
     server.setScript(ScriptedHttpServer::plainAnswer(
         200,
         R"({"id":"cmpl-1","object":"text_completion","choices":[{"text":"\n","index":0}],"usage":{"total_tokens":2}})"));
@@ -590,9 +591,9 @@ QString refusalOf(QCoro::Task<OpenAiAnswer> task)
 TEST_F(OpenAiRepositoryTest, KeysAreNeverSentOverPlainHttpToAnotherHost)
 {
     const GlobalRemoteConfig record = parseRemoteConfig(
-        test::dataFile(QStringLiteral("remote/plain_http_record.json")), *GlobalRemoteConfig::current());
+        test::dataFile(QStringLiteral("remote/plain_http_record.json")), *services.remote.current(), services);
     ASSERT_EQ(record.proxyUrlList.size(), 2);
-    GlobalRemoteConfig::install(record);
+    services.remote.install(record);
     QStringList bases = record.proxyUrlList + record.networkParam.securityProxyUrl;
     bases << QStringLiteral("ftp://127.0.0.1") << QStringLiteral("proxy.example");
     for (const QString& base : bases) {

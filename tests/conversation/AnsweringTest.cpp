@@ -39,7 +39,7 @@ TEST_F(Answering, ASignedInQuestionIsAnsweredChargedOnceInTwoPartsStoredAndReadB
 
     chat.typeDone();
     EXPECT_EQ(last().status, MsgStatus::success);
-    AiChatBloc restarted(appWriter);
+    AiChatBloc restarted(services, appWriter);
     QCoro::waitFor(restarted.init());
     ASSERT_EQ(restarted.state().messages.messages().size(), 2);
     EXPECT_EQ(restarted.state().messages.messages()[1].content, answer.content);
@@ -111,7 +111,7 @@ TEST_F(Answering, GPT4IsRefusedBelowTheLimitsOfItsKeyData)
     limits.key = QStringLiteral("sk-local-gpt4");
     limits.fenxCoinLimit = 500;
     ASSERT_TRUE(storeGpt4RequestData(*guard.secrets, limits));
-    AppContext::instance().gpt4Key = limits.key;
+    services.gpt4Key = limits.key;
     user.toggleUseGPT4();
     ask(QStringLiteral("你好"));
     ASSERT_EQ(entries().size(), 1); // the question is not added
@@ -208,10 +208,10 @@ TEST_F(Answering, AFullContextOrARefusedPreChargeKeepsTheProxyOtherFailuresChang
 {
     signIn();
     const QString proxy = guard.preferences->getString(prefkeys::kDynamicProxyUrl).value();
-    GlobalRemoteConfig config = *GlobalRemoteConfig::current();
+    GlobalRemoteConfig config = *services.remote.current();
     config.streamUsedMaxTokenLimitGPT35 = 1;
     config.proxyUrlList = QStringList{proxy, QStringLiteral("http://127.0.0.1:9")};
-    GlobalRemoteConfig::install(config);
+    services.remote.install(config);
     ask(QStringLiteral("你好"));
     EXPECT_EQ(last().content,
               QStringLiteral("上下文容量已满，请 <右上角, 清空对话记录> 或者 <左上角, 关闭上下文对话> 或者 "
@@ -219,7 +219,7 @@ TEST_F(Answering, AFullContextOrARefusedPreChargeKeepsTheProxyOtherFailuresChang
     EXPECT_EQ(guard.preferences->getString(prefkeys::kDynamicProxyUrl), proxy);
 
     config.streamUsedMaxTokenLimitGPT35 = 30000;
-    GlobalRemoteConfig::install(config);
+    services.remote.install(config);
     setBalances(0, 1);
     ask(QString(400, QChar(0x95EE)));
     EXPECT_EQ(last().content,
@@ -233,7 +233,7 @@ TEST_F(Answering, AFullContextOrARefusedPreChargeKeepsTheProxyOtherFailuresChang
     user.updateKey(QStringLiteral("sk-local-stall"));
     config.networkParam.streamReceiveTimeOutMil = 300;
     config.proxyUrlList = QStringList{QStringLiteral("http://127.0.0.1:9")};
-    GlobalRemoteConfig::install(config);
+    services.remote.install(config);
     ask(QStringLiteral("你好"));
     EXPECT_EQ(last().content, QStringLiteral("请求超时, 请更换网络或者稍后重试 ~"));
     EXPECT_EQ(guard.preferences->getString(prefkeys::kDynamicProxyUrl), QStringLiteral("http://127.0.0.1:9"));
@@ -256,9 +256,9 @@ TEST_F(Answering, TwoCloseFailuresToReachTheServiceSwitchTheSecurityModeOn)
     EXPECT_TRUE(guard.preferences->getBool(prefkeys::kAutoEnableSecurity).value_or(false));
 
     // In security mode the advice is to leave it, and the automatic mode ends.
-    GlobalRemoteConfig config = *GlobalRemoteConfig::current();
+    GlobalRemoteConfig config = *services.remote.current();
     config.networkParam.securityProxyUrl = QStringList{QStringLiteral("http://127.0.0.1:9/security")};
-    GlobalRemoteConfig::install(config);
+    services.remote.install(config);
     QCoro::waitFor(chat.send(QStringLiteral("你好"), noCost, noSuccess, state));
     EXPECT_TRUE(last().content.contains(QStringLiteral("关闭 <安全模式>"))) << last().content.toStdString();
     EXPECT_FALSE(guard.preferences->getBool(prefkeys::kAutoEnableSecurity).value_or(true));

@@ -52,7 +52,7 @@ protected:
     void SetUp() override
     {
         ChatFixture::SetUp();
-        AppContext::instance().platform.paths = std::make_shared<test::FakePaths>(support.path());
+        services.platform.paths = std::make_shared<test::FakePaths>(support.path());
         signIn();
         // Generated applications are long; the balance of a new account would not pay for them.
         setBalances(1000000, 0);

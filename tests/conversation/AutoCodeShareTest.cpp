@@ -24,16 +24,16 @@ protected:
     void SetUp() override
     {
         ChatFixture::SetUp();
-        auto& platform = AppContext::instance().platform;
+        auto& platform = services.platform;
         platform.paths = std::make_shared<test::FakePaths>(support.path());
         platform.clipboard = clipboard;
         platform.urlOpener = browser;
         platform.clock = std::make_shared<SystemClock>(); // the object store checks the request's Date
         holdPeriodicRefreshes();
         shareBase = service->origin() + QStringLiteral("/share/");
-        GlobalRemoteConfig config = *GlobalRemoteConfig::current();
+        GlobalRemoteConfig config = *services.remote.current();
         config.autoCodeParam.shareBaseUrl = shareBase;
-        GlobalRemoteConfig::install(config);
+        services.remote.install(config);
         account = signIn();
         // Generated applications are long; the balance of a new account would not pay for them.
         setBalances(1000000, 0);
@@ -98,7 +98,7 @@ TEST_F(AutoCodeShareTest, GeneratedCalculatorIsUploadedAndShared)
     EXPECT_EQ(status, 200);
 
     // The share is recorded with the question that started the spell.
-    AutoCodeSteps::recordShare(appWriter, entries(), false, result.content, *shared);
+    AutoCodeSteps::recordShare(services, appWriter, entries(), false, result.content, *shared);
     std::optional<AutoCodeExample> recorded;
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
@@ -154,9 +154,9 @@ TEST_F(AutoCodeShareTest, FeedbackGivesANewVersionInItsOwnFolder)
 
 TEST_F(AutoCodeShareTest, UploadRefusedAtTheDailyLimitIsShown)
 {
-    GlobalRemoteConfig config = *GlobalRemoteConfig::current();
+    GlobalRemoteConfig config = *services.remote.current();
     config.autoCodeParam.autoCodeShareDayLimit = 0;
-    GlobalRemoteConfig::install(config);
+    services.remote.install(config);
     const Message result = generate(QStringLiteral("写一个计算器"));
     EXPECT_FALSE(shareOrSave(result, QStringLiteral("x"), true).has_value());
     EXPECT_EQ(notifier->all.last().text, QStringLiteral("今日上传已达到上限，请明天再来!"));

@@ -26,14 +26,14 @@ TEST_F(BackupRestore, ABackupRestoredOnAFreshInstallShowsTheSavedSessionsBelowTh
         chat.saveSessionAndNewSession(title);
     }
     QTemporaryDir target;
-    const BackupResult written = writeBackup(LocalDb::instance().database(), target.path());
+    const BackupResult written = writeBackup(services.database.database(), *services.platform.clock, target.path());
     ASSERT_EQ(written.status, BackupResult::Status::written) << written.reason.toStdString();
 
     // A fresh install with a conversation of its own.
-    LocalDb::instance().closeDb();
+    services.database.closeDb();
     QTemporaryDir freshDir;
-    LocalDb::instance().openDb(freshDir.filePath(QStringLiteral("fenx.db")));
-    AiChatBloc fresh(appWriter);
+    services.database.openDb(freshDir.filePath(QStringLiteral("fenx.db")));
+    AiChatBloc fresh(services, appWriter);
     QCoro::waitFor(fresh.init());
     fresh.lastMessageSave(Message::ask(QStringLiteral("新装后的问题")));
 
@@ -44,14 +44,14 @@ TEST_F(BackupRestore, ABackupRestoredOnAFreshInstallShowsTheSavedSessionsBelowTh
     EXPECT_EQ(sessions[1].title, QStringLiteral("二"));
     EXPECT_EQ(sessions[2].title, QStringLiteral("一"));
     EXPECT_EQ(sessions[2].description, QStringLiteral("一的问题"));
-    const auto current = LocalDb::instance().messageDao().search(fresh.currentSessionId());
+    const auto current = services.database.messageDao().search(fresh.currentSessionId());
     ASSERT_EQ(current.size(), 1);
     EXPECT_EQ(current[0].content, QStringLiteral("新装后的问题"));
-    EXPECT_EQ(LocalDb::instance().messageDao().search(sessions[2].id).size(), 2);
+    EXPECT_EQ(services.database.messageDao().search(sessions[2].id).size(), 2);
 
     // Stores after the import go to the moved conversation.
     fresh.lastMessageSave(Message::ask(QStringLiteral("再问")));
-    EXPECT_EQ(LocalDb::instance().messageDao().search(fresh.currentSessionId()).size(), 2);
+    EXPECT_EQ(services.database.messageDao().search(fresh.currentSessionId()).size(), 2);
 }
 
 TEST_F(BackupRestore, AFileThatCannotBeImportedChangesNothing)
@@ -68,7 +68,7 @@ TEST_F(BackupRestore, AFileThatCannotBeImportedChangesNothing)
 
     EXPECT_FALSE(chat.importData(path).isEmpty());
     EXPECT_EQ(chat.currentSessionId(), current);
-    EXPECT_EQ(LocalDb::instance().sessionDao().queryAll().size(), 1);
-    EXPECT_EQ(LocalDb::instance().messageDao().queryAll().size(), 2);
+    EXPECT_EQ(services.database.sessionDao().queryAll().size(), 1);
+    EXPECT_EQ(services.database.messageDao().queryAll().size(), 2);
     EXPECT_FALSE(chat.importData(dir.filePath(QStringLiteral("missing.fdbk"))).isEmpty());
 }

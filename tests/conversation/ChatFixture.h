@@ -19,28 +19,28 @@ namespace fenx::test {
 class ChatFixture : public LocalBackendTest {
 protected:
     QTemporaryDir dbDir;
-    AppWriterRepository appWriter;
-    UserBloc user{appWriter};
-    AiChatBloc chat{appWriter};
+    AppWriterRepository appWriter{services};
+    UserBloc user{services, appWriter};
+    AiChatBloc chat{services, appWriter};
     QNetworkAccessManager network;
-    RemoteConfigRepository remoteConfig{network};
-    ChatLogic logic{chat, user, appWriter, remoteConfig};
+    RemoteConfigRepository remoteConfig{services};
+    ChatLogic logic{services, chat, user, appWriter, remoteConfig};
 
     void SetUp() override
     {
         LocalBackendTest::SetUp();
-        LocalDb::instance().openDb(dbDir.filePath(QStringLiteral("fenx.db")));
+        services.database.openDb(dbDir.filePath(QStringLiteral("fenx.db")));
         useProxy(service->origin());
         appWriter.initAppWriter();
         holdPeriodicRefreshes();
         QCoro::waitFor(chat.init());
     }
-    void TearDown() override { LocalDb::instance().closeDb(); }
+    void TearDown() override { services.database.closeDb(); }
 
     // No periodic refresh falls due during a test (again after a test changes the clock).
     void holdPeriodicRefreshes()
     {
-        const qint64 now = AppContext::instance().platform.clock->nowMs();
+        const qint64 now = services.platform.clock->nowMs();
         for (const QString& key : {prefkeys::kFullCoinUpdateTimeChat, prefkeys::kRemoteConfigUpdateTime,
                                    prefkeys::kDynamicProxyUrlUpdateTime, prefkeys::kAutoEnableSecurityTime,
                                    prefkeys::k35KeyUpdateTime, prefkeys::k4KeyUpdateTime})
@@ -50,13 +50,13 @@ protected:
     // Every chat request goes to origin, without resend delays.
     void useProxy(const QString& origin)
     {
-        GlobalRemoteConfig config = *GlobalRemoteConfig::current();
+        GlobalRemoteConfig config = *services.remote.current();
         config.proxy = origin;
         config.proxyUrlList = QStringList{origin};
         config.networkParam.resendDelay = 0;
         config.networkParam.streamRequestTimeOutMil = 5000;
         config.networkParam.streamReceiveTimeOutMil = 5000;
-        GlobalRemoteConfig::install(config);
+        services.remote.install(config);
         guard.preferences->setString(prefkeys::kDynamicProxyUrl, origin);
     }
 
@@ -92,7 +92,7 @@ protected:
 
     void ask(const QString& question) { QCoro::waitFor(logic.sendMessage(question)); }
 
-    QList<MessagePo> storedRows() { return LocalDb::instance().messageDao().search(chat.currentSessionId()); }
+    QList<MessagePo> storedRows() { return services.database.messageDao().search(chat.currentSessionId()); }
     const Message& last() const { return chat.state().messages.messages().last(); }
     QList<Message> entries() const { return chat.state().messages.messages(); }
 

@@ -3,7 +3,7 @@
 #include "account/UserBloc.h"
 #include "conversation/AiChatBloc.h"
 #include "conversation/ChatLogic.h"
-#include "platform/AppContext.h"
+#include "remote/Services.h"
 #include "platform/Clock.h"
 #include "platform/MemoryPreferences.h"
 #include "remote/AppWriterRepository.h"
@@ -15,40 +15,41 @@
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
-#include <QNetworkAccessManager>
 
 namespace fenx::test {
 
-// The process context of a program of its own (a benchmark, a process a test kills) whose chat talks
+// The services of a program of its own (a benchmark, a process a test kills) whose chat talks
 // to the local service at origin and stores into the database at dbPath: system clock, in-memory
 // preferences, a released version, stream time-outs of timeoutMs, no resend delay and no periodic refresh falling due.
 struct ChatRoadContext {
     ChatRoadContext(const QString& origin, const QString& dbPath, int timeoutMs)
     {
-        AppContext& context = AppContext::instance();
+        AppContext& context = services;
         context.platform.clock = std::make_shared<SystemClock>();
         context.platform.preferences = std::make_shared<MemoryPreferences>();
         context.currentAppVersion = QStringLiteral("1.9.6"); // a released version, above any minimum
         context.settings.set(QStringLiteral("backendEndpoint"), origin + QStringLiteral("/v1"));
-        GlobalRemoteConfig::resetToDefaults();
-        GlobalRemoteConfig config = *GlobalRemoteConfig::current();
+        services.remote.resetToDefaults();
+        GlobalRemoteConfig config = *services.remote.current();
         config.proxy = origin;
         config.proxyUrlList = QStringList{origin};
         config.networkParam.resendDelay = 0;
         config.networkParam.streamRequestTimeOutMil = timeoutMs;
         config.networkParam.streamReceiveTimeOutMil = timeoutMs;
-        GlobalRemoteConfig::install(config);
+        services.remote.install(config);
         context.platform.preferences->setString(prefkeys::kDynamicProxyUrl, origin);
         const qint64 now = context.platform.clock->nowMs();
         for (const QString& key : {prefkeys::kFullCoinUpdateTimeChat, prefkeys::kRemoteConfigUpdateTime,
                                    prefkeys::kDynamicProxyUrlUpdateTime, prefkeys::kAutoEnableSecurityTime,
                                    prefkeys::k35KeyUpdateTime, prefkeys::k4KeyUpdateTime})
             context.platform.preferences->setInt(key, now);
-        LocalDb::instance().openDb(dbPath);
+        services.database.openDb(dbPath);
     }
-    ~ChatRoadContext() { LocalDb::instance().closeDb(); }
+    ~ChatRoadContext() { services.database.closeDb(); }
     ChatRoadContext(const ChatRoadContext&) = delete;
     ChatRoadContext& operator=(const ChatRoadContext&) = delete;
+
+    Services services;
 };
 
 // The whole chat road in such a program: backend client, user state, chat controller and the chat
@@ -97,19 +98,18 @@ public:
 
     // The next question goes to baseUrl: the service's origin or a misbehaving address. The security
     // proxy that failures may switch on would take its place, so it is kept off.
-    static void useProxy(const QString& baseUrl)
+    void useProxy(const QString& baseUrl)
     {
-        Preferences& prefs = *AppContext::instance().platform.preferences;
+        Preferences& prefs = *services.platform.preferences;
         prefs.setString(prefkeys::kDynamicProxyUrl, baseUrl);
         prefs.setBool(prefkeys::kAutoEnableSecurity, false);
     }
 
-    AppWriterRepository appWriter;
-    UserBloc user{appWriter};
-    AiChatBloc chat{appWriter};
-    QNetworkAccessManager network;
-    RemoteConfigRepository remoteConfig{network};
-    ChatLogic logic{chat, user, appWriter, remoteConfig};
+    AppWriterRepository appWriter{services};
+    UserBloc user{services, appWriter};
+    AiChatBloc chat{services, appWriter};
+    RemoteConfigRepository remoteConfig{services};
+    ChatLogic logic{services, chat, user, appWriter, remoteConfig};
 };
 
 } // namespace fenx::test

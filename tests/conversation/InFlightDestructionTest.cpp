@@ -36,9 +36,9 @@ TEST_F(InFlightDestruction, TheChatControllerAndItsLogicGoWhileAnAnswerStreams)
     signIn();
     setBalances(500, 0);
     slowAnswers();
-    auto holder = std::make_unique<AiChatBloc>(appWriter);
+    auto holder = std::make_unique<AiChatBloc>(services, appWriter);
     QCoro::waitFor(holder->init());
-    auto chatLogic = std::make_unique<ChatLogic>(*holder, user, appWriter, remoteConfig);
+    auto chatLogic = std::make_unique<ChatLogic>(services, *holder, user, appWriter, remoteConfig);
     chatLogic->sendMessage(QStringLiteral("你好"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return streaming(*holder); }, 10000));
     chatLogic.reset();
@@ -61,9 +61,9 @@ TEST_F(InFlightDestruction, TheChatControllerGoesWhileAnAutoCodeAnswerStreams)
         events.append(ScriptedHttpServer::contentEvent(QStringLiteral("<div>%1</div>").arg(piece)));
     model.setScript(ScriptedHttpServer::streamScript(events, 50));
     useProxy(model.baseUrl());
-    auto holder = std::make_unique<AiChatBloc>(appWriter);
+    auto holder = std::make_unique<AiChatBloc>(services, appWriter);
     QCoro::waitFor(holder->init());
-    auto chatLogic = std::make_unique<ChatLogic>(*holder, user, appWriter, remoteConfig);
+    auto chatLogic = std::make_unique<ChatLogic>(services, *holder, user, appWriter, remoteConfig);
     chatLogic->sendMessage(QStringLiteral("做一个计时器"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return streaming(*holder); }, 10000));
     holder.reset();
@@ -76,7 +76,7 @@ TEST_F(InFlightDestruction, TheChatLogicGoesWhileItsAnswerStreamsAndIsCharged)
     signIn();
     setBalances(500, 0);
     slowAnswers();
-    auto chatLogic = std::make_unique<ChatLogic>(chat, user, appWriter, remoteConfig);
+    auto chatLogic = std::make_unique<ChatLogic>(services, chat, user, appWriter, remoteConfig);
     chatLogic->sendMessage(QStringLiteral("你好"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return streaming(chat); }, 10000));
     chatLogic.reset();
@@ -89,7 +89,7 @@ TEST_F(InFlightDestruction, TheUserStateGoesWhileItFetchesKeysAndCoins)
 {
     const AuthResult account = signIn();
     for (int round = 0; round < 2; ++round) {
-        auto holder = std::make_unique<UserBloc>(appWriter);
+        auto holder = std::make_unique<UserBloc>(services, appWriter);
         holder->init(UserState::fromAuthResult(account));
         holder->updateUserVipCoin(account.userId);
         holder.reset();

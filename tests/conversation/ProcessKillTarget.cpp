@@ -48,7 +48,7 @@ int answerQuestions(const QString& origin, const QString& dbPath, int count)
         report({{"answered", n}, {"question", question.toStdString()}, {"answer", last.content.toStdString()}});
         road.chat.typeDone();
     }
-    test::ChatRoad::useProxy(origin + kSlowModes);
+    road.useProxy(origin + kSlowModes);
     auto asking = road.logic.sendMessage(kSlowQuestion);
     const auto arriving = [&] {
         const Message& last = road.chat.state().messages.messages().last();
@@ -64,12 +64,13 @@ int answerQuestions(const QString& origin, const QString& dbPath, int count)
 
 int importBackup(const QString& dbPath, const QString& backup)
 {
-    LocalDb::instance().openDb(dbPath);
-    AppWriterRepository appWriter;
-    AiChatBloc chat{appWriter};
+    Services services;
+    services.database.openDb(dbPath);
+    AppWriterRepository appWriter{services};
+    AiChatBloc chat{services, appWriter};
     report({{"importing", backup.toStdString()}});
     report({{"imported", chat.importData(backup).toStdString()}});
-    LocalDb::instance().closeDb();
+    services.database.closeDb();
     return 0;
 }
 

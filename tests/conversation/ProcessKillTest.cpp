@@ -113,7 +113,7 @@ QString writeLargeBackup(const QString& folder)
         }
         transaction.commit();
     }
-    const BackupResult written = writeBackup(*source, folder);
+    const BackupResult written = writeBackup(*source, SystemClock(), folder);
     EXPECT_EQ(written.status, BackupResult::Status::written) << written.reason.toStdString();
     return written.path;
 }
@@ -174,10 +174,10 @@ TEST_F(ProcessKill, AKillDuringALargeImportLeavesAllOrNoneOfTheBackupAndTheRowsB
     QList<MessagePo> before;
     {
         const auto db = DbOpenHelper::openDb(dbPath, LocalDb::options());
-        SessionDao(*db).insert(SessionPo::newRow(QStringLiteral("临时会话"), QString(), 1));
-        MessageDao(*db).insert(MessagePo::newRow(Message::ask(QStringLiteral("导入前的问题")), 1));
+        SessionDao(*db).insert(SessionPo::newRow(QStringLiteral("临时会话"), QString(), 0, 1));
+        MessageDao(*db).insert(MessagePo::newRow(Message::ask(QStringLiteral("导入前的问题")), 1, 0));
         MessageDao(*db).insert(
-            MessagePo::newRow(Message::answer(MsgStatus::success, QStringLiteral("导入前的回答")), 1));
+            MessagePo::newRow(Message::answer(MsgStatus::success, QStringLiteral("导入前的回答")), 1, 0));
         before = MessageDao(*db).queryAll();
     }
 

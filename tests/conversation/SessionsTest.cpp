@@ -32,7 +32,7 @@ protected:
     QStringList storedContents(qint64 sessionId)
     {
         QStringList texts;
-        for (const MessagePo& row : LocalDb::instance().messageDao().search(sessionId))
+        for (const MessagePo& row : services.database.messageDao().search(sessionId))
             texts << row.content;
         return texts;
     }
@@ -46,7 +46,7 @@ TEST_F(Sessions, AFreshInstallStartsWithSessionZeroAndReadsItsConversationBack)
     ASSERT_EQ(chat.state().sessions.size(), 1);
     EXPECT_EQ(chat.state().sessions.first().title, QStringLiteral("临时会话"));
     exchange(QStringLiteral("问"), QStringLiteral("答"));
-    AiChatBloc restarted(appWriter);
+    AiChatBloc restarted(services, appWriter);
     QCoro::waitFor(restarted.init());
     EXPECT_EQ(restarted.currentSessionId(), 0);
     ASSERT_EQ(restarted.state().messages.messages().size(), 2);
@@ -74,7 +74,7 @@ TEST_F(Sessions, SavingKeepsTheFirstQuestionAsDescriptionAndStartsAGreetedConver
 
     chat.editSessionTitle(saved, QStringLiteral("新标题"));
     EXPECT_EQ(chat.state().sessions[1].title, QStringLiteral("新标题"));
-    EXPECT_EQ(LocalDb::instance().sessionDao().queryAll()[1].title, QStringLiteral("新标题"));
+    EXPECT_EQ(services.database.sessionDao().queryAll()[1].title, QStringLiteral("新标题"));
 }
 
 TEST_F(Sessions, TakingOverASavedConversationNeverChangesTheSavedCopy)
@@ -99,7 +99,7 @@ TEST_F(Sessions, DeletingSessionsKeepsTheCurrentConversation)
 {
     chat.deleteAllSession();
     EXPECT_EQ(chat.state().sessions.size(), 1);
-    EXPECT_EQ(LocalDb::instance().sessionDao().queryAll().size(), 1);
+    EXPECT_EQ(services.database.sessionDao().queryAll().size(), 1);
 
     QList<qint64> saved;
     for (const QString& title : {QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三")}) {
@@ -113,7 +113,7 @@ TEST_F(Sessions, DeletingSessionsKeepsTheCurrentConversation)
     exchange(QStringLiteral("当前"), QStringLiteral("当前"));
     chat.deleteAllSession();
     EXPECT_EQ(chat.state().sessions.size(), 1);
-    EXPECT_EQ(LocalDb::instance().sessionDao().queryAll().size(), 1);
+    EXPECT_EQ(services.database.sessionDao().queryAll().size(), 1);
     EXPECT_TRUE(storedContents(saved[0]).isEmpty());
     EXPECT_EQ(storedContents(chat.currentSessionId()).size(), 3); // greeting, question, answer
 }
@@ -147,7 +147,7 @@ TEST_F(Sessions, ClearingDeletingAndCuttingBackForRegeneration)
     EXPECT_TRUE(chat.state().selectMode);
     // The storage credentials outlive the conversation: a result shared after clearing still uploads.
     const AuthResult account = signIn();
-    AppContext::instance().currentUserId = account.userId;
+    services.currentUserId = account.userId;
     const bool force = true;
     QCoro::waitFor(chat.fetchAliOSSData(force));
     ASSERT_TRUE(chat.state().aliyunOSSModel.has_value());
@@ -180,7 +180,7 @@ TEST_F(Sessions, ChatParametersAreStoredAndReadBack)
     EXPECT_EQ(chat.state().openAiConfig.contextSize, 10);
     EXPECT_EQ(chat.state().openAiConfig.maxTokens, 1024);
     EXPECT_EQ(chat.state().openAiConfig.maxFenxCoinHintSize, 100000);
-    AiChatBloc restarted(appWriter);
+    AiChatBloc restarted(services, appWriter);
     QCoro::waitFor(restarted.init());
     EXPECT_EQ(restarted.state().openAiConfig, chat.state().openAiConfig);
 }
@@ -193,9 +193,9 @@ TEST_F(Sessions, ConversationsAreExportedAsTextIntoAPickedFolder)
     EXPECT_EQ(ChatLogic::shareText(entries(), QStringLiteral("小芬")),
               QStringLiteral("小芬:问\nzu:答\n系统:提示\n"));
 
-    AppContext::instance().platform.os = OperatingSystem::Linux;
+    services.platform.os = OperatingSystem::Linux;
     auto picker = std::make_shared<PickedFolder>();
-    AppContext::instance().platform.filePicker = picker;
+    services.platform.filePicker = picker;
     logic.shareSaveMessage(entries()); // nothing picked: nothing happens
     EXPECT_TRUE(notifier->notices.isEmpty());
 

@@ -15,7 +15,7 @@ protected:
     // Rows written on the chat database's connection since it opened.
     qint64 rowWrites()
     {
-        Query q = LocalDb::instance().database().query("SELECT total_changes()");
+        Query q = services.database.database().query("SELECT total_changes()");
         return q.next() ? q.integer(0) : -1;
     }
 
@@ -56,9 +56,9 @@ protected:
 
     void useGapTimeout(int ms)
     {
-        GlobalRemoteConfig config = *GlobalRemoteConfig::current();
+        GlobalRemoteConfig config = *services.remote.current();
         config.networkParam.streamReceiveTimeOutMil = ms;
-        GlobalRemoteConfig::install(config);
+        services.remote.install(config);
     }
 };
 

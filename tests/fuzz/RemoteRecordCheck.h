@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FuzzCheck.h"
-#include "platform/AppContext.h"
+#include "remote/Services.h"
 #include "remote/RemoteConfigParser.h"
 
 namespace fenx::fuzz {
@@ -10,16 +10,17 @@ namespace fenx::fuzz {
 // from its own remote form; a refusal may only be one of the parser's two errors.
 inline void checkRemoteRecord(const QByteArray& text)
 {
-    static const GlobalRemoteConfig inForce = [] {
+    static Services* const services = [] {
+        auto* made = new Services;
         // Always the first proxy, so both reads draw the same one.
-        AppContext::instance().platform.random =
-            std::make_shared<SequenceRandom>(std::initializer_list<int>{0});
-        return GlobalRemoteConfig::defaults();
+        made->platform.random = std::make_shared<SequenceRandom>(std::initializer_list<int>{0});
+        return made;
     }();
+    static const GlobalRemoteConfig inForce = GlobalRemoteConfig::defaults(*services);
     try {
-        const GlobalRemoteConfig config = parseRemoteConfig(text, inForce);
+        const GlobalRemoteConfig config = parseRemoteConfig(text, inForce, *services);
         const GlobalRemoteConfig again =
-            parseRemoteConfig(QByteArray::fromStdString(config.toJson().dump()), inForce);
+            parseRemoteConfig(QByteArray::fromStdString(config.toJson().dump(, services)), inForce, *services);
         require(again == config, "the installed record reads back differently from its own form");
     } catch (const RemoteConfigFormatError&) {
     } catch (const RemoteConfigValueError&) {

@@ -3,7 +3,7 @@
 // was; an accepted one is stored whole: each session of the file above the saved ones, each message
 // once under the session bearing its id, and the current conversation moved to the top.
 #include "FuzzCheck.h"
-#include "platform/AppContext.h"
+#include "platform/Clock.h"
 #include "storage/BackupFile.h"
 #include "storage/Database.h"
 #include "storage/DbOpenHelper.h"
@@ -66,7 +66,6 @@ struct ChatDatabase {
 
     ChatDatabase()
     {
-        appContext().platform.clock = std::make_shared<ManualClock>(kNowMs);
         db = DbOpenHelper::openDb(dir.filePath(QStringLiteral("fenx.db")), LocalDb::options());
         // Durability is not under test; without flushes to disk a run stays fast.
         db->exec("PRAGMA synchronous = OFF");
@@ -147,7 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     qint64 currentId = 0;
     try {
-        currentId = importBackupJson(*chat.db, json);
+        currentId = importBackupJson(*chat.db, ManualClock(kNowMs), json);
     } catch (const BackupFileError&) {
         require(!file, "the import refuses a backup the reader accepts");
         require(readTables(*chat.db) == chat.history, "a refused import changed the database");

@@ -4,7 +4,7 @@
 // mode. None of it may throw; a switch whose minimum version cannot be read is off; choices come from
 // the record's lists or the deployment's default; the numbers the client computes with are in range.
 #include "FuzzCheck.h"
-#include "platform/AppContext.h"
+#include "remote/Services.h"
 #include "platform/MemoryPreferences.h"
 #include "platform/RandomSource.h"
 #include "remote/FunctionSwitch.h"
@@ -16,6 +16,13 @@
 #include <cstdint>
 
 namespace {
+
+// The services of the fuzzing process, made once at first use.
+Services& services()
+{
+    static Services* const made = new Services;
+    return *made;
+}
 
 using namespace fenx;
 using fuzz::require;
@@ -49,15 +56,15 @@ void checkSwitches(const GlobalRemoteConfig& config)
     QStringList keys = kConsultedKeys;
     for (const NewFunction& function : config.newFunctionList)
         keys.append(function.key);
-    AppContext& context = AppContext::instance();
+    AppContext& context = services();
     for (const QString& key : keys) {
         const NewFunction* entry = lastEntry(config, key);
         for (const QString& user : {QString(), QStringLiteral("u1"), QStringLiteral("用户-42")}) {
             for (const bool needLogin : {false, true}) {
-                const bool on = funcEnable(key, user, true, needLogin);
+                const bool on = funcEnable(services(), key, user, true, needLogin);
                 if (!entry) {
                     require(on, "a switch without an entry is not its default");
-                    require(!funcEnable(key, user, false, needLogin),
+                    require(!funcEnable(services(), key, user, false, needLogin),
                             "a switch without an entry is not its default");
                     continue;
                 }
@@ -73,30 +80,30 @@ void checkSwitches(const GlobalRemoteConfig& config)
             }
         }
     }
-    static_cast<void>(sEnableGPT4(false));
+    static_cast<void>(sEnableGPT4(services(), false));
 }
 
 void checkChoices(const GlobalRemoteConfig& config)
 {
-    const QString net = getNetUrl();
+    const QString net = getNetUrl(services());
     require(net.isEmpty() ? config.netUrlList.isEmpty() : config.netUrlList.contains(net),
             "the web-search service is not one of the record's");
-    const QString defaultProxy = AppContext::instance().settings.defaultProxyUrl();
-    const QString drawn = randomOneProxyUrl();
+    const QString defaultProxy = services().settings.defaultProxyUrl();
+    const QString drawn = randomOneProxyUrl(services());
     require(config.proxyUrlList.isEmpty() ? drawn == defaultProxy : config.proxyUrlList.contains(drawn),
             "the drawn proxy is not one of the record's");
-    MemoryPreferences store;
+    Preferences& store = services().preferences();
     for (const bool manual : {false, true}) {
         store.setBool(prefkeys::kEnableSecurity, manual);
-        const auto security = getSecurityProxyUrl(store);
+        const auto security = getSecurityProxyUrl(services());
         require(!security || security->isEmpty() ||
                     config.networkParam.securityProxyUrl.contains(*security) || *security == defaultProxy,
                 "the security proxy is not one of the record's");
-        const QString proxy = getProxyUrl(store, false);
+        const QString proxy = getProxyUrl(services(), false);
         require(proxy == config.proxy || proxy == defaultProxy || config.proxyUrlList.contains(proxy) ||
                     config.networkParam.securityProxyUrl.contains(proxy),
                 "the request proxy is not one of the record's");
-        touchSecurityMode(store);
+        touchSecurityMode(services());
     }
 }
 
@@ -128,31 +135,31 @@ void checkNumbers(const GlobalRemoteConfig& config)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz::silenceLog();
-    AppContext::instance().platform.random = std::make_shared<SequenceRandom>(std::initializer_list<int>{0});
+    services().platform.random = std::make_shared<SequenceRandom>(std::initializer_list<int>{0});
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QByteArray text(reinterpret_cast<const char*>(data), qsizetype(size));
-    GlobalRemoteConfig::resetToDefaults();
+    services().remote.resetToDefaults();
     GlobalRemoteConfig config;
     try {
-        config = parseRemoteConfig(text, *GlobalRemoteConfig::current());
+        config = parseRemoteConfig(text, *services().remote.current(), services());
     } catch (const RemoteConfigFormatError&) {
         return 0;
     } catch (const RemoteConfigValueError&) {
         return 0;
     }
-    GlobalRemoteConfig::install(config);
-    AppContext& context = AppContext::instance();
+    services().remote.install(config);
+    AppContext& context = services();
     checkNumbers(config);
     // The running version as released, and versions the record may name, readable or not.
     const QStringList running{QStringLiteral("1.9.6"), config.version, config.minAppVersionString};
     for (const QString& version : running) {
         context.currentAppVersion = version;
         warnUnreadableVersions(config, version);
-        static_cast<void>(belowMinAppVersion());
+        static_cast<void>(belowMinAppVersion(services()));
         for (const OperatingSystem os :
              {OperatingSystem::Linux, OperatingSystem::MacOS, OperatingSystem::Windows,
               OperatingSystem::Android, OperatingSystem::IOS}) {

@@ -40,23 +40,23 @@ struct FakeAnalytics final : AnalyticsSink {
 
 class AnalyticsTest : public test::RemoteFixture {
 protected:
-    AnalyticsTest() { AppContext::instance().platform.analytics = sink; }
+    AnalyticsTest() { services.platform.analytics = sink; }
 
-    static void everyCall()
+    void everyCall()
     {
-        LoggingUploader::onEvent(umeng::kCopy, umeng::kChatPageOnline);
-        LoggingUploader::onEventOne(umeng::kAsk, umeng::kChatPageOffline, 0);
-        LoggingUploader::onEventTwo(umeng::kSwitchNet, umeng::kChatPageOnline, 0,
+        services.logging.onEvent(umeng::kCopy, umeng::kChatPageOnline);
+        services.logging.onEventOne(umeng::kAsk, umeng::kChatPageOffline, 0);
+        services.logging.onEventTwo(umeng::kSwitchNet, umeng::kChatPageOnline, 0,
                                     umeng::flagExtra("useNet", true));
-        LoggingUploader::onError(umeng::kErrorSend, QStringLiteral("boom"));
-        LoggingUploader::signIn(QStringLiteral("u1"));
-        LoggingUploader::signOut();
-        UmActions::save();
-        UmActions::share();
-        UmActions::edit();
-        UmActions::remove();
-        UmActions::use();
-        const UmengMixin page(umeng::kAboutPage);
+        services.logging.onError(umeng::kErrorSend, QStringLiteral("boom"));
+        services.logging.signIn(QStringLiteral("u1"));
+        services.logging.signOut();
+        UmActions::save(services.logging);
+        UmActions::share(services.logging);
+        UmActions::edit(services.logging);
+        UmActions::remove(services.logging);
+        UmActions::use(services.logging);
+        const UmengMixin page(services.logging, umeng::kAboutPage);
         page.startPage();
         page.endPage();
     }
@@ -67,7 +67,7 @@ protected:
 TEST_F(AnalyticsTest, DesktopsReportNothingAtAll)
 {
     for (OperatingSystem os : {OperatingSystem::Linux, OperatingSystem::MacOS, OperatingSystem::Windows}) {
-        AppContext::instance().platform.os = os;
+        services.platform.os = os;
         everyCall();
         EXPECT_TRUE(sink->calls.isEmpty()) << operatingSystemName(os).toStdString();
     }
@@ -77,11 +77,11 @@ TEST_F(AnalyticsTest, PhonesReportEventsWithTheirAttributes)
 {
     for (OperatingSystem os : {OperatingSystem::Android, OperatingSystem::IOS}) {
         sink->calls.clear();
-        AppContext::instance().platform.os = os;
-        AppContext::instance().currentUserId = QStringLiteral("u9");
+        services.platform.os = os;
+        services.currentUserId = QStringLiteral("u9");
         everyCall();
-        const QString key = os == OperatingSystem::IOS ? AppContext::instance().settings.umengIosKey()
-                                                       : AppContext::instance().settings.umengAndroidKey();
+        const QString key = os == OperatingSystem::IOS ? services.settings.umengIosKey()
+                                                       : services.settings.umengAndroidKey();
         EXPECT_EQ(sink->calls,
                   (QStringList{
                       "event copy page=chatpage_online status=1 extra= user=u9",
@@ -105,7 +105,7 @@ TEST_F(AnalyticsTest, PhonesReportEventsWithTheirAttributes)
 
 TEST_F(AnalyticsTest, FailuresAreSwallowed)
 {
-    AppContext::instance().platform.os = OperatingSystem::Android;
+    services.platform.os = OperatingSystem::Android;
     sink->failing = true;
     EXPECT_NO_THROW(everyCall());
     EXPECT_FALSE(sink->calls.isEmpty());
@@ -113,16 +113,16 @@ TEST_F(AnalyticsTest, FailuresAreSwallowed)
 
 TEST_F(AnalyticsTest, PhonesWithoutASinkStayQuiet)
 {
-    AppContext::instance().platform.os = OperatingSystem::IOS;
-    AppContext::instance().platform.analytics.reset();
+    services.platform.os = OperatingSystem::IOS;
+    services.platform.analytics.reset();
     EXPECT_NO_THROW(everyCall());
 }
 
 TEST_F(AnalyticsTest, ChatPageNameFollowsThePrivateKeyMode)
 {
-    EXPECT_EQ(umeng::chatPageName(), QStringLiteral("chatpage_online"));
-    AppContext::instance().usePrivateKey = true;
-    EXPECT_EQ(umeng::chatPageName(), QStringLiteral("chatpage_offline"));
+    EXPECT_EQ(umeng::chatPageName(services), QStringLiteral("chatpage_online"));
+    services.usePrivateKey = true;
+    EXPECT_EQ(umeng::chatPageName(services), QStringLiteral("chatpage_offline"));
 }
 
 } // namespace

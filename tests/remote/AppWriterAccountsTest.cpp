@@ -14,7 +14,7 @@ namespace {
 
 class AppWriterAccounts : public test::LocalBackendTest {
 protected:
-    AppWriterRepository repository;
+    AppWriterRepository repository{services};
 
     void SetUp() override
     {
@@ -47,7 +47,7 @@ TEST_F(AppWriterAccounts, RegistrationSignsInAndStoresTheAccountRecord)
     EXPECT_EQ(result.coinVip, 0);
     EXPECT_TRUE(result.enableGPT4);
     EXPECT_GT(result.expiresIn, QDateTime::currentMSecsSinceEpoch());
-    EXPECT_EQ(AppContext::instance().currentUserId, result.userId);
+    EXPECT_EQ(services.currentUserId, result.userId);
 
     const auto& prefs = *guard.preferences;
     EXPECT_EQ(AuthResult::fromJsonText(prefs.getString(prefkeys::kLoginResult).value_or(QString())), result);
@@ -77,7 +77,7 @@ TEST_F(AppWriterAccounts, InvitationCodesAtRegistration)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        test::setSwitch(funckeys::kInviteBlockRegister, c.blockRegister);
+        test::setSwitch(services.remote, funckeys::kInviteBlockRegister, c.blockRegister);
         notifier->notices.clear();
         const AuthState state =
             QCoro::waitFor(repository.registerByPhone(c.code, freshPhone(), QStringLiteral("secret-123")));
@@ -97,31 +97,31 @@ TEST_F(AppWriterAccounts, ADuplicatePhoneAndAWrongPasswordGiveTheirTexts)
         failureOf(QCoro::waitFor(repository.registerByPhone(QString(), phone, QStringLiteral("other-456")))),
         QStringLiteral("手机号已被注册，可以在忘记密码处找回密码!"));
     EXPECT_EQ(failureOf(QCoro::waitFor(repository.authByUsername(QStringLiteral("wrong-pass"),
-                                                                 AppWriterRepository::phoneEmail(phone)))),
+                                                                 repository.phoneEmail(phone)))),
               QStringLiteral("用户名或密码错误!"));
 
     // An unreachable backend is a network failure, not a wrong password.
     pointAt(QStringLiteral("http://127.0.0.1:1"));
     repository.initAppWriter();
     EXPECT_EQ(failureOf(QCoro::waitFor(repository.authByUsername(QStringLiteral("secret-123"),
-                                                                 AppWriterRepository::phoneEmail(phone)))),
+                                                                 repository.phoneEmail(phone)))),
               QStringLiteral("登录失败，请检查网络，重新启动 APP!"));
 }
 
 TEST_F(AppWriterAccounts, AStoredSignInIsRestoredAfterARestart)
 {
     const AuthResult signedIn = registerFresh(repository);
-    AppContext::instance().currentUserId.clear();
+    services.currentUserId.clear();
 
-    AppWriterRepository restarted; // a new process: only the preference store remains
+    AppWriterRepository restarted{services}; // a new process: only the preference store remains
     const AuthState state = QCoro::waitFor(restarted.initAppAuth());
     ASSERT_TRUE(std::holds_alternative<AuthSuccess>(state));
     EXPECT_EQ(std::get<AuthSuccess>(state).result, signedIn);
-    EXPECT_EQ(AppContext::instance().currentUserId, signedIn.userId);
+    EXPECT_EQ(services.currentUserId, signedIn.userId);
 
     // Without its credential the stored session cannot be used.
     guard.secrets->remove(prefkeys::kLoginCredential);
-    AppWriterRepository withoutCredential;
+    AppWriterRepository withoutCredential{services};
     EXPECT_TRUE(std::holds_alternative<AuthInitial>(QCoro::waitFor(withoutCredential.initAppAuth())));
 }
 
@@ -170,7 +170,7 @@ TEST_F(AppWriterAccounts, SmsCodesInvitationChecksAndPasswordChanges)
     const auto changed = QCoro::waitFor(repository.changePassword(QStringLiteral("changed-789"), phone));
     EXPECT_TRUE(changed.status) << changed.msg.toStdString();
     EXPECT_TRUE(std::holds_alternative<AuthSuccess>(QCoro::waitFor(
-        repository.authByUsername(QStringLiteral("changed-789"), AppWriterRepository::phoneEmail(phone)))));
+        repository.authByUsername(QStringLiteral("changed-789"), repository.phoneEmail(phone)))));
 
     // A refused change is a failure: the account of an unknown phone does not exist.
     const auto refused =
@@ -202,8 +202,8 @@ TEST_F(AppWriterAccounts, NamesChangeOnTheBackend)
 TEST_F(AppWriterAccounts, ALostSessionEndsTheDesktopApplicationThreeSecondsAfterTheNotice)
 {
     auto window = std::make_shared<test::FakeWindowManager>(nullptr);
-    AppContext::instance().platform.windowManager = window;
-    AppContext::instance().platform.os = OperatingSystem::Linux;
+    services.platform.windowManager = window;
+    services.platform.os = OperatingSystem::Linux;
     registerFresh(repository);
     repository.client().setSessionCredential(
         QByteArrayLiteral("{\"a_session_fenx-local\":\"bm90LWEtc2Vzc2lvbg==\"}"));
@@ -214,12 +214,12 @@ TEST_F(AppWriterAccounts, ALostSessionEndsTheDesktopApplicationThreeSecondsAfter
     EXPECT_TRUE(QTest::qWaitFor([&] { return window->closed; }, 5000));
 
     // With the switch off the failure is an ordinary one.
-    test::setSwitch(funckeys::kEnableAuthAutoLogout, false);
+    test::setSwitch(services.remote, funckeys::kEnableAuthAutoLogout, false);
     BackendFailure lost{401, QStringLiteral("user_unauthorized"), QStringLiteral("no session")};
     EXPECT_FALSE(repository.loginErrorAction(lost, QStringLiteral("test")));
     // On a phone there is a notice and nothing closes.
-    test::setSwitch(funckeys::kEnableAuthAutoLogout, true);
-    AppContext::instance().platform.os = OperatingSystem::Android;
+    test::setSwitch(services.remote, funckeys::kEnableAuthAutoLogout, true);
+    services.platform.os = OperatingSystem::Android;
     window->closed = false;
     EXPECT_TRUE(repository.loginErrorAction(lost, QStringLiteral("test")));
     EXPECT_EQ(notifier->notices.last(), QStringLiteral("登录已过期, 请重新登录!"));
@@ -227,13 +227,14 @@ TEST_F(AppWriterAccounts, ALostSessionEndsTheDesktopApplicationThreeSecondsAfter
     EXPECT_FALSE(window->closed);
 
     // A visitor has no session to lose.
-    AppContext::instance().currentUserId.clear();
+    services.currentUserId.clear();
     EXPECT_FALSE(repository.loginErrorAction(lost, QStringLiteral("test")));
 }
 
 TEST(AppWriterErrors, CommonErrorStrings)
 {
     test::ContextGuard guard;
+    Services& services = guard.services;
     struct Case {
         BackendFailure failure;
         QString text;
@@ -245,7 +246,8 @@ TEST(AppWriterErrors, CommonErrorStrings)
          QStringLiteral("Document not found")},
         {{0, QString(), QStringLiteral("Connection refused")}, QStringLiteral("Connection refused")},
     };
+    const AppWriterRepository repository{services};
     for (const Case& c : cases)
-        EXPECT_EQ(AppWriterRepository::commonErrorString(c.failure), c.text)
+        EXPECT_EQ(repository.commonErrorString(c.failure), c.text)
             << c.failure.describe().toStdString();
 }

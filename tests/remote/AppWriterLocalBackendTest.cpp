@@ -11,7 +11,7 @@ namespace {
 
 class AppWriterLocalBackend : public test::LocalBackendTest {
 protected:
-    AppWriterRepository repository;
+    AppWriterRepository repository{services};
 
     void SetUp() override
     {
@@ -88,5 +88,5 @@ TEST_F(AppWriterLocalBackend, ServiceKeysForSignedInUsers)
     ASSERT_TRUE(config.status) << config.msg.toStdString();
     EXPECT_TRUE(config.data->startsWith(QLatin1Char('{')));
     EXPECT_TRUE(
-        QCoro::waitFor(repository.requestLog(12, 1.0, false, AppContext::instance().currentUserId)).status);
+        QCoro::waitFor(repository.requestLog(12, 1.0, false, services.currentUserId)).status);
 }

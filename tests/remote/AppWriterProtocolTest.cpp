@@ -22,18 +22,19 @@ namespace {
 class AppWriterProtocol : public ::testing::Test {
 protected:
     test::ContextGuard guard;
+    Services& services = guard.services;
     std::shared_ptr<test::RecordingNotifier> notifier = std::make_shared<test::RecordingNotifier>();
     test::FakeBackend backend;
-    AppWriterRepository repository;
+    AppWriterRepository repository{services};
 
     void SetUp() override
     {
-        AppContext::instance().notifier = notifier;
-        AppContext::instance().settings.set(QStringLiteral("backendEndpoint"),
+        services.notifier = notifier;
+        services.settings.set(QStringLiteral("backendEndpoint"),
                                             backend.server.baseUrl() + "/v1");
-        GlobalRemoteConfig::resetToDefaults();
+        services.remote.resetToDefaults();
         repository.initAppWriter();
-        AppContext::instance().currentUserId = QStringLiteral("u1");
+        services.currentUserId = QStringLiteral("u1");
     }
 };
 
@@ -46,9 +47,9 @@ TEST_F(AppWriterProtocol, FunctionDataIsWellFormedJsonInTheBackendsFieldOrder)
     backend.functions["Api-Key-Request"] = R"({"code":1,"message":"ok","apiKeys":["sk-1"]})";
     backend.functions["Auto-Code-Share"] = R"({"code":1,"message":"ok"})";
     backend.functions["Request-Log"] = R"({"code":1,"message":"ok"})";
-    GlobalRemoteConfig config = *GlobalRemoteConfig::current();
+    GlobalRemoteConfig config = *services.remote.current();
     config.proxy = QStringLiteral("https://proxy.example");
-    GlobalRemoteConfig::install(config);
+    services.remote.install(config);
 
     const QString hostile = QStringLiteral("138\", \"admin\": true, \"x\": \"");
     QCoro::waitFor(repository.sendSmsCode(hostile));
@@ -130,7 +131,7 @@ TEST_F(AppWriterProtocol, GPT4KeysComeFromTheNewFunctionOrElseTheOlderOne)
     key = QCoro::waitFor(repository.requestKey(true));
     EXPECT_EQ(key.data.value_or(QString()), QStringLiteral("sk-old-g4"));
 
-    test::setSwitch(funckeys::kEnableNewGPT4ApiKeyRequest, false);
+    test::setSwitch(services.remote, funckeys::kEnableNewGPT4ApiKeyRequest, false);
     backend.calls.clear();
     QCoro::waitFor(repository.requestKey(true));
     EXPECT_EQ(backend.functionsCalled(), QStringList{"GPT4-Api-Key-Request"});
@@ -140,14 +141,14 @@ TEST_F(AppWriterProtocol, SystemMessagesAreFetchedOnlyWhenTheServiceHasANewerVer
 {
     backend.functions["System-Message"] =
         R"({"code":1,"message":"ok","messageList":[{"question":"kFullCoinCKey","answer":"铎值来了","minAppVersionString":"0","maxAppVersionString":"0","type":"copywriting","platform":"all"}]})";
-    auto setVersion = [](int version) {
-        GlobalRemoteConfig config = *GlobalRemoteConfig::current();
+    auto setVersion = [this](int version) {
+        GlobalRemoteConfig config = *services.remote.current();
         config.systemMessageVersion = version;
-        GlobalRemoteConfig::install(config);
+        services.remote.install(config);
     };
     setVersion(14);
     repository.requestSystemMessageAndFill(true); // the switch is off by default
-    test::setSwitch(funckeys::kEnableSystemMessageRequest, true);
+    test::setSwitch(services.remote, funckeys::kEnableSystemMessageRequest, true);
     setVersion(13);
     repository.requestSystemMessageAndFill(true);
     QTest::qWait(200);
@@ -160,11 +161,11 @@ TEST_F(AppWriterProtocol, SystemMessagesAreFetchedOnlyWhenTheServiceHasANewerVer
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return guard.preferences->contains(prefkeys::kSystemMessageVersion); }, 10000));
     EXPECT_EQ(guard.preferences->getInt(prefkeys::kSystemMessageVersion), 14);
-    EXPECT_EQ(randomOneCopywritingMessage(QStringLiteral("kFullCoinCKey"), QString()),
+    EXPECT_EQ(services.texts.randomOneCopywritingMessage(QStringLiteral("kFullCoinCKey"), QString()),
               QStringLiteral("铎值来了"));
     EXPECT_EQ(backend.calls[0].data,
               QStringLiteral(R"({"userId":"u1","platform":"%1","currentVersion":"1.9.6"})")
-                  .arg(operatingSystemName(AppContext::instance().platform.os)));
+                  .arg(operatingSystemName(services.platform.os)));
 
     // The periodic refresh stores the version at once, so a failing call is not repeated; the messages
     // stored before are filled in again.

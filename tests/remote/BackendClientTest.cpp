@@ -25,8 +25,9 @@ QList<ScriptedHttpServer::Step> answer(int status, const QByteArray& body,
 class BackendClientTest : public ::testing::Test {
 protected:
     test::ContextGuard guard;
+    Services& services = guard.services;
     ScriptedHttpServer server;
-    BackendClient client;
+    BackendClient client{services.network};
 
     void SetUp() override
     {

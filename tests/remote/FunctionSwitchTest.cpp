@@ -33,11 +33,11 @@ protected:
 
 TEST_F(FunctionSwitchTest, WithoutAnEntryTheDefaultDecides)
 {
-    EXPECT_TRUE(funcEnable("F", "u1"));
-    EXPECT_FALSE(funcEnable("F", "u1", false));
-    EXPECT_FALSE(funcEnable("F", "", false, true));
+    EXPECT_TRUE(funcEnable(services, "F", "u1"));
+    EXPECT_FALSE(funcEnable(services, "F", "u1", false));
+    EXPECT_FALSE(funcEnable(services, "F", "", false, true));
     installFunctions({entry(1.0, "all", "1.0.0", "Other")});
-    EXPECT_FALSE(funcEnable("F", "u1", false));
+    EXPECT_FALSE(funcEnable(services, "F", "u1", false));
 }
 
 TEST_F(FunctionSwitchTest, ShareZeroIsOffAndOneIsOnForEveryUser)
@@ -45,11 +45,11 @@ TEST_F(FunctionSwitchTest, ShareZeroIsOffAndOneIsOnForEveryUser)
     for (double percent : {0.0, -0.5}) {
         installFunctions({entry(percent)});
         for (const QString& id : userIds())
-            EXPECT_FALSE(funcEnable("F", id)) << percent << " " << id.toStdString();
+            EXPECT_FALSE(funcEnable(services, "F", id)) << percent << " " << id.toStdString();
     }
     installFunctions({entry(1.0)});
     for (const QString& id : userIds())
-        EXPECT_TRUE(funcEnable("F", id, false)) << id.toStdString();
+        EXPECT_TRUE(funcEnable(services, "F", id, false)) << id.toStdString();
 }
 
 TEST_F(FunctionSwitchTest, PlatformAndVersionGates)
@@ -76,9 +76,9 @@ TEST_F(FunctionSwitchTest, PlatformAndVersionGates)
         {OperatingSystem::Linux, "all", "1.10.0", false},
     };
     for (const Case& c : cases) {
-        AppContext::instance().platform.os = c.os;
+        services.platform.os = c.os;
         installFunctions({entry(1.0, c.platform, c.minVersion)});
-        EXPECT_EQ(funcEnable("F", "u1"), c.on)
+        EXPECT_EQ(funcEnable(services, "F", "u1"), c.on)
             << operatingSystemName(c.os).toStdString() << " " << c.platform << " " << c.minVersion;
     }
 }
@@ -86,17 +86,17 @@ TEST_F(FunctionSwitchTest, PlatformAndVersionGates)
 TEST_F(FunctionSwitchTest, TheLastEntryWithTheKeyDecides)
 {
     installFunctions({entry(1.0), entry(0.0)});
-    EXPECT_FALSE(funcEnable("F", "u1"));
+    EXPECT_FALSE(funcEnable(services, "F", "u1"));
     installFunctions({entry(0.0), entry(1.0, "all", "1.0.0", "G"), entry(1.0)});
-    EXPECT_TRUE(funcEnable("F", "u1"));
+    EXPECT_TRUE(funcEnable(services, "F", "u1"));
 }
 
 TEST_F(FunctionSwitchTest, NeedLoginIsOffWithoutAUser)
 {
     installFunctions({entry(1.0)});
-    EXPECT_FALSE(funcEnable("F", "", true, true));
-    EXPECT_TRUE(funcEnable("F", "", true, false));
-    EXPECT_TRUE(funcEnable("F", "u1", false, true));
+    EXPECT_FALSE(funcEnable(services, "F", "", true, true));
+    EXPECT_TRUE(funcEnable(services, "F", "", true, false));
+    EXPECT_TRUE(funcEnable(services, "F", "u1", false, true));
 }
 
 QStringList warningsOf(const std::function<void()>& run)
@@ -123,11 +123,11 @@ TEST_F(FunctionSwitchTest, MalformedVersionsTurnSwitchesOffAndWarnOnce)
     ASSERT_FALSE(record.isEmpty());
     QNetworkAccessManager network;
     const QStringList atInstall = warningsOf([&] {
-        RemoteConfigRepository repository(network);
+        RemoteConfigRepository repository(services);
         QCoro::waitFor(repository.initRemoteConfig(
             true, [record]() -> QCoro::Task<QString> { co_return QString::fromUtf8(record); }));
     });
-    ASSERT_EQ(GlobalRemoteConfig::current()->minAppVersionString, QStringLiteral("1..2"));
+    ASSERT_EQ(services.remote.current()->minAppVersionString, QStringLiteral("1..2"));
     struct Case {
         const char* key;
         bool on;
@@ -141,10 +141,10 @@ TEST_F(FunctionSwitchTest, MalformedVersionsTurnSwitchesOffAndWarnOnce)
     const QStringList whenUsed = warningsOf([&] {
         for (int round = 0; round < 3; ++round) {
             for (const Case& c : cases) {
-                EXPECT_EQ(funcEnable(QString::fromLatin1(c.key), QStringLiteral("u1"), true), c.on) << c.key;
+                EXPECT_EQ(funcEnable(services, QString::fromLatin1(c.key), QStringLiteral("u1"), true), c.on) << c.key;
                 unreadable += round == 0 && !c.on ? 1 : 0;
             }
-            EXPECT_FALSE(belowMinAppVersion());
+            EXPECT_FALSE(belowMinAppVersion(services));
         }
     });
     EXPECT_TRUE(whenUsed.isEmpty()) << whenUsed.join(u'\n').toStdString();
@@ -161,10 +161,10 @@ TEST_F(FunctionSwitchTest, MalformedVersionsTurnSwitchesOffAndWarnOnce)
     EXPECT_EQ(unreadable, 7);
 
     // An unreadable running version keeps every switch with an entry off, and no minimum applies.
-    AppContext::instance().currentAppVersion = QStringLiteral("dev");
-    EXPECT_FALSE(funcEnable(QStringLiteral("Readable"), QStringLiteral("u1")));
-    EXPECT_TRUE(funcEnable(QStringLiteral("NoEntry"), QStringLiteral("u1")));
-    EXPECT_FALSE(belowMinAppVersion());
+    services.currentAppVersion = QStringLiteral("dev");
+    EXPECT_FALSE(funcEnable(services, QStringLiteral("Readable"), QStringLiteral("u1")));
+    EXPECT_TRUE(funcEnable(services, QStringLiteral("NoEntry"), QStringLiteral("u1")));
+    EXPECT_FALSE(belowMinAppVersion(services));
 }
 
 TEST_F(FunctionSwitchTest, TheMinimumVersionGatesOlderVersionsOnly)
@@ -176,10 +176,10 @@ TEST_F(FunctionSwitchTest, TheMinimumVersionGatesOlderVersionsOnly)
     // The running version is 1.9.6.
     const Case cases[] = {{"1.9.7", true}, {"2.0.0", true}, {"1.9.6", false}, {"1.6.4", false}, {"", false}};
     for (const Case& c : cases) {
-        GlobalRemoteConfig config = *GlobalRemoteConfig::current();
+        GlobalRemoteConfig config = *services.remote.current();
         config.minAppVersionString = QString::fromLatin1(c.minimum);
-        GlobalRemoteConfig::install(config);
-        EXPECT_EQ(belowMinAppVersion(), c.below) << c.minimum;
+        services.remote.install(config);
+        EXPECT_EQ(belowMinAppVersion(services), c.below) << c.minimum;
     }
 }
 
@@ -211,37 +211,37 @@ TEST_F(FunctionSwitchTest, ShareIsTruncatedToWholePercent)
 {
     // "" sits in bucket 61: 0.615 gives 61 (off) and 0.625 gives 62 (on); shares above 1 are off.
     installFunctions({entry(0.615)});
-    EXPECT_FALSE(funcEnable("F", ""));
+    EXPECT_FALSE(funcEnable(services, "F", ""));
     installFunctions({entry(0.625)});
-    EXPECT_TRUE(funcEnable("F", ""));
+    EXPECT_TRUE(funcEnable(services, "F", ""));
     for (double share : {1.01, 2.0, 1e300}) {
         installFunctions({entry(share)});
-        EXPECT_FALSE(funcEnable("F", "")) << share;
+        EXPECT_FALSE(funcEnable(services, "F", "")) << share;
     }
 }
 
 TEST_F(FunctionSwitchTest, GPT4FollowsTheSwitchThenTheUsersFlag)
 {
-    EXPECT_TRUE(sEnableGPT4(false));
+    EXPECT_TRUE(sEnableGPT4(services, false));
     installFunctions({entry(0.0, "all", "1.0.0", "EnableGPT4")});
-    EXPECT_FALSE(sEnableGPT4(false));
-    EXPECT_TRUE(sEnableGPT4(true));
+    EXPECT_FALSE(sEnableGPT4(services, false));
+    EXPECT_TRUE(sEnableGPT4(services, true));
     installFunctions({entry(1.0, "all", "1.0.0", "EnableGPT4")});
-    EXPECT_FALSE(sEnableGPT4(false)); // signed out: the switch needs a user
-    AppContext::instance().currentUserId = QStringLiteral("u1");
-    EXPECT_TRUE(sEnableGPT4(false));
+    EXPECT_FALSE(sEnableGPT4(services, false)); // signed out: the switch needs a user
+    services.currentUserId = QStringLiteral("u1");
+    EXPECT_TRUE(sEnableGPT4(services, false));
 }
 
 TEST_F(FunctionSwitchTest, NetUrlIsARandomEntryOrEmpty)
 {
-    AppContext::instance().platform.random = std::make_shared<SequenceRandom>(std::initializer_list<int>{1});
-    GlobalRemoteConfig config = *GlobalRemoteConfig::current();
+    services.platform.random = std::make_shared<SequenceRandom>(std::initializer_list<int>{1});
+    GlobalRemoteConfig config = *services.remote.current();
     config.netUrlList = {QStringLiteral("http://n0"), QStringLiteral("http://n1")};
-    GlobalRemoteConfig::install(config);
-    EXPECT_EQ(getNetUrl(), QStringLiteral("http://n1"));
+    services.remote.install(config);
+    EXPECT_EQ(getNetUrl(services), QStringLiteral("http://n1"));
     config.netUrlList.clear();
-    GlobalRemoteConfig::install(config);
-    EXPECT_EQ(getNetUrl(), QString());
+    services.remote.install(config);
+    EXPECT_EQ(getNetUrl(services), QString());
 }
 
 TEST(LastElements, KeepsTheTail)

@@ -93,14 +93,26 @@ protected:
 
 TEST_F(ZHttpTest, ClientsCarryTheirTimeOuts)
 {
-    EXPECT_EQ(ZHttp::instance().main().transferTimeout(), 20000);
-    EXPECT_EQ(ZHttp::instance().shortClient().transferTimeout(), 10000);
+    ZHttp http(services.network);
+    const QUrl nowhere(QStringLiteral("http://127.0.0.1:9/"));
+    const std::pair<ZHttp::Client, int> cases[] = {{ZHttp::Client::Main, 20000}, {ZHttp::Client::Short, 10000}};
+    for (const auto& [client, timeout] : cases) {
+        std::unique_ptr<QNetworkReply> reply(http.send(client, "GET", QNetworkRequest(nowhere)));
+        EXPECT_EQ(reply->request().transferTimeout(), timeout);
+        reply->abort();
+    }
+    // A request's own time-out stays.
+    QNetworkRequest own(nowhere);
+    own.setTransferTimeout(1234);
+    std::unique_ptr<QNetworkReply> reply(http.send(ZHttp::Client::Main, "GET", own));
+    EXPECT_EQ(reply->request().transferTimeout(), 1234);
+    reply->abort();
 }
 
 TEST_F(ZHttpTest, TheMainClientPrintsFailuresAndPassesTheAnswerOn)
 {
     PrintedLines printed;
-    QNetworkReply* reply = ZHttp::instance().send(
+    QNetworkReply* reply = ZHttp(services.network).send(
         ZHttp::Client::Main, "GET", QNetworkRequest(QUrl(service.origin() + "/health?fenx-fail=500")));
     QCoro::waitFor(qCoro(reply).waitForFinished());
     // Printing peeks at the answer: the caller still reads all of it.
@@ -120,7 +132,7 @@ TEST_F(ZHttpTest, TransportFailuresPrintOnlyTheError)
     closed.close();
 
     PrintedLines printed;
-    QNetworkReply* reply = ZHttp::instance().send(
+    QNetworkReply* reply = ZHttp(services.network).send(
         ZHttp::Client::Main, "GET", QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port))));
     finish(reply);
     ASSERT_EQ(PrintedLines::lines().size(), 1);
@@ -130,10 +142,10 @@ TEST_F(ZHttpTest, TransportFailuresPrintOnlyTheError)
 TEST_F(ZHttpTest, SuccessesAndTheShortClientPrintNothing)
 {
     PrintedLines printed;
-    EXPECT_EQ(finish(ZHttp::instance().send(ZHttp::Client::Main, "GET",
+    EXPECT_EQ(finish(ZHttp(services.network).send(ZHttp::Client::Main, "GET",
                                             QNetworkRequest(QUrl(service.origin() + "/health")))),
               "ok");
-    finish(ZHttp::instance().send(ZHttp::Client::Short, "GET",
+    finish(ZHttp(services.network).send(ZHttp::Client::Short, "GET",
                                   QNetworkRequest(QUrl(service.origin() + "/health?fenx-fail=500"))));
     EXPECT_TRUE(PrintedLines::lines().isEmpty()) << PrintedLines::lines().join('\n').toStdString();
 }

@@ -15,7 +15,7 @@ protected:
 
 TEST_F(PeriodChecksTest, AKeyNeverWrittenIsDue)
 {
-    EXPECT_TRUE(checkKeyTime(QStringLiteral("never"), 7, 12, 30));
+    EXPECT_TRUE(checkKeyTime(services, QStringLiteral("never"), 7, 12, 30));
 }
 
 TEST_F(PeriodChecksTest, DueOnceThePeriodHasPassed)
@@ -38,8 +38,8 @@ TEST_F(PeriodChecksTest, DueOnceThePeriodHasPassed)
     };
     for (const Case& c : cases) {
         context.preferences->setInt(QStringLiteral("k"), now() - c.storedAgoMs);
-        EXPECT_EQ(checkKeyTime(QStringLiteral("k"), c.day, c.hour, c.seconds), c.due) << c.why;
-        EXPECT_EQ(checkKeyTimeSP(QStringLiteral("k"), *context.preferences, c.day, c.hour, c.seconds), c.due)
+        EXPECT_EQ(checkKeyTime(services, QStringLiteral("k"), c.day, c.hour, c.seconds), c.due) << c.why;
+        EXPECT_EQ(checkKeyTimeSP(QStringLiteral("k"), *context.preferences, now(), c.day, c.hour, c.seconds), c.due)
             << c.why;
     }
 }
@@ -47,7 +47,7 @@ TEST_F(PeriodChecksTest, DueOnceThePeriodHasPassed)
 TEST_F(PeriodChecksTest, FarFutureTimesNeverOverflowIntoDue)
 {
     context.preferences->setInt(QStringLiteral("k"), std::numeric_limits<qint64>::max() - 10);
-    EXPECT_FALSE(checkKeyTime(QStringLiteral("k"), 1));
+    EXPECT_FALSE(checkKeyTime(services, QStringLiteral("k"), 1));
 }
 
 TEST_F(PeriodChecksTest, TimesGateCountsPerKey)

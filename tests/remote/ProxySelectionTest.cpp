@@ -27,25 +27,25 @@ class ProxySelectionTest : public test::RemoteFixture {
 protected:
     ProxySelectionTest()
     {
-        AppContext::instance().settings.set(QStringLiteral("defaultProxyUrl"), kDefault);
-        GlobalRemoteConfig::resetToDefaults();
+        services.settings.set(QStringLiteral("defaultProxyUrl"), kDefault);
+        services.remote.resetToDefaults();
         configure(kProxies, kSecurity);
         draws({0});
     }
 
-    static void configure(const QStringList& proxies, const QStringList& security)
+    void configure(const QStringList& proxies, const QStringList& security)
     {
-        GlobalRemoteConfig config = *GlobalRemoteConfig::current();
+        GlobalRemoteConfig config = *services.remote.current();
         config.proxy = kProxy;
         config.proxyUrlList = proxies;
         config.networkParam.securityProxyUrl = security;
-        GlobalRemoteConfig::install(std::move(config));
+        services.remote.install(std::move(config));
     }
-    static void draws(std::initializer_list<int> values)
+    void draws(std::initializer_list<int> values)
     {
-        AppContext::instance().platform.random = std::make_shared<SequenceRandom>(values);
+        services.platform.random = std::make_shared<SequenceRandom>(values);
     }
-    static void switchOff(const QString& key) { installFunctions({NewFunction{key, 0.0, "all", "1.0.0"}}); }
+    void switchOff(const QString& key) { installFunctions({NewFunction{key, 0.0, "all", "1.0.0"}}); }
     void storeGpt4(const QString& url, const QString& securityUrl)
     {
         GPT4DataModel data;
@@ -61,43 +61,43 @@ protected:
 TEST_F(ProxySelectionTest, RandomOneProxyUrlDrawsFromTheListOrFallsBackToTheDefault)
 {
     draws({2, 0, 1});
-    EXPECT_EQ(randomOneProxyUrl(), kProxies[2]);
-    EXPECT_EQ(randomOneProxyUrl(), kProxies[0]);
-    EXPECT_EQ(randomOneProxyUrl(), kProxies[1]);
+    EXPECT_EQ(randomOneProxyUrl(services), kProxies[2]);
+    EXPECT_EQ(randomOneProxyUrl(services), kProxies[0]);
+    EXPECT_EQ(randomOneProxyUrl(services), kProxies[1]);
     configure({}, kSecurity);
-    EXPECT_EQ(randomOneProxyUrl(), kDefault);
+    EXPECT_EQ(randomOneProxyUrl(services), kDefault);
 }
 
 TEST_F(ProxySelectionTest, FirstRequestDrawsTheDynamicProxyAndLaterOnesReuseItUntilRedrawn)
 {
     draws({1, 2});
-    EXPECT_EQ(getProxyUrl(store()), kProxies[1]);
+    EXPECT_EQ(getProxyUrl(services), kProxies[1]);
     EXPECT_EQ(dynamic(), kProxies[1]);
-    EXPECT_EQ(getProxyUrl(store()), kProxies[1]);
-    EXPECT_EQ(getProxyUrl(store()), kProxies[1]);
+    EXPECT_EQ(getProxyUrl(services), kProxies[1]);
+    EXPECT_EQ(getProxyUrl(services), kProxies[1]);
 
-    redrawDynamicProxy(store());
+    redrawDynamicProxy(services);
     EXPECT_EQ(dynamic(), kProxies[2]);
-    EXPECT_EQ(getProxyUrl(store()), kProxies[2]);
+    EXPECT_EQ(getProxyUrl(services), kProxies[2]);
 
     // An empty stored text counts as none chosen; an empty list draws the default.
     store().setString(prefkeys::kDynamicProxyUrl, QString());
     configure({}, kSecurity);
-    EXPECT_EQ(getProxyUrl(store()), kDefault);
+    EXPECT_EQ(getProxyUrl(services), kDefault);
     EXPECT_EQ(dynamic(), kDefault);
 }
 
 TEST_F(ProxySelectionTest, WithoutAutomaticSwitchingTheRecordsProxyIsUsedAndTheDynamicOneIgnored)
 {
     switchOff(funckeys::kEnableProxyAutoSwitch);
-    EXPECT_EQ(getProxyUrl(store()), kProxy);
+    EXPECT_EQ(getProxyUrl(services), kProxy);
     EXPECT_FALSE(dynamic());
     store().setString(prefkeys::kDynamicProxyUrl, kProxies[2]);
-    EXPECT_EQ(getProxyUrl(store()), kProxy);
-    EXPECT_EQ(getProxyUrl(store(), true), kProxy);
+    EXPECT_EQ(getProxyUrl(services), kProxy);
+    EXPECT_EQ(getProxyUrl(services, true), kProxy);
     // Security mode still goes first.
-    changeSecurityMode(store(), true);
-    EXPECT_EQ(getProxyUrl(store()), kSecurity[0]);
+    changeSecurityMode(services, true);
+    EXPECT_EQ(getProxyUrl(services), kSecurity[0]);
 }
 
 TEST_F(ProxySelectionTest, SecurityModeStates)
@@ -122,7 +122,9 @@ TEST_F(ProxySelectionTest, SecurityModeStates)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        MemoryPreferences device;
+        auto fresh = std::make_shared<MemoryPreferences>();
+        services.platform.preferences = fresh;
+        MemoryPreferences& device = *fresh;
         device.setBool(prefkeys::kEnableSecurity, c.manual);
         device.setBool(prefkeys::kAutoEnableSecurity, c.automatic);
         device.setString(prefkeys::kDynamicProxyUrl, kProxies[2]);
@@ -131,9 +133,9 @@ TEST_F(ProxySelectionTest, SecurityModeStates)
             c.switchOn ? QList<NewFunction>{}
                        : QList<NewFunction>{{funckeys::kEnableSecurityModeSwitch, 0.0, "all", "1.0.0"}});
         draws({1});
-        EXPECT_EQ(usedSecurityMode(device), c.used);
-        EXPECT_EQ(getSecurityProxyUrl(device), c.used ? std::optional<QString>(kSecurity[1]) : std::nullopt);
-        EXPECT_EQ(getProxyUrl(device), c.used ? kSecurity[1] : kProxies[2]);
+        EXPECT_EQ(usedSecurityMode(services), c.used);
+        EXPECT_EQ(getSecurityProxyUrl(services), c.used ? std::optional<QString>(kSecurity[1]) : std::nullopt);
+        EXPECT_EQ(getProxyUrl(services), c.used ? kSecurity[1] : kProxies[2]);
     }
 }
 
@@ -160,9 +162,9 @@ TEST_F(ProxySelectionTest, Gpt4RequestsUseTheStoredGpt4Proxies)
         store().setString(prefkeys::kDynamicProxyUrl, kProxies[2]);
         store().setBool(prefkeys::kEnableSecurity, c.security);
         storeGpt4(c.url, c.securityUrl);
-        EXPECT_EQ(getProxyUrl(store(), true), c.expected);
+        EXPECT_EQ(getProxyUrl(services, true), c.expected);
         // Other requests never take the GPT-4 proxies.
-        EXPECT_EQ(getProxyUrl(store()), c.security ? kSecurity[0] : kProxies[2]);
+        EXPECT_EQ(getProxyUrl(services), c.security ? kSecurity[0] : kProxies[2]);
     }
 }
 
@@ -171,15 +173,15 @@ TEST_F(ProxySelectionTest, Gpt4StepIsSkippedWhenSwitchedOffOrTheRecordIsCorrupt)
     store().setString(prefkeys::kDynamicProxyUrl, kProxies[2]);
     for (const char* text : {"not json", R"({"url":5})", "[\"https://g4.example\"]"}) {
         context.secrets->write(prefkeys::kGPT4RequestData, QString::fromUtf8(text));
-        EXPECT_EQ(getProxyUrl(store(), true), kProxies[2]) << text;
+        EXPECT_EQ(getProxyUrl(services, true), kProxies[2]) << text;
     }
     // A record left among the preferences is not read.
     context.secrets->remove(prefkeys::kGPT4RequestData);
     store().setString(prefkeys::kGPT4RequestData, QStringLiteral(R"({"url":"https://g4.example"})"));
-    EXPECT_EQ(getProxyUrl(store(), true), kProxies[2]);
+    EXPECT_EQ(getProxyUrl(services, true), kProxies[2]);
     storeGpt4(QStringLiteral("https://g4.example"), QString());
     switchOff(funckeys::kEnableNewGPT4ApiKeyRequest);
-    EXPECT_EQ(getProxyUrl(store(), true), kProxies[2]);
+    EXPECT_EQ(getProxyUrl(services, true), kProxies[2]);
 }
 
 TEST_F(ProxySelectionTest, CloseFailuresSwitchAutomaticModeOn)
@@ -193,64 +195,66 @@ TEST_F(ProxySelectionTest, CloseFailuresSwitchAutomaticModeOn)
     const Case cases[] = {{0, true, 0}, {200, true, 0}, {299, true, 0}, {300, false, 1}, {400, false, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.gapSec);
-        MemoryPreferences device;
-        touchSecurityMode(device);
+        auto fresh = std::make_shared<MemoryPreferences>();
+        services.platform.preferences = fresh;
+        MemoryPreferences& device = *fresh;
+        touchSecurityMode(services);
         EXPECT_EQ(device.getInt(prefkeys::kTouchSecurityTimes), 1);
-        EXPECT_FALSE(usedSecurityMode(device));
+        EXPECT_FALSE(usedSecurityMode(services));
 
         context.clock->advanceMs(c.gapSec * 1000);
         const qint64 now = context.clock->nowMs();
-        touchSecurityMode(device);
+        touchSecurityMode(services);
         EXPECT_EQ(device.getInt(prefkeys::kTouchSecurityTimes), c.count);
         EXPECT_EQ(device.getBool(prefkeys::kAutoEnableSecurity).value_or(false), c.automatic);
         EXPECT_EQ(device.getInt(prefkeys::kAutoEnableSecurityTime),
                   c.automatic ? std::optional<qint64>(now) : std::nullopt);
         EXPECT_EQ(device.getInt(prefkeys::kLastTouchSecurityTime), now);
-        EXPECT_EQ(usedSecurityMode(device), c.automatic);
+        EXPECT_EQ(usedSecurityMode(services), c.automatic);
     }
 }
 
 TEST_F(ProxySelectionTest, FailureCountFollowsTheRecordsWindowAndSize)
 {
-    GlobalRemoteConfig config = *GlobalRemoteConfig::current();
+    GlobalRemoteConfig config = *services.remote.current();
     config.networkParam.securityModeErrorSize = 3;
     config.networkParam.securityModeDurationSec = 10;
-    GlobalRemoteConfig::install(std::move(config));
+    services.remote.install(std::move(config));
 
-    touchSecurityMode(store());
+    touchSecurityMode(services);
     context.clock->advanceMs(9'000);
-    touchSecurityMode(store());
+    touchSecurityMode(services);
     EXPECT_EQ(store().getInt(prefkeys::kTouchSecurityTimes), 2);
     EXPECT_FALSE(store().getBool(prefkeys::kAutoEnableSecurity));
     context.clock->advanceMs(9'000);
-    touchSecurityMode(store());
+    touchSecurityMode(services);
     EXPECT_EQ(store().getInt(prefkeys::kTouchSecurityTimes), 0);
     EXPECT_EQ(store().getBool(prefkeys::kAutoEnableSecurity), true);
 }
 
 TEST_F(ProxySelectionTest, FirstFailureIsNeverCloseEvenNearTheEpoch)
 {
-    GlobalRemoteConfig config = *GlobalRemoteConfig::current();
+    GlobalRemoteConfig config = *services.remote.current();
     config.networkParam.securityModeErrorSize = 1;
-    GlobalRemoteConfig::install(std::move(config));
+    services.remote.install(std::move(config));
     context.clock->setNowMs(100'000);
-    touchSecurityMode(store());
+    touchSecurityMode(services);
     EXPECT_EQ(store().getInt(prefkeys::kTouchSecurityTimes), 1);
     EXPECT_FALSE(store().getBool(prefkeys::kAutoEnableSecurity));
 }
 
 TEST_F(ProxySelectionTest, SwitchingOffEndsManualAndAutomaticMode)
 {
-    touchSecurityMode(store());
-    touchSecurityMode(store());
-    changeSecurityMode(store(), true);
-    ASSERT_TRUE(usedSecurityMode(store()));
+    touchSecurityMode(services);
+    touchSecurityMode(services);
+    changeSecurityMode(services, true);
+    ASSERT_TRUE(usedSecurityMode(services));
 
     context.clock->advanceMs(5'000);
-    changeSecurityMode(store(), false);
-    EXPECT_TRUE(usedSecurityMode(store())) << "the automatic mode outlives the user's switch alone";
-    resetAutoSecurityMode(store());
-    EXPECT_FALSE(usedSecurityMode(store()));
+    changeSecurityMode(services, false);
+    EXPECT_TRUE(usedSecurityMode(services)) << "the automatic mode outlives the user's switch alone";
+    resetAutoSecurityMode(services);
+    EXPECT_FALSE(usedSecurityMode(services));
     EXPECT_EQ(store().getBool(prefkeys::kEnableSecurity), false);
     EXPECT_EQ(store().getBool(prefkeys::kAutoEnableSecurity), false);
     EXPECT_EQ(store().getInt(prefkeys::kAutoEnableSecurityTime), context.clock->nowMs());
@@ -259,21 +263,21 @@ TEST_F(ProxySelectionTest, SwitchingOffEndsManualAndAutomaticMode)
 TEST_F(ProxySelectionTest, RemotelyDisabledSecurityModeFreezesTheStoredSwitches)
 {
     switchOff(funckeys::kEnableSecurityModeSwitch);
-    changeSecurityMode(store(), true);
+    changeSecurityMode(services, true);
     EXPECT_FALSE(store().contains(prefkeys::kEnableSecurity));
-    touchSecurityMode(store());
-    touchSecurityMode(store());
+    touchSecurityMode(services);
+    touchSecurityMode(services);
     EXPECT_FALSE(store().contains(prefkeys::kTouchSecurityTimes));
     EXPECT_FALSE(store().contains(prefkeys::kAutoEnableSecurity));
 
     // The values stored before stay and count again once the switch is back.
     installFunctions({});
-    changeSecurityMode(store(), true);
+    changeSecurityMode(services, true);
     switchOff(funckeys::kEnableSecurityModeSwitch);
-    changeSecurityMode(store(), false);
-    EXPECT_FALSE(usedSecurityMode(store()));
+    changeSecurityMode(services, false);
+    EXPECT_FALSE(usedSecurityMode(services));
     installFunctions({});
-    EXPECT_TRUE(usedSecurityMode(store()));
+    EXPECT_TRUE(usedSecurityMode(services));
 }
 
 // A switch whose minimum version cannot be read is off, just as if the record said so.
@@ -286,19 +290,19 @@ TEST_F(ProxySelectionTest, AnUnreadableSwitchVersionActsAsTheSwitchOff)
                                funckeys::kEnableNewGPT4ApiKeyRequest}) {
         SCOPED_TRACE(key.toStdString());
         switchOff(key);
-        const QString whenOff = getProxyUrl(store(), true);
-        const QString plainWhenOff = getProxyUrl(store());
+        const QString whenOff = getProxyUrl(services, true);
+        const QString plainWhenOff = getProxyUrl(services);
         for (const char* version : {"not-a-version", "1.x.0", "1..2", ""}) {
             installFunctions({NewFunction{key, 1.0, "all", QString::fromLatin1(version)}});
-            EXPECT_EQ(getProxyUrl(store(), true), whenOff) << version;
-            EXPECT_EQ(getProxyUrl(store()), plainWhenOff) << version;
+            EXPECT_EQ(getProxyUrl(services, true), whenOff) << version;
+            EXPECT_EQ(getProxyUrl(services), plainWhenOff) << version;
         }
     }
 
     installFunctions({NewFunction{funckeys::kEnableSecurityModeSwitch, 1.0, "all", "1.x.0"}});
-    EXPECT_EQ(getSecurityProxyUrl(store()), std::nullopt);
-    touchSecurityMode(store());
-    changeSecurityMode(store(), false);
+    EXPECT_EQ(getSecurityProxyUrl(services), std::nullopt);
+    touchSecurityMode(services);
+    changeSecurityMode(services, false);
     EXPECT_FALSE(store().contains(prefkeys::kTouchSecurityTimes));
     EXPECT_EQ(store().getBool(prefkeys::kEnableSecurity), true);
 }

@@ -4,12 +4,12 @@
 #include "remote/RemoteConfigParser.h"
 #include "storage/PreferenceKeys.h"
 #include "support/LocalServiceProcess.h"
+#include "support/ScriptedHttpServer.h"
 #include "support/TestPaths.h"
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <stdexcept>
@@ -17,27 +17,6 @@
 using namespace fenx;
 
 namespace {
-
-// Adds a misbehaviour header of the local service to every request.
-class MisbehavingNetwork final : public QNetworkAccessManager {
-public:
-    MisbehavingNetwork(QByteArray header, QByteArray value)
-        : m_header(std::move(header))
-        , m_value(std::move(value))
-    {}
-
-protected:
-    QNetworkReply* createRequest(Operation op, const QNetworkRequest& request, QIODevice* data) override
-    {
-        QNetworkRequest changed(request);
-        changed.setRawHeader(m_header, m_value);
-        return QNetworkAccessManager::createRequest(op, changed, data);
-    }
-
-private:
-    QByteArray m_header;
-    QByteArray m_value;
-};
 
 struct FixedPackageInfo final : PackageInfoSource {
     PackageInfo packageInfo() const override
@@ -77,8 +56,8 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(QJsonDocument(QJsonObject{{"remoteConfigHost", origin}}).toJson());
         file.close();
-        AppContext::instance().settings = DeploymentSettings::load(file.fileName());
-        GlobalRemoteConfig::resetToDefaults();
+        services.settings = DeploymentSettings::load(file.fileName());
+        services.remote.resetToDefaults();
     }
 
     void writeRecordFile(const QByteArray& text)
@@ -88,15 +67,19 @@ protected:
         file.write(text);
     }
 
-    void load(QNetworkAccessManager& through, bool isLogin = false,
-              RemoteConfigRepository::InitRequest source = {})
-    {
-        RemoteConfigRepository repository(through);
-        QCoro::waitFor(repository.initRemoteConfig(isLogin, std::move(source)));
-    }
     void load(bool isLogin = false, RemoteConfigRepository::InitRequest source = {})
     {
-        load(network, isLogin, std::move(source));
+        RemoteConfigRepository repository(services);
+        QCoro::waitFor(repository.initRemoteConfig(isLogin, std::move(source)));
+    }
+
+    // Points the remote-config host at a server that answers every request with status.
+    void answerWith(test::ScriptedHttpServer& server, int status)
+    {
+        server.setResponder([status](const test::ScriptedHttpServer::Request&) {
+            return test::ScriptedHttpServer::plainAnswer(status, R"({"code":1,"error":"refused"})");
+        });
+        pointAt(server.baseUrl());
     }
 
     Preferences& prefs() { return *context.preferences; }
@@ -105,28 +88,27 @@ protected:
 
     QTemporaryDir dir;
     std::unique_ptr<test::LocalServiceProcess> service;
-    QNetworkAccessManager network;
 };
 
 TEST_F(RemoteConfigLoadTest, AFetchedRecordIsCachedInstalledAndFinished)
 {
-    AppContext::instance().platform.packageInfo = std::make_shared<FixedPackageInfo>();
+    services.platform.packageInfo = std::make_shared<FixedPackageInfo>();
     startService();
     load();
 
     const QString cached = prefs().getString(prefkeys::kRemoteConfig).value_or(QString());
     EXPECT_FALSE(cached.isEmpty());
     EXPECT_FALSE(cached.contains('\n'));
-    EXPECT_TRUE(RequestChange::fetchedFromLeanCloud());
+    EXPECT_TRUE(services.remote.fetchedFromLeanCloud);
 
-    const auto config = GlobalRemoteConfig::current();
-    EXPECT_EQ(*config, parseRemoteConfig(cached.toUtf8(), GlobalRemoteConfig::defaults()));
+    const auto config = services.remote.current();
+    EXPECT_EQ(*config, parseRemoteConfig(cached.toUtf8(), GlobalRemoteConfig::defaults(services), services));
     EXPECT_EQ(config->proxy, service->origin());
     EXPECT_EQ(config->networkParam.securityProxyUrl, QStringList{service->origin() + "/security"});
     EXPECT_EQ(config->autoCodeParam.shareBottomCopy,
               QStringLiteral("本页面由，芬铎APP，一键生成\n点击链接，立即制作!"));
     EXPECT_EQ(config->newFunctionList.size(), 14);
-    EXPECT_EQ(AppContext::instance().currentAppVersion, QStringLiteral("2.3.4"));
+    EXPECT_EQ(services.currentAppVersion, QStringLiteral("2.3.4"));
 
     EXPECT_EQ(prefs().getInt(prefkeys::kRemoteConfigUpdateTime), context.clock->nowMs());
     EXPECT_EQ(prefs().getBool(prefkeys::kIsFirstStart), false);
@@ -137,26 +119,26 @@ TEST_F(RemoteConfigLoadTest, AFetchedRecordIsCachedInstalledAndFinished)
 
 TEST_F(RemoteConfigLoadTest, AnErrorStatusFallsBackToTheCache)
 {
-    startService();
     prefs().setString(prefkeys::kRemoteConfig, kCachedRecord);
-    MisbehavingNetwork failing("fenx-fail", "500");
-    load(failing);
+    test::ScriptedHttpServer failing;
+    answerWith(failing, 500);
+    load();
 
-    EXPECT_EQ(GlobalRemoteConfig::current()->version, QStringLiteral("3.0.0"));
-    EXPECT_EQ(GlobalRemoteConfig::current()->proxy, QStringLiteral("http://cached"));
+    EXPECT_EQ(services.remote.current()->version, QStringLiteral("3.0.0"));
+    EXPECT_EQ(services.remote.current()->proxy, QStringLiteral("http://cached"));
     EXPECT_EQ(prefs().getString(prefkeys::kRemoteConfig), kCachedRecord);
-    EXPECT_FALSE(RequestChange::fetchedFromLeanCloud());
+    EXPECT_FALSE(services.remote.fetchedFromLeanCloud);
     EXPECT_EQ(prefs().getString(prefkeys::kProxyServer), QStringLiteral("http://cached"));
 }
 
 TEST_F(RemoteConfigLoadTest, AnErrorStatusWithoutCacheParsesNothingButFinishes)
 {
-    startService();
-    const auto before = GlobalRemoteConfig::current();
-    MisbehavingNetwork limited("fenx-fail", "429");
-    load(limited);
+    test::ScriptedHttpServer limited;
+    answerWith(limited, 429);
+    const auto before = services.remote.current();
+    load();
 
-    EXPECT_EQ(GlobalRemoteConfig::current(), before);
+    EXPECT_EQ(services.remote.current(), before);
     EXPECT_EQ(prefs().getBool(prefkeys::kIsFirstStart), false);
     EXPECT_EQ(prefs().getString(prefkeys::kProxyServer), before->proxy);
     EXPECT_TRUE(prefs().contains(prefkeys::kSystemMessageVersion));
@@ -165,10 +147,10 @@ TEST_F(RemoteConfigLoadTest, AnErrorStatusWithoutCacheParsesNothingButFinishes)
 TEST_F(RemoteConfigLoadTest, AnUnreachableServiceWithoutCacheLeavesEverything)
 {
     pointAtClosedPort();
-    const auto before = GlobalRemoteConfig::current();
+    const auto before = services.remote.current();
     load();
 
-    EXPECT_EQ(GlobalRemoteConfig::current(), before);
+    EXPECT_EQ(services.remote.current(), before);
     EXPECT_EQ(prefs().getInt(prefkeys::kRemoteConfigUpdateTime), context.clock->nowMs());
     EXPECT_FALSE(finished());
     EXPECT_FALSE(prefs().contains(prefkeys::kProxyServer));
@@ -180,7 +162,7 @@ TEST_F(RemoteConfigLoadTest, AnUnreachableServiceUsesTheCache)
     pointAtClosedPort();
     prefs().setString(prefkeys::kRemoteConfig, kCachedRecord);
     load();
-    EXPECT_EQ(GlobalRemoteConfig::current()->version, QStringLiteral("3.0.0"));
+    EXPECT_EQ(services.remote.current()->version, QStringLiteral("3.0.0"));
     EXPECT_TRUE(finished());
 }
 
@@ -189,10 +171,10 @@ TEST_F(RemoteConfigLoadTest, ARecordOfTheWrongShapeKeepsTheRecordInForce)
     const QByteArray wrong = R"({"Porxy": "http://x", "GPT4Fee": "8"})";
     writeRecordFile(wrong);
     startService();
-    const auto before = GlobalRemoteConfig::current();
+    const auto before = services.remote.current();
     load();
 
-    EXPECT_EQ(GlobalRemoteConfig::current(), before);
+    EXPECT_EQ(services.remote.current(), before);
     EXPECT_FALSE(finished());
     // The fetch itself succeeded, so its text is the cache now.
     EXPECT_EQ(prefs().getString(prefkeys::kRemoteConfig), QString::fromUtf8(wrong));
@@ -204,9 +186,9 @@ TEST_F(RemoteConfigLoadTest, AnOversizedAnswerCountsAsAFailedFetch)
     startService();
     prefs().setString(prefkeys::kRemoteConfig, kCachedRecord);
     load();
-    EXPECT_EQ(GlobalRemoteConfig::current()->proxy, QStringLiteral("http://cached"));
+    EXPECT_EQ(services.remote.current()->proxy, QStringLiteral("http://cached"));
     EXPECT_EQ(prefs().getString(prefkeys::kRemoteConfig), kCachedRecord);
-    EXPECT_FALSE(RequestChange::fetchedFromLeanCloud());
+    EXPECT_FALSE(services.remote.fetchedFromLeanCloud);
 }
 
 TEST_F(RemoteConfigLoadTest, ADeeplyNestedRecordFailsCleanlyWhenFetchedAndAtEveryLaterStart)
@@ -216,20 +198,21 @@ TEST_F(RemoteConfigLoadTest, ADeeplyNestedRecordFailsCleanlyWhenFetchedAndAtEver
     const QByteArray record = R"({"Porxy": "http://127.0.0.1:1", "NetUrlList": )" + deep + "}";
     writeRecordFile(record);
     startService();
-    const auto before = GlobalRemoteConfig::current();
+    const auto before = services.remote.current();
     load();
-    EXPECT_EQ(GlobalRemoteConfig::current(), before);
+    EXPECT_EQ(services.remote.current(), before);
     EXPECT_FALSE(finished());
     // The fetch succeeded, so the record is the cache now.
     EXPECT_EQ(prefs().getString(prefkeys::kRemoteConfig), QString::fromUtf8(record));
 
     // The next start finds the service gone and falls back to that cache.
     service.reset();
-    resetRemote();
+    services.remote.resetToDefaults();
+    services.remote.fetchedFromLeanCloud = false;
     pointAtClosedPort();
-    const auto atStart = GlobalRemoteConfig::current();
+    const auto atStart = services.remote.current();
     load();
-    EXPECT_EQ(GlobalRemoteConfig::current(), atStart);
+    EXPECT_EQ(services.remote.current(), atStart);
     EXPECT_FALSE(finished());
 }
 
@@ -237,11 +220,11 @@ TEST_F(RemoteConfigLoadTest, AnAnswerWithoutARecordCountsAsAFailedFetch)
 {
     startService();
     ASSERT_TRUE(QFile::remove(dir.filePath("FenxInit.json")));
-    const auto before = GlobalRemoteConfig::current();
+    const auto before = services.remote.current();
     load();
-    EXPECT_EQ(GlobalRemoteConfig::current(), before);
+    EXPECT_EQ(services.remote.current(), before);
     EXPECT_FALSE(finished());
-    EXPECT_FALSE(RequestChange::fetchedFromLeanCloud());
+    EXPECT_FALSE(services.remote.fetchedFromLeanCloud);
 }
 
 TEST_F(RemoteConfigLoadTest, ASignedInUserAsksTheOtherSourceUntilTheServiceHasAnswered)
@@ -259,7 +242,7 @@ TEST_F(RemoteConfigLoadTest, ASignedInUserAsksTheOtherSourceUntilTheServiceHasAn
 
     load(true, source);
     EXPECT_EQ(asked, 1);
-    EXPECT_EQ(GlobalRemoteConfig::current()->proxy, QStringLiteral("http://backend"));
+    EXPECT_EQ(services.remote.current()->proxy, QStringLiteral("http://backend"));
     EXPECT_FALSE(prefs().contains(prefkeys::kRemoteConfig));
 
     // An empty answer falls through to the service.
@@ -267,7 +250,7 @@ TEST_F(RemoteConfigLoadTest, ASignedInUserAsksTheOtherSourceUntilTheServiceHasAn
     answer.clear();
     load(true, source);
     EXPECT_EQ(asked, 2);
-    EXPECT_EQ(GlobalRemoteConfig::current()->proxy, service->origin());
+    EXPECT_EQ(services.remote.current()->proxy, service->origin());
 
     // Once the service has answered in this process, the other source is not asked.
     load(true, source);
@@ -282,7 +265,7 @@ TEST_F(RemoteConfigLoadTest, AFailingOtherSourceFallsBackToTheService)
         co_return QString();
     };
     load(true, source);
-    EXPECT_EQ(GlobalRemoteConfig::current()->proxy, service->origin());
+    EXPECT_EQ(services.remote.current()->proxy, service->origin());
 }
 
 } // namespace

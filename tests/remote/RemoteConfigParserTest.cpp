@@ -12,11 +12,11 @@ namespace {
 
 class RemoteConfigParserTest : public test::RemoteFixture {
 protected:
-    static GlobalRemoteConfig parse(const char* text, const GlobalRemoteConfig& inForce)
+    GlobalRemoteConfig parse(const char* text, const GlobalRemoteConfig& inForce)
     {
-        return parseRemoteConfig(QByteArray(text), inForce);
+        return parseRemoteConfig(QByteArray(text), inForce, services);
     }
-    static GlobalRemoteConfig parse(const char* text) { return parse(text, *GlobalRemoteConfig::current()); }
+    GlobalRemoteConfig parse(const char* text) { return parse(text, *services.remote.current()); }
 };
 
 TEST_F(RemoteConfigParserTest, RecordsThatCannotBeInstalled)
@@ -77,9 +77,9 @@ TEST_F(RemoteConfigParserTest, RecordsThatCannotBeInstalled)
 
 TEST_F(RemoteConfigParserTest, OrdinaryFaultsInsideParameterRecordsGiveTheirDefaults)
 {
-    GlobalRemoteConfig inForce = *GlobalRemoteConfig::current();
+    GlobalRemoteConfig inForce = *services.remote.current();
     inForce.version = QStringLiteral("2.0.0");
-    const GlobalRemoteConfig defaults = GlobalRemoteConfig::defaults();
+    const GlobalRemoteConfig defaults = GlobalRemoteConfig::defaults(services);
 
     const GlobalRemoteConfig config = parse(R"({
         "Porxy": "p", "AppVersionString": "3.0.0",
@@ -101,7 +101,7 @@ TEST_F(RemoteConfigParserTest, OrdinaryFaultsInsideParameterRecordsGiveTheirDefa
 
 TEST_F(RemoteConfigParserTest, TopLevelKeysOverrideTheRecordInForceAndSubRecordsStartFromDefaults)
 {
-    GlobalRemoteConfig inForce = *GlobalRemoteConfig::current();
+    GlobalRemoteConfig inForce = *services.remote.current();
     inForce.version = QStringLiteral("2.0.0");
     inForce.gpt4Fee = 3;
     inForce.limitParam.gpt35TokenMaxLimit = 1;
@@ -112,7 +112,7 @@ TEST_F(RemoteConfigParserTest, TopLevelKeysOverrideTheRecordInForceAndSubRecords
     inForce.announcementRemoteConfig.key = QStringLiteral("old");
     inForce.newFunctionList = {
         NewFunction{QStringLiteral("A"), 1.0, QStringLiteral("all"), QStringLiteral("1.0.0")}};
-    const GlobalRemoteConfig defaults = GlobalRemoteConfig::defaults();
+    const GlobalRemoteConfig defaults = GlobalRemoteConfig::defaults(services);
 
     struct Case {
         const char* why;
@@ -214,7 +214,7 @@ TEST_F(RemoteConfigParserTest, TopLevelKeysOverrideTheRecordInForceAndSubRecords
 
 TEST_F(RemoteConfigParserTest, ProxyIsDrawnFromTheListAndPorxyIgnoredThen)
 {
-    AppContext::instance().platform.random =
+    services.platform.random =
         std::make_shared<SequenceRandom>(std::initializer_list<int>{2, 0});
     const char* text = R"({"ProxyUrlList": ["http://a", "http://b", "http://c"], "Porxy": 5})";
     EXPECT_EQ(parse(text).proxy, QStringLiteral("http://c"));
@@ -223,16 +223,16 @@ TEST_F(RemoteConfigParserTest, ProxyIsDrawnFromTheListAndPorxyIgnoredThen)
 
 TEST_F(RemoteConfigParserTest, IsIOSComesFromThePlatform)
 {
-    AppContext::instance().platform.os = OperatingSystem::IOS;
+    services.platform.os = OperatingSystem::IOS;
     EXPECT_TRUE(parse(R"({"Porxy": "p"})").isIOS);
-    AppContext::instance().platform.os = OperatingSystem::MacOS;
+    services.platform.os = OperatingSystem::MacOS;
     EXPECT_FALSE(parse(R"({"Porxy": "p"})").isIOS);
 }
 
 TEST_F(RemoteConfigParserTest, DefaultsComeFromTheDeploymentSettings)
 {
-    const DeploymentSettings& settings = AppContext::instance().settings;
-    const GlobalRemoteConfig config = GlobalRemoteConfig::defaults();
+    const DeploymentSettings& settings = services.settings;
+    const GlobalRemoteConfig config = GlobalRemoteConfig::defaults(services);
     EXPECT_EQ(config.proxy, settings.defaultProxyUrl());
     EXPECT_EQ(config.proxyUrlList, QStringList{settings.defaultProxyUrl()});
     EXPECT_EQ(config.netUrlList, QStringList{settings.webSearchUrl()});
@@ -284,7 +284,7 @@ TEST_F(RemoteConfigParserTest, EveryFieldSurvivesItsRemoteForm)
     config.isIOS = false;
 
     const std::string text = config.toJson().dump();
-    EXPECT_EQ(parseRemoteConfig(QByteArray::fromStdString(text), GlobalRemoteConfig::defaults()), config);
+    EXPECT_EQ(parseRemoteConfig(QByteArray::fromStdString(text), GlobalRemoteConfig::defaults(services), services), config);
 }
 
 TEST_F(RemoteConfigParserTest, DeeplyNestedValuesAreRefusedAtParse)
@@ -303,7 +303,7 @@ TEST_F(RemoteConfigParserTest, DeeplyNestedValuesAreRefusedAtParse)
     for (const char* record : records) {
         const QByteArray text = QString::fromLatin1(record).arg(QString::fromLatin1(deep)).toLatin1();
         try {
-            parseRemoteConfig(text, *GlobalRemoteConfig::current());
+            parseRemoteConfig(text, *services.remote.current(), services);
             ADD_FAILURE() << record << ": installed";
         } catch (const RemoteConfigFormatError& error) {
             EXPECT_NE(std::string(error.what()).find("deeper than"), std::string::npos) << record;
@@ -314,7 +314,7 @@ TEST_F(RemoteConfigParserTest, DeeplyNestedValuesAreRefusedAtParse)
 TEST_F(RemoteConfigParserTest, TextListsTakeOnlyTheirTexts)
 {
     const GlobalRemoteConfig config = parseRemoteConfig(
-        test::dataFile(QStringLiteral("remote/text_lists.json")), *GlobalRemoteConfig::current());
+        test::dataFile(QStringLiteral("remote/text_lists.json")), *services.remote.current(), services);
     struct Case {
         const char* list;
         QStringList read;
@@ -351,7 +351,7 @@ struct RangeCase {
 TEST_F(RemoteConfigParserTest, NumbersAreHeldToRangesTheClientCanComputeWith)
 {
     const GlobalRemoteConfig c = parseRemoteConfig(
-        test::dataFile(QStringLiteral("remote/out_of_range_numbers.json")), *GlobalRemoteConfig::current());
+        test::dataFile(QStringLiteral("remote/out_of_range_numbers.json")), *services.remote.current(), services);
     const RangeCase cases[] = {
         {"GPT4Fee -8", c.gpt4Fee, 0},
         {"Gpt35StreamFee -1.5", c.gpt35StreamFee, 0},

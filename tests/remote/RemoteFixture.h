@@ -1,9 +1,7 @@
 #pragma once
 
 #include "remote/GlobalRemoteConfig.h"
-#include "remote/RequestChange.h"
 #include "support/ContextGuard.h"
-#include "texts/SystemMessageTable.h"
 
 #include <gtest/gtest.h>
 #include <ostream>
@@ -20,28 +18,19 @@ inline void PrintTo(const GlobalRemoteConfig& config, std::ostream* out)
 
 namespace fenx::test {
 
-// A fresh process for each test: context, record in force, fetch mark and text table.
+// A fresh run for each test: services with their record in force, fetch mark and text table.
 class RemoteFixture : public ::testing::Test {
 protected:
-    RemoteFixture() { resetRemote(); }
-    ~RemoteFixture() override { resetRemote(); }
-
-    static void resetRemote()
-    {
-        GlobalRemoteConfig::resetToDefaults();
-        RequestChange::forgetFetch();
-        resetSystemMessages();
-    }
-
     // Installs a record in force whose switches are the given ones.
-    static void installFunctions(QList<NewFunction> functions)
+    void installFunctions(QList<NewFunction> functions)
     {
-        GlobalRemoteConfig config = *GlobalRemoteConfig::current();
+        GlobalRemoteConfig config = *context.services.remote.current();
         config.newFunctionList = std::move(functions);
-        GlobalRemoteConfig::install(std::move(config));
+        context.services.remote.install(std::move(config));
     }
 
     ContextGuard context;
+    Services& services = context.services;
 };
 
 } // namespace fenx::test

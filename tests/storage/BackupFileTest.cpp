@@ -119,7 +119,7 @@ TEST_F(BackupFileTest, WritesTheExactFileUnderTheBackupFolder)
     EXPECT_EQ(buildBackupJson(sessions().queryAll(), messages().queryAll()), QByteArray(expected));
 
     context.clock->setNowMs(1'700'000'000'123);
-    const BackupResult result = writeBackup(db(), dir.path());
+    const BackupResult result = writeBackup(db(), *services.platform.clock, dir.path());
     ASSERT_EQ(result.status, BackupResult::Status::written) << result.reason.toStdString();
     EXPECT_EQ(result.path, dir.filePath("芬铎备份/芬铎备份1700000000123.fdbk"));
     EXPECT_EQ(readFile(result.path), QByteArray(expected));
@@ -144,7 +144,7 @@ TEST_F(BackupFileTest, NothingToBackUpWithoutSavedSessions)
             sessions().insert(s);
         messages().insert(message(1, 0, "hello", 100));
 
-        const BackupResult result = writeBackup(db(), dir.path());
+        const BackupResult result = writeBackup(db(), *services.platform.clock, dir.path());
         EXPECT_EQ(result.status, BackupResult::Status::nothingToBackUp);
         EXPECT_FALSE(QFileInfo::exists(dir.filePath("芬铎备份")));
     }
@@ -169,7 +169,7 @@ TEST_F(BackupFileTest, UnwritableTargetIsAFailure)
         ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
         blocker.close();
 
-        const BackupResult result = writeBackup(db(), c.directory);
+        const BackupResult result = writeBackup(db(), *services.platform.clock, c.directory);
         EXPECT_EQ(result.status, BackupResult::Status::failed);
         EXPECT_FALSE(result.reason.isEmpty());
         EXPECT_TRUE(result.path.isEmpty());
@@ -179,11 +179,11 @@ TEST_F(BackupFileTest, UnwritableTargetIsAFailure)
 TEST_F(BackupFileTest, RestoreOnAnotherInstallKeepsTheCurrentConversationNewest)
 {
     fillHistory();
-    const BackupResult backup = writeBackup(db(), dir.path());
+    const BackupResult backup = writeBackup(db(), *services.platform.clock, dir.path());
     ASSERT_EQ(backup.status, BackupResult::Status::written);
 
     auto clock = std::make_shared<TickingClock>(1'800'000'000'000);
-    AppContext::instance().platform.clock = clock;
+    services.platform.clock = clock;
     std::unique_ptr<Database> other = openOther();
     SessionDao otherSessions(*other);
     MessageDao otherMessages(*other);
@@ -191,7 +191,7 @@ TEST_F(BackupFileTest, RestoreOnAnotherInstallKeepsTheCurrentConversationNewest)
     otherMessages.insert(message(1, 0, "my question", 501));
     otherMessages.insert(message(2, 0, "my answer", 502, 1));
 
-    const qint64 firstCurrent = importBackupFile(*other, backup.path);
+    const qint64 firstCurrent = importBackupFile(*other, *services.platform.clock, backup.path);
     EXPECT_EQ(firstCurrent, 3);
     const QList<SessionPo> afterOnce = otherSessions.queryAll();
     EXPECT_EQ(idsAndTitles(afterOnce),
@@ -212,7 +212,7 @@ TEST_F(BackupFileTest, RestoreOnAnotherInstallKeepsTheCurrentConversationNewest)
     EXPECT_GE(imported[0].createAt, 1'800'000'000'000);
 
     // A second import adds a second copy; the current conversation again moves above it.
-    const qint64 secondCurrent = importBackupFile(*other, backup.path);
+    const qint64 secondCurrent = importBackupFile(*other, *services.platform.clock, backup.path);
     EXPECT_EQ(secondCurrent, 6);
     EXPECT_EQ(idsAndTitles(otherSessions.queryAll()),
               (QList<std::pair<qint64, QString>>{
@@ -263,7 +263,7 @@ TEST_F(BackupFileTest, ImportedSessionsGoAboveEveryExistingOne)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        AppContext::instance().platform.clock = std::make_shared<TickingClock>(1'000);
+        services.platform.clock = std::make_shared<TickingClock>(1'000);
         std::unique_ptr<Database> target = openOther(QString::fromUtf8(c.name) + ".db");
         SessionDao targetSessions(*target);
         MessageDao targetMessages(*target);
@@ -272,7 +272,7 @@ TEST_F(BackupFileTest, ImportedSessionsGoAboveEveryExistingOne)
         if (!c.existing.isEmpty()) // the last one is the current conversation
             targetMessages.insert(message(1, c.existing.last().id, "mine", 100));
 
-        EXPECT_EQ(importBackupJson(*target, file), c.expectedCurrent);
+        EXPECT_EQ(importBackupJson(*target, *services.platform.clock, file), c.expectedCurrent);
         EXPECT_EQ(idsAndTitles(targetSessions.queryAll()), c.expected);
         const qint64 sevenId = c.sevenId;
         const qint64 threeId = sevenId + 1;
@@ -310,7 +310,7 @@ TEST_F(BackupFileTest, MessagesGoToTheSessionOfTheirIdOnceEach)
     for (const QByteArray& file : files) {
         SCOPED_TRACE(file.left(12).toStdString());
         std::unique_ptr<Database> target = openOther(QStringLiteral("order%1.db").arg(int(file[2] == 's')));
-        EXPECT_EQ(importBackupJson(*target, file), 3);
+        EXPECT_EQ(importBackupJson(*target, *services.platform.clock, file), 3);
         MessageDao targetMessages(*target);
         EXPECT_EQ(idsAndTitles(SessionDao(*target).queryAll()),
                   (QList<std::pair<qint64, QString>>{{3, "临时会话"}, {2, "b"}, {1, "a"}}));
@@ -378,7 +378,7 @@ TEST_F(BackupFileTest, RefusedFileChangesNothing)
     };
 
     auto clock = std::make_shared<TickingClock>(2'000'000);
-    AppContext::instance().platform.clock = clock;
+    services.platform.clock = clock;
     std::unique_ptr<Database> target = openOther();
     SessionDao(*target).insert(SessionPo{0, "临时会话", "", 10});
     MessageDao(*target).insert(message(1, 0, "mine", 11));
@@ -387,20 +387,20 @@ TEST_F(BackupFileTest, RefusedFileChangesNothing)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         try {
-            importBackupJson(*target, c.content);
+            importBackupJson(*target, *services.platform.clock, c.content);
             ADD_FAILURE() << "accepted";
         } catch (const BackupFileError& error) {
             EXPECT_THAT(error.what(), testing::HasSubstr(c.why));
         }
         EXPECT_EQ(snapshot(*target), before);
     }
-    EXPECT_THROW(importBackupFile(*target, dir.filePath("missing.fdbk")), BackupFileError);
+    EXPECT_THROW(importBackupFile(*target, *services.platform.clock, dir.filePath("missing.fdbk")), BackupFileError);
     EXPECT_EQ(snapshot(*target), before);
     // An empty file cannot be mapped; it is read and refused all the same.
     QFile empty(dir.filePath("empty.fdbk"));
     ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
     empty.close();
-    EXPECT_THROW(importBackupFile(*target, empty.fileName()), BackupFileError);
+    EXPECT_THROW(importBackupFile(*target, *services.platform.clock, empty.fileName()), BackupFileError);
     EXPECT_EQ(snapshot(*target), before);
 }
 
@@ -473,7 +473,7 @@ TEST_F(BackupFileTest, HostileFilesAreRefusedAtTheirBoundsAndChangeNothing)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         try {
-            importBackupJson(*target, c.content, c.limits);
+            importBackupJson(*target, *services.platform.clock, c.content, c.limits);
             ADD_FAILURE() << "accepted";
         } catch (const BackupFileError& error) {
             EXPECT_THAT(error.what(), testing::HasSubstr(c.why));
@@ -487,7 +487,7 @@ TEST_F(BackupFileTest, HostileFilesAreRefusedAtTheirBoundsAndChangeNothing)
     ASSERT_TRUE(huge.resize((qint64(512) << 20) + 1));
     huge.close();
     try {
-        importBackupFile(*target, huge.fileName());
+        importBackupFile(*target, *services.platform.clock, huge.fileName());
         ADD_FAILURE() << "accepted";
     } catch (const BackupFileError& error) {
         EXPECT_STREQ(error.what(), "the backup is larger than 512 MiB");
@@ -501,7 +501,7 @@ TEST_F(BackupFileTest, HostileFilesAreRefusedAtTheirBoundsAndChangeNothing)
     file.write(valid);
     file.close();
     const BackupLimits atTheBounds{valid.size(), 16 + 1, 3, 3};
-    EXPECT_EQ(importBackupFile(*target, path, atTheBounds), 4);
+    EXPECT_EQ(importBackupFile(*target, *services.platform.clock, path, atTheBounds), 4);
     EXPECT_EQ(SessionDao(*target).queryAll().size(), 4);
     EXPECT_EQ(MessageDao(*target).queryAll().size(), 4);
 }
@@ -635,7 +635,7 @@ TEST_F(BackupFileTest, DatabaseFailureMidwayRollsBackEverything)
                  "BEGIN SELECT RAISE(ABORT, 'refused'); END");
     const Snapshot before = snapshot(*target);
 
-    EXPECT_THROW(importBackupJson(*target, file), DbError);
+    EXPECT_THROW(importBackupJson(*target, *services.platform.clock, file), DbError);
     EXPECT_EQ(snapshot(*target), before);
 }
 

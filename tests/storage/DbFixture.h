@@ -13,6 +13,7 @@ namespace fenx::test {
 class DbFixture : public ::testing::Test {
 protected:
     ContextGuard context;
+    Services& services = context.services;
     QTemporaryDir dir;
 
     QString dbPath() const { return dir.filePath(QStringLiteral("fenx.db")); }
@@ -20,13 +21,13 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        LocalDb::instance().openDb(dbPath());
+        services.database.openDb(dbPath());
     }
-    void TearDown() override { LocalDb::instance().closeDb(); }
+    void TearDown() override { services.database.closeDb(); }
 
-    SessionDao& sessions() { return LocalDb::instance().sessionDao(); }
-    MessageDao& messages() { return LocalDb::instance().messageDao(); }
-    Database& db() { return LocalDb::instance().database(); }
+    SessionDao& sessions() { return services.database.sessionDao(); }
+    MessageDao& messages() { return services.database.messageDao(); }
+    Database& db() { return services.database.database(); }
 };
 
 } // namespace fenx::test

@@ -45,6 +45,7 @@ QByteArray readAll(const QString& path)
 class LegacySecrets : public ::testing::Test {
 protected:
     test::ContextGuard context; // the built-in deployment settings: the old key and nonce
+    Services& services = context.services;
     QTemporaryDir dir;
     QString prefsPath = dir.filePath(QStringLiteral("preferences.ini"));
     std::shared_ptr<MemoryPreferences> secretValues = std::make_shared<MemoryPreferences>();
@@ -70,7 +71,7 @@ TEST_F(LegacySecrets, OldValuesAreReadOnceRewrittenAndLeaveThePreferenceFile)
 {
     {
         SettingsPreferences prefs(prefsPath);
-        moveLegacySecrets(prefs, *secrets);
+        moveLegacySecrets(services.settings, prefs, *secrets);
         for (const auto& secret : kOldSecrets) {
             SCOPED_TRACE(secret.name.toStdString());
             EXPECT_EQ(secrets->read(secret.name).value, secret.plain);
@@ -88,7 +89,7 @@ TEST_F(LegacySecrets, OldValuesAreReadOnceRewrittenAndLeaveThePreferenceFile)
     }
     // A second start finds nothing to move and keeps the values.
     SettingsPreferences reopened(prefsPath);
-    moveLegacySecrets(reopened, *secrets);
+    moveLegacySecrets(services.settings, reopened, *secrets);
     for (const auto& secret : kOldSecrets)
         EXPECT_EQ(secrets->read(secret.name).value, secret.plain);
 }
@@ -100,7 +101,7 @@ TEST_F(LegacySecrets, NewerValuesWinUnreadableOldOnesGoAndUntakenOnesStay)
     ASSERT_TRUE(secrets->write(prefkeys::kPrivateOpenAiKey, QStringLiteral("sk-newer")));
     // Not under the built-in key.
     prefs.setString(prefkeys::kServerOpenAiKey, QStringLiteral("not base64 at all!"));
-    moveLegacySecrets(prefs, *secrets);
+    moveLegacySecrets(services.settings, prefs, *secrets);
     EXPECT_EQ(secrets->read(prefkeys::kPrivateOpenAiKey).value, QStringLiteral("sk-newer"));
     EXPECT_EQ(secrets->read(prefkeys::kServerOpenAiKey).value, std::nullopt);
     for (const QString& name : prefkeys::kSecrets)
@@ -110,6 +111,6 @@ TEST_F(LegacySecrets, NewerValuesWinUnreadableOldOnesGoAndUntakenOnesStay)
     SettingsPreferences again(dir.filePath(QStringLiteral("again.ini")));
     again.setString(prefkeys::kPrivateOpenAiKey, QString::fromLatin1(kOldSecrets[0].oldValue));
     test::RefusingSecretStore refusing;
-    moveLegacySecrets(again, refusing);
+    moveLegacySecrets(services.settings, again, refusing);
     EXPECT_EQ(again.getString(prefkeys::kPrivateOpenAiKey), QString::fromLatin1(kOldSecrets[0].oldValue));
 }

@@ -72,14 +72,15 @@ TEST(RowMapTest, MessageRowRequiredAndDefaultedKeys)
 TEST(RowMapTest, NewRowsAndMessages)
 {
     test::ContextGuard context;
+    Services& services = context.services;
     context.clock->setNowMs(1'700'000'000'777);
 
     const Message answer = Message::answer(MsgStatus::typing, "a", 30, "{}", 8, "real", kMSTACResult);
-    const MessagePo row = MessagePo::newRow(answer, 4);
+    const MessagePo row = MessagePo::newRow(answer, 4, services.nowMs());
     EXPECT_EQ(row,
               (MessagePo{-1, 4, "a", 1'700'000'000'777, 1, 30, 8, 600, "real", "{}", answer.generateId}));
-    EXPECT_EQ(SessionPo::newRow("t", "d"), (SessionPo{-1, "t", "d", 1'700'000'000'777}));
-    EXPECT_EQ(SessionPo::newRow("t", "d", 0).id, 0);
+    EXPECT_EQ(SessionPo::newRow("t", "d", services.nowMs()), (SessionPo{-1, "t", "d", 1'700'000'000'777}));
+    EXPECT_EQ(SessionPo::newRow("t", "d", services.nowMs(), 0).id, 0);
 
     MessagePo stored = row;
     stored.id = 12;

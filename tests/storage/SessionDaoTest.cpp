@@ -35,10 +35,10 @@ TEST_F(SessionDaoTest, InsertReplacesTheSameId)
     EXPECT_EQ(sessions().queryAll(), QList<SessionPo>({SessionPo{4, "it's \"quoted\"; --", "x", 2}}));
 }
 
-TEST_F(SessionDaoTest, NewRowIsCreatedNow)
+TEST_F(SessionDaoTest, NewRowKeepsItsCreationTime)
 {
     context.clock->setNowMs(1'700'000'123'456);
-    sessions().insert(SessionPo::newRow("临时会话", ""));
+    sessions().insert(SessionPo::newRow("临时会话", "", context.clock->nowMs()));
     const QList<SessionPo> all = sessions().queryAll();
     ASSERT_EQ(all.size(), 1);
     EXPECT_EQ(all[0].createAt, 1'700'000'123'456);

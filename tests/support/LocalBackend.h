@@ -39,21 +39,21 @@ protected:
     }
 
     ContextGuard guard;
+    Services& services = guard.services;
     std::shared_ptr<RecordingNotifier> notifier = std::make_shared<RecordingNotifier>();
 
     void SetUp() override
     {
         ASSERT_NE(service, nullptr);
-        AppContext::instance().notifier = notifier;
+        services.notifier = notifier;
         pointAt(service->origin());
     }
 
     // Makes origin the backend of the configuration in force.
-    static void pointAt(const QString& origin)
+    void pointAt(const QString& origin)
     {
-        AppContext::instance().settings.set(QStringLiteral("backendEndpoint"),
-                                            origin + QStringLiteral("/v1"));
-        GlobalRemoteConfig::resetToDefaults();
+        services.settings.set(QStringLiteral("backendEndpoint"), origin + QStringLiteral("/v1"));
+        services.remote.resetToDefaults();
     }
 
     // A phone number no other test of this run uses.

@@ -5,13 +5,13 @@
 namespace fenx::test {
 
 // Installs a configuration in which the function switch key is on for everyone, or off.
-inline void setSwitch(const QString& key, bool on)
+inline void setSwitch(RemoteRecord& remote, const QString& key, bool on)
 {
-    GlobalRemoteConfig config = *GlobalRemoteConfig::current();
+    GlobalRemoteConfig config = *remote.current();
     config.newFunctionList.removeIf([&](const NewFunction& function) { return function.key == key; });
     config.newFunctionList.append(
         NewFunction{key, on ? 1.0 : 0.0, QStringLiteral("all"), QStringLiteral("1.0.0")});
-    GlobalRemoteConfig::install(config);
+    remote.install(config);
 }
 
 } // namespace fenx::test

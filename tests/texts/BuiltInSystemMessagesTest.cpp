@@ -106,7 +106,7 @@ using BuiltInSystemMessages = TextTableTest;
 TEST_F(BuiltInSystemMessages, FiftyFourEntriesInOrder)
 {
     EXPECT_EQ(kBuiltInSystemMessageVersion, 13);
-    const auto messages = builtInSystemMessages();
+    const auto messages = builtInSystemMessages(services.settings);
     ASSERT_EQ(messages.size(), static_cast<qsizetype>(std::size(kExpected)));
     ASSERT_EQ(messages.size(), 54);
     for (qsizetype i = 0; i < messages.size(); ++i) {
@@ -123,11 +123,11 @@ TEST_F(BuiltInSystemMessages, FiftyFourEntriesInOrder)
 
 TEST_F(BuiltInSystemMessages, TellingAnswersAreExact)
 {
-    const auto messages = builtInSystemMessages();
+    const auto messages = builtInSystemMessages(services.settings);
     for (const auto& [number, answer] : kTellingAnswers)
         EXPECT_EQ(messages.at(number - 1).answer, QString::fromUtf8(answer)) << "entry " << number;
 
-    const QString website = AppContext::instance().settings.officialWebsite();
+    const QString website = services.settings.officialWebsite();
     EXPECT_EQ(messages.at(4).answer,
               QStringLiteral("zu提示：当前版本过低，请到直接升级，或者浏览器打开官网 ") + website +
                   QStringLiteral(" 升级到最新版本。"));
@@ -135,7 +135,7 @@ TEST_F(BuiltInSystemMessages, TellingAnswersAreExact)
 
 TEST_F(BuiltInSystemMessages, ContentEntriesFollowTheirStyle)
 {
-    for (const auto& m : builtInSystemMessages()) {
+    for (const auto& m : builtInSystemMessages(services.settings)) {
         const bool helpEntry = m.type.contains("hint") || m.type.contains("question");
         if (helpEntry) {
             EXPECT_TRUE(m.answer.startsWith(QStringLiteral("zu课堂："))) << m.question.toStdString();
@@ -150,28 +150,28 @@ TEST_F(BuiltInSystemMessages, ContentEntriesFollowTheirStyle)
 
 TEST_F(BuiltInSystemMessages, JsonFormRoundTrips)
 {
-    EXPECT_EQ(systemMessagesFromJson(builtInSystemMessagesJson()), builtInSystemMessages());
+    EXPECT_EQ(systemMessagesFromJson(builtInSystemMessagesJson(services.settings)), builtInSystemMessages(services.settings));
 }
 
 TEST_F(BuiltInSystemMessages, LookupsOverTheBuiltInTable)
 {
-    fillSystemMessage(builtInSystemMessages());
+    services.texts.fillSystemMessage(builtInSystemMessages(services.settings));
 
     // Running 1.9.6 the model names apply; below 1.9.0 the caller's defaults do.
-    EXPECT_EQ(getModelName("kGPT4ModelKey", "gpt-4-0613"), "gpt-4");
-    EXPECT_EQ(getModelName("kGPT35TurboModelKey", "d"), "gpt-3.5-turbo-0613");
-    EXPECT_EQ(getModelName("kGPT35TurboBigModelKey", "d"), "gpt-3.5-turbo-16k-0613");
-    EXPECT_EQ(randomOneHintEnd()->answer, "现在我们可以开始新的对话了。");
-    EXPECT_FALSE(randomOneMessageHead().has_value());
+    EXPECT_EQ(services.texts.getModelName("kGPT4ModelKey", "gpt-4-0613"), "gpt-4");
+    EXPECT_EQ(services.texts.getModelName("kGPT35TurboModelKey", "d"), "gpt-3.5-turbo-0613");
+    EXPECT_EQ(services.texts.getModelName("kGPT35TurboBigModelKey", "d"), "gpt-3.5-turbo-16k-0613");
+    EXPECT_EQ(services.texts.randomOneHintEnd()->answer, "现在我们可以开始新的对话了。");
+    EXPECT_FALSE(services.texts.randomOneMessageHead().has_value());
 
-    AppContext::instance().currentAppVersion = "1.8.3";
-    EXPECT_EQ(getModelName("kGPT4ModelKey", "gpt-4-0613"), "gpt-4-0613");
-    ASSERT_TRUE(randomOneMessageHead().has_value());
-    EXPECT_EQ(randomOneMessageHead()->question, "版本太低！");
+    services.currentAppVersion = "1.8.3";
+    EXPECT_EQ(services.texts.getModelName("kGPT4ModelKey", "gpt-4-0613"), "gpt-4-0613");
+    ASSERT_TRUE(services.texts.randomOneMessageHead().has_value());
+    EXPECT_EQ(services.texts.randomOneMessageHead()->question, "版本太低！");
 
     // The same marker answers differently per platform.
-    AppContext::instance().platform.os = OperatingSystem::IOS;
-    EXPECT_EQ(randomOneErrorMessage("::::||invalid_api_key::::||", "d"), QString::fromUtf8(kGpt4Unavailable));
-    AppContext::instance().platform.os = OperatingSystem::Windows;
-    EXPECT_EQ(randomOneErrorMessage("::::||invalid_api_key::::||", "d"), QString::fromUtf8(kServiceUpgraded));
+    services.platform.os = OperatingSystem::IOS;
+    EXPECT_EQ(services.texts.randomOneErrorMessage("::::||invalid_api_key::::||", "d"), QString::fromUtf8(kGpt4Unavailable));
+    services.platform.os = OperatingSystem::Windows;
+    EXPECT_EQ(services.texts.randomOneErrorMessage("::::||invalid_api_key::::||", "d"), QString::fromUtf8(kServiceUpgraded));
 }

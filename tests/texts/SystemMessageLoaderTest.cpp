@@ -25,22 +25,22 @@ protected:
 
 TEST_F(SystemMessageLoading, FreshStoreGetsTheBuiltInTable)
 {
-    initLocalSystemMessage(preferences());
+    services.texts.initLocalSystemMessage(preferences());
     EXPECT_EQ(preferences().getInt(prefkeys::kSystemMessageVersion), 13);
     ASSERT_TRUE(preferences().getString(prefkeys::kSystemMessage).has_value());
     EXPECT_EQ(systemMessagesFromJson(
                   ordered_json::parse(preferences().getString(prefkeys::kSystemMessage)->toStdString())),
-              builtInSystemMessages());
-    EXPECT_EQ(systemMessages(), builtInSystemMessages());
+              builtInSystemMessages(services.settings));
+    EXPECT_EQ(services.texts.systemMessages(), builtInSystemMessages(services.settings));
 }
 
 TEST_F(SystemMessageLoading, OlderStoredTableIsReplaced)
 {
     preferences().setInt(prefkeys::kSystemMessageVersion, 12);
     preferences().setString(prefkeys::kSystemMessage, jsonText({stored}));
-    initLocalSystemMessage(preferences());
+    services.texts.initLocalSystemMessage(preferences());
     EXPECT_EQ(preferences().getInt(prefkeys::kSystemMessageVersion), 13);
-    EXPECT_EQ(systemMessages(), builtInSystemMessages());
+    EXPECT_EQ(services.texts.systemMessages(), builtInSystemMessages(services.settings));
 }
 
 TEST_F(SystemMessageLoading, CurrentOrNewerStoredTableIsKept)
@@ -48,19 +48,19 @@ TEST_F(SystemMessageLoading, CurrentOrNewerStoredTableIsKept)
     for (int version : {13, 20}) {
         preferences().setInt(prefkeys::kSystemMessageVersion, version);
         preferences().setString(prefkeys::kSystemMessage, jsonText({stored}));
-        initLocalSystemMessage(preferences());
+        services.texts.initLocalSystemMessage(preferences());
         EXPECT_EQ(preferences().getInt(prefkeys::kSystemMessageVersion), version);
         EXPECT_EQ(preferences().getString(prefkeys::kSystemMessage), jsonText({stored}));
-        EXPECT_EQ(systemMessages(), QList<SystemMessage>{stored});
-        EXPECT_EQ(randomOneCopywritingMessage("kStoredCKey", "d"), "stored");
+        EXPECT_EQ(services.texts.systemMessages(), QList<SystemMessage>{stored});
+        EXPECT_EQ(services.texts.randomOneCopywritingMessage("kStoredCKey", "d"), "stored");
     }
 }
 
 TEST_F(SystemMessageLoading, CurrentVersionWithNothingStoredUsesTheBuiltInTable)
 {
     preferences().setInt(prefkeys::kSystemMessageVersion, 13);
-    initLocalSystemMessage(preferences());
-    EXPECT_EQ(systemMessages(), builtInSystemMessages());
+    services.texts.initLocalSystemMessage(preferences());
+    EXPECT_EQ(services.texts.systemMessages(), builtInSystemMessages(services.settings));
 }
 
 TEST_F(SystemMessageLoading, UnreadableStoredTableLeavesThePreviousOne)
@@ -74,10 +74,10 @@ TEST_F(SystemMessageLoading, UnreadableStoredTableLeavesThePreviousOne)
         QStringLiteral("\"text\""),
     };
     for (const QString& text : unreadable) {
-        fillSystemMessage({marker});
+        services.texts.fillSystemMessage({marker});
         preferences().setInt(prefkeys::kSystemMessageVersion, 13);
         preferences().setString(prefkeys::kSystemMessage, text);
-        initLocalSystemMessage(preferences());
-        EXPECT_EQ(systemMessages(), QList<SystemMessage>{marker}) << text.toStdString();
+        services.texts.initLocalSystemMessage(preferences());
+        EXPECT_EQ(services.texts.systemMessages(), QList<SystemMessage>{marker}) << text.toStdString();
     }
 }

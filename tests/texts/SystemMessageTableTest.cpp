@@ -7,10 +7,10 @@ namespace {
 
 const QString kDefault = QStringLiteral("默认文案");
 
-bool isValidHere(const SystemMessage& message, const QString& kind)
+bool isValidHere(SystemMessageTable& texts, const SystemMessage& message, const QString& kind)
 {
-    fillSystemMessage({message});
-    return !getValidSystemMessage(kind).isEmpty();
+    texts.fillSystemMessage({message});
+    return !texts.getValidSystemMessage(kind).isEmpty();
 }
 
 } // namespace
@@ -28,20 +28,20 @@ TEST_F(SystemMessageValidity, PlatformListOrAll)
                  {OperatingSystem::Linux, false},
                  {OperatingSystem::IOS, false}};
     for (const auto& c : cases) {
-        AppContext::instance().platform.os = c.os;
-        EXPECT_EQ(isValidHere(entry("q", "a", "hint", "macos|android|windows"), "hint"), c.valid)
+        services.platform.os = c.os;
+        EXPECT_EQ(isValidHere(services.texts, entry("q", "a", "hint", "macos|android|windows"), "hint"), c.valid)
             << operatingSystemName(c.os).toStdString();
-        EXPECT_TRUE(isValidHere(entry("q", "a", "hint", "all"), "hint"));
+        EXPECT_TRUE(isValidHere(services.texts, entry("q", "a", "hint", "all"), "hint"));
     }
 }
 
 TEST_F(SystemMessageValidity, KindIsASubstringOfTypeOrTypeIsAll)
 {
-    EXPECT_TRUE(isValidHere(entry("q", "a", "hint|question"), "hint"));
-    EXPECT_TRUE(isValidHere(entry("q", "a", "question|hint"), "question"));
-    EXPECT_FALSE(isValidHere(entry("q", "a", "hint|question"), "prompt"));
-    EXPECT_FALSE(isValidHere(entry("q", "a", "copywriting"), "error"));
-    EXPECT_TRUE(isValidHere(entry("q", "a", "all"), "error"));
+    EXPECT_TRUE(isValidHere(services.texts, entry("q", "a", "hint|question"), "hint"));
+    EXPECT_TRUE(isValidHere(services.texts, entry("q", "a", "question|hint"), "question"));
+    EXPECT_FALSE(isValidHere(services.texts, entry("q", "a", "hint|question"), "prompt"));
+    EXPECT_FALSE(isValidHere(services.texts, entry("q", "a", "copywriting"), "error"));
+    EXPECT_TRUE(isValidHere(services.texts, entry("q", "a", "all"), "error"));
 }
 
 TEST_F(SystemMessageValidity, VersionBoundsAreExclusive)
@@ -57,21 +57,21 @@ TEST_F(SystemMessageValidity, VersionBoundsAreExclusive)
         {" 0", "0", "1.8.8", true},     {" 0", "0", "", true},          {"1.8.0", "1.9.0", "1.8.8", true},
     };
     for (const auto& c : cases) {
-        AppContext::instance().currentAppVersion = QString::fromLatin1(c.running);
-        EXPECT_EQ(isValidHere(entry("q", "a", "hint", "all", c.min, c.max), "hint"), c.valid)
+        services.currentAppVersion = QString::fromLatin1(c.running);
+        EXPECT_EQ(isValidHere(services.texts, entry("q", "a", "hint", "all", c.min, c.max), "hint"), c.valid)
             << "min " << c.min << " max " << c.max << " running " << c.running;
     }
 }
 
 TEST_F(SystemMessageValidity, QuestionFilterKeepsTableOrder)
 {
-    fillSystemMessage({entry("kAKey", "1", "copywriting"), entry("kOther", "2", "copywriting"),
+    services.texts.fillSystemMessage({entry("kAKey", "1", "copywriting"), entry("kOther", "2", "copywriting"),
                        entry("xx kAKey xx", "3", "copywriting"), entry("kAKey", "4", "error")});
-    const auto valid = getValidSystemMessage("copywriting", "kAKey");
+    const auto valid = services.texts.getValidSystemMessage("copywriting", "kAKey");
     ASSERT_EQ(valid.size(), 2);
     EXPECT_EQ(valid[0].answer, "1");
     EXPECT_EQ(valid[1].answer, "3");
-    EXPECT_EQ(getValidSystemMessage("copywriting").size(), 3);
+    EXPECT_EQ(services.texts.getValidSystemMessage("copywriting").size(), 3);
 }
 
 // The backend's table is a peer's: an entry with a bound that cannot be read is never valid, and the
@@ -82,96 +82,96 @@ TEST_F(SystemMessageValidity, AnEntryWithAnUnreadableBoundIsNeverValid)
         for (const bool asMinimum : {true, false}) {
             const char* min = asMinimum ? bad : "0";
             const char* max = asMinimum ? "0" : bad;
-            fillSystemMessage({entry("kKey", "good", "copywriting|error|hint"),
+            services.texts.fillSystemMessage({entry("kKey", "good", "copywriting|error|hint"),
                                entry("kKey", "bad", "copywriting|error|hint", "all", min, max)});
             QList<SystemMessage> valid;
-            EXPECT_NO_THROW(valid = getValidSystemMessage("copywriting")) << bad;
+            EXPECT_NO_THROW(valid = services.texts.getValidSystemMessage("copywriting")) << bad;
             ASSERT_EQ(valid.size(), 1) << bad;
             EXPECT_EQ(valid.first().answer, QStringLiteral("good")) << bad;
-            EXPECT_EQ(randomOneCopywritingMessage("kKey", kDefault), QStringLiteral("good")) << bad;
-            EXPECT_EQ(randomOneHint()->answer, QStringLiteral("good")) << bad;
+            EXPECT_EQ(services.texts.randomOneCopywritingMessage("kKey", kDefault), QStringLiteral("good")) << bad;
+            EXPECT_EQ(services.texts.randomOneHint()->answer, QStringLiteral("good")) << bad;
         }
     }
 
     // With no running version known, a bounded entry is not valid either.
-    fillSystemMessage({entry("kKey", "bounded", "copywriting", "all", "1.0.0")});
-    AppContext::instance().currentAppVersion.clear();
-    EXPECT_EQ(randomOneCopywritingMessage("kKey", kDefault), kDefault);
+    services.texts.fillSystemMessage({entry("kKey", "bounded", "copywriting", "all", "1.0.0")});
+    services.currentAppVersion.clear();
+    EXPECT_EQ(services.texts.randomOneCopywritingMessage("kKey", kDefault), kDefault);
 }
 
 using SystemMessagePicks = TextTableTest;
 
 TEST_F(SystemMessagePicks, BeforeLoadingTheEmptyEntryIsTheHint)
 {
-    const auto hint = randomOneHint();
+    const auto hint = services.texts.randomOneHint();
     ASSERT_TRUE(hint.has_value());
     EXPECT_TRUE(hint->answer.isEmpty());
     EXPECT_EQ(hint->type, "all");
     EXPECT_EQ(hint->platform, "all");
     EXPECT_EQ(hint->minAppVersionString, "0");
     EXPECT_EQ(hint->maxAppVersionString, "0");
-    EXPECT_EQ(systemMessages().size(), 1);
+    EXPECT_EQ(services.texts.systemMessages().size(), 1);
 }
 
 TEST_F(SystemMessagePicks, CopywritingFallsBackOrPicksAmongMatches)
 {
-    fillSystemMessage({entry("kFirstCKey", "one", "copywriting"), entry("kOtherCKey", "other", "copywriting"),
+    services.texts.fillSystemMessage({entry("kFirstCKey", "one", "copywriting"), entry("kOtherCKey", "other", "copywriting"),
                        entry("kFirstCKey", "two", "copywriting"), entry("kMissingCKey", "err", "error")});
-    EXPECT_EQ(randomOneCopywritingMessage("kMissingCKey", kDefault), kDefault);
+    EXPECT_EQ(services.texts.randomOneCopywritingMessage("kMissingCKey", kDefault), kDefault);
 
     useRandom({0});
-    EXPECT_EQ(randomOneCopywritingMessage("kFirstCKey", kDefault), "one");
+    EXPECT_EQ(services.texts.randomOneCopywritingMessage("kFirstCKey", kDefault), "one");
     useRandom({1});
-    EXPECT_EQ(randomOneCopywritingMessage("kFirstCKey", kDefault), "two");
+    EXPECT_EQ(services.texts.randomOneCopywritingMessage("kFirstCKey", kDefault), "two");
 }
 
 TEST_F(SystemMessagePicks, PlaceholdersAreFilledInOrder)
 {
-    fillSystemMessage({entry("kTwoCKey", "低于 xxxxx，需要 xxxxx，再 xxxxx", "copywriting"),
+    services.texts.fillSystemMessage({entry("kTwoCKey", "低于 xxxxx，需要 xxxxx，再 xxxxx", "copywriting"),
                        entry("kOneCKey", "限制: xxxxx!", "copywriting")});
-    EXPECT_EQ(randomOneCopywritingMessageP("kTwoCKey", kDefault, "10", "20"), "低于 10，需要 20，再 xxxxx");
-    EXPECT_EQ(randomOneCopywritingMessageP("kOneCKey", kDefault, "10", "20"), "限制: 10!");
-    EXPECT_EQ(randomOneCopywritingMessageP("kNoCKey", "默认 xxxxx", "5"), "默认 5");
+    EXPECT_EQ(services.texts.randomOneCopywritingMessageP("kTwoCKey", kDefault, "10", "20"), "低于 10，需要 20，再 xxxxx");
+    EXPECT_EQ(services.texts.randomOneCopywritingMessageP("kOneCKey", kDefault, "10", "20"), "限制: 10!");
+    EXPECT_EQ(services.texts.randomOneCopywritingMessageP("kNoCKey", "默认 xxxxx", "5"), "默认 5");
     // A value that itself looks like a placeholder is not filled again.
-    EXPECT_EQ(randomOneCopywritingMessageP("kTwoCKey", kDefault, "xxxxx", "20"),
+    EXPECT_EQ(services.texts.randomOneCopywritingMessageP("kTwoCKey", kDefault, "xxxxx", "20"),
               "低于 xxxxx，需要 20，再 xxxxx");
 }
 
 TEST_F(SystemMessagePicks, ErrorLookupsUseErrorEntriesOnly)
 {
-    fillSystemMessage({entry("::::||context_full::::||", "满了", "error"),
+    services.texts.fillSystemMessage({entry("::::||context_full::::||", "满了", "error"),
                        entry("::::||cancel::::||", "copy", "copywriting")});
-    EXPECT_EQ(randomOneErrorMessage("::::||context_full::::||", kDefault), "满了");
-    EXPECT_EQ(randomOneErrorMessage("::::||cancel::::||", kDefault), kDefault);
-    EXPECT_EQ(randomOneErrorMessageNoDefault("::::||context_full::::||")->answer, "满了");
-    EXPECT_FALSE(randomOneErrorMessageNoDefault("::::||cancel::::||").has_value());
+    EXPECT_EQ(services.texts.randomOneErrorMessage("::::||context_full::::||", kDefault), "满了");
+    EXPECT_EQ(services.texts.randomOneErrorMessage("::::||cancel::::||", kDefault), kDefault);
+    EXPECT_EQ(services.texts.randomOneErrorMessageNoDefault("::::||context_full::::||")->answer, "满了");
+    EXPECT_FALSE(services.texts.randomOneErrorMessageNoDefault("::::||cancel::::||").has_value());
 }
 
 TEST_F(SystemMessagePicks, EntryPicksByKind)
 {
-    fillSystemMessage({entry("h", "hint", "hint"), entry("e", "end", "hi_end"),
+    services.texts.fillSystemMessage({entry("h", "hint", "hint"), entry("e", "end", "hi_end"),
                        entry("m", "head", "message_head"), entry("n", "tail", "message_end")});
-    EXPECT_EQ(randomOneHint()->answer, "hint");
-    EXPECT_EQ(randomOneHintEnd()->answer, "end");
-    EXPECT_EQ(randomOneMessageHead()->answer, "head");
-    EXPECT_EQ(randomOneMessageEnd()->answer, "tail");
+    EXPECT_EQ(services.texts.randomOneHint()->answer, "hint");
+    EXPECT_EQ(services.texts.randomOneHintEnd()->answer, "end");
+    EXPECT_EQ(services.texts.randomOneMessageHead()->answer, "head");
+    EXPECT_EQ(services.texts.randomOneMessageEnd()->answer, "tail");
 
-    fillSystemMessage({});
-    EXPECT_FALSE(randomOneHint().has_value());
-    EXPECT_FALSE(randomOneHintEnd().has_value());
-    EXPECT_FALSE(randomOneMessageHead().has_value());
-    EXPECT_FALSE(randomOneMessageEnd().has_value());
+    services.texts.fillSystemMessage({});
+    EXPECT_FALSE(services.texts.randomOneHint().has_value());
+    EXPECT_FALSE(services.texts.randomOneHintEnd().has_value());
+    EXPECT_FALSE(services.texts.randomOneMessageHead().has_value());
+    EXPECT_FALSE(services.texts.randomOneMessageEnd().has_value());
 }
 
 TEST_F(SystemMessagePicks, ModelKeysDoNotCollide)
 {
-    fillSystemMessage({entry("kGPT4ModelBigKey", "gpt-4-32k", "gpt_model_name"),
+    services.texts.fillSystemMessage({entry("kGPT4ModelBigKey", "gpt-4-32k", "gpt_model_name"),
                        entry("kGPT4ModelKey", "gpt-4", "gpt_model_name"),
                        entry("kGPT35TurboModelKey", "copy", "copywriting")});
     for (int pick : {0, 1, 2}) {
         useRandom({pick});
-        EXPECT_EQ(getModelName("kGPT4ModelKey", "default"), "gpt-4");
-        EXPECT_EQ(getModelName("kGPT4ModelBigKey", "default"), "gpt-4-32k");
+        EXPECT_EQ(services.texts.getModelName("kGPT4ModelKey", "default"), "gpt-4");
+        EXPECT_EQ(services.texts.getModelName("kGPT4ModelBigKey", "default"), "gpt-4-32k");
     }
-    EXPECT_EQ(getModelName("kGPT35TurboModelKey", "gpt-3.5-turbo-0613"), "gpt-3.5-turbo-0613");
+    EXPECT_EQ(services.texts.getModelName("kGPT35TurboModelKey", "gpt-3.5-turbo-0613"), "gpt-3.5-turbo-0613");
 }

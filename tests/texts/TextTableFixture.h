@@ -14,19 +14,17 @@ inline void PrintTo(const QString& text, std::ostream* out)
 
 namespace fenx::test {
 
-// A fresh process context and the text table of a fresh process, on macOS at version 1.9.6.
+// The services and text table of a fresh run, on macOS at version 1.9.6.
 class TextTableTest : public ::testing::Test {
 protected:
     TextTableTest()
     {
-        resetSystemMessages();
-        AppContext::instance().platform.os = OperatingSystem::MacOS;
+        services.platform.os = OperatingSystem::MacOS;
     }
-    ~TextTableTest() override { resetSystemMessages(); }
 
-    static void useRandom(std::initializer_list<int> values)
+    void useRandom(std::initializer_list<int> values)
     {
-        AppContext::instance().platform.random = std::make_shared<SequenceRandom>(values);
+        services.platform.random = std::make_shared<SequenceRandom>(values);
     }
 
     static SystemMessage entry(const QString& question, const QString& answer, const QString& type,
@@ -38,6 +36,7 @@ protected:
     }
 
     ContextGuard context;
+    Services& services = context.services;
 };
 
 } // namespace fenx::test

@@ -30,7 +30,6 @@ void waitUntil(const std::function<bool()>& condition)
 
 TEST(AsyncButton, RunsOnceAtATimeAndShowsASpinnerMeanwhile)
 {
-    test::ContextGuard guard;
     Gate gate;
     int runs = 0;
     QWidget* seenContext = nullptr;
@@ -69,7 +68,6 @@ TEST(AsyncButton, RunsOnceAtATimeAndShowsASpinnerMeanwhile)
 
 TEST(AsyncButton, FailingOrOutlivedTasksLeaveNothingBroken)
 {
-    test::ContextGuard guard;
     auto* failing = new AsyncButton(QStringLiteral("保存"), [](QWidget*) -> QCoro::Task<> {
         throw std::runtime_error("boom");
         co_return;
@@ -93,7 +91,6 @@ TEST(AsyncButton, FailingOrOutlivedTasksLeaveNothingBroken)
 
 TEST(AlertConformDialog, ConfirmRunsOnceAndClosesOnlyOnSuccess)
 {
-    test::ContextGuard guard;
     Gate gate;
     int runs = 0;
     bool answer = false;
@@ -130,7 +127,6 @@ TEST(AlertConformDialog, ConfirmRunsOnceAndClosesOnlyOnSuccess)
 
 TEST(AlertConformDialog, CancelClosesWithFalseEvenWhileConfirming)
 {
-    test::ContextGuard guard;
     Gate gate;
     auto* dialog = new AlertConformDialog(QStringLiteral("注销账号"), QStringLiteral("注销后无法恢复"),
                                           [&]() -> QCoro::Task<bool> {
@@ -153,7 +149,6 @@ TEST(AlertConformDialog, CancelClosesWithFalseEvenWhileConfirming)
 
 TEST(AsyncPopPicker, ARowClosesTheSheetBeforeItsTaskRuns)
 {
-    test::ContextGuard guard;
     QWidget window;
     window.resize(400, 700);
     window.show();
@@ -193,7 +188,6 @@ TEST(AsyncPopPicker, ARowClosesTheSheetBeforeItsTaskRuns)
 
 TEST(AsyncPopPicker, CancelAndTheCoverCloseWithoutRunningAnything)
 {
-    test::ContextGuard guard;
     QWidget window;
     window.resize(400, 700);
     window.show();
@@ -220,7 +214,8 @@ TEST(AsyncPopPicker, CancelAndTheCoverCloseWithoutRunningAnything)
 TEST(MessageInputDialog, HandsTheTypedTextToOnSave)
 {
     test::ContextGuard guard;
-    AppContext::instance().platform.os = OperatingSystem::Linux;
+    Services& services = guard.services;
+    services.platform.os = OperatingSystem::Linux;
     QStringList saved;
     auto* panel = new MessageInputDialog(MessageInputDialog::Options{
         QStringLiteral("保存对话"), QStringLiteral("点击确定，会将当前对话保存到本地"),
@@ -246,7 +241,6 @@ TEST(MessageInputDialog, HandsTheTypedTextToOnSave)
 
 TEST(MessageInputDialog, CancelClosesWithoutSavingAndEmptyTextIsPassedOn)
 {
-    test::ContextGuard guard;
     QStringList saved;
     auto onSave = MessageInputDialog::immediate([&](QWidget*, const QString& text) { saved << text; });
 

@@ -16,14 +16,15 @@ const QString kEmpty = QStringLiteral("请先输入信息!");
 class ChatInputTest : public ::testing::Test {
 protected:
     test::ContextGuard context;
+    Services& services = context.services;
     std::shared_ptr<test::RecordingNotifier> notifier = std::make_shared<test::RecordingNotifier>();
     bool busy = false;
 
-    ChatInputTest() { AppContext::instance().notifier = notifier; }
+    ChatInputTest() { services.notifier = notifier; }
 
     std::unique_ptr<ChatInput> input(bool desktop)
     {
-        auto widget = std::make_unique<ChatInput>(desktop, [this] { return busy; });
+        auto widget = std::make_unique<ChatInput>(services, desktop, [this] { return busy; });
         widget->resize(600, 60);
         widget->show();
         widget->field()->setFocus();

@@ -27,7 +27,7 @@ protected:
     void SetUp() override
     {
         ChatFixture::SetUp();
-        AppContext::instance().platform.analytics = analytics;
+        services.platform.analytics = analytics;
     }
 };
 
@@ -73,14 +73,14 @@ TEST_F(ChatViewsTest, TheMenuOffersDeletionOnlyForOrdinaryMessagesOfTheLiveChat)
         actions.select = [](const Message&) {};
         if (c.live)
             actions.remove = [](const Message&) {};
-        showMessageMenu(&parent, c.message, QPoint(100, 100), actions);
+        showMessageMenu(services, &parent, c.message, QPoint(100, 100), actions);
         EXPECT_EQ(menuEntries(&parent), c.entries) << c.name;
     }
 }
 
 TEST_F(ChatViewsTest, TheDetailPageShowsTheCostAndSwitchesToMarkdown)
 {
-    AppContext::instance().platform.os = OperatingSystem::Android; // analytics are sent from phones
+    services.platform.os = OperatingSystem::Android; // analytics are sent from phones
     Message answer =
         Message::answer(MsgStatus::success, QStringLiteral("看代码```dart\nvoid main() {}\n```"), 2);
     answer.multiple = 3;
@@ -88,7 +88,7 @@ TEST_F(ChatViewsTest, TheDetailPageShowsTheCostAndSwitchesToMarkdown)
     navigator.resize(500, 700);
     navigator.push(NoAnimRouter(new QWidget));
     navigator.show();
-    openMessageDetail(navigator.top(), answer);
+    openMessageDetail(services, navigator.top(), answer);
     auto* page = qobject_cast<MessageDetailPage*>(navigator.top());
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->costLabel()->text(), QStringLiteral("6"));
@@ -110,7 +110,7 @@ TEST_F(ChatViewsTest, TheDetailPageShowsTheCostAndSwitchesToMarkdown)
 
 TEST_F(ChatViewsTest, TheContextIndicatorNamesModeCountAndModel)
 {
-    const auto text = [&] { return UseContextIndicator::textFor(chat.state(), user.state()); };
+    const auto text = [&] { return UseContextIndicator::textFor(services, chat.state(), user.state()); };
     EXPECT_EQ(text(), QStringLiteral("上下文 ✘ | GPT3.5"));
     EXPECT_EQ(UseContextIndicator::colorFor(user.state()), QColor(0x8A, 0x8F, 0x99));
 
@@ -172,7 +172,7 @@ TEST_F(ChatViewsTest, ASavedSessionListHandsSelectionToItsCallerAndOpensEveryDet
     spellAnswer.subType = 600;
     QList<Message> picked;
     auto* history = new HistoryChatContentPage(
-        {Message::ask(QStringLiteral("问")), spellAnswer}, [&](const Message& message) { picked << message; },
+        services, {Message::ask(QStringLiteral("问")), spellAnswer}, [&](const Message& message) { picked << message; },
         false);
     Navigator navigator;
     navigator.resize(600, 500);

@@ -19,7 +19,7 @@ struct RecordingRegion {
     QList<QPoint> positions;
     ContextMenuRegion* region;
 
-    explicit RecordingRegion(QWidget* parent)
+    explicit RecordingRegion(QWidget* parent, bool phone = false)
         : region(new ContextMenuRegion(
               [this](QWidget* context, const QPoint& position) -> QWidget* {
                   positions << position;
@@ -27,12 +27,13 @@ struct RecordingRegion {
                   menu->addAction(QStringLiteral("复制"));
                   return menu;
               },
-              new QLabel(QStringLiteral("消息"), nullptr), parent))
+              new QLabel(QStringLiteral("消息"), nullptr), phone, parent))
     {}
 };
 
 struct ContextMenuRegionTest : ::testing::Test {
     test::ContextGuard guard;
+    Services& services = guard.services;
     QWidget window;
     QVBoxLayout* layout = new QVBoxLayout(&window);
 
@@ -95,8 +96,7 @@ TEST_F(ContextMenuRegionTest, LongPressOpensTheMenuOnlyOnPhones)
     for (const Case& c : {Case{OperatingSystem::Linux, false}, Case{OperatingSystem::Windows, false},
                           Case{OperatingSystem::Android, true}, Case{OperatingSystem::IOS, true}}) {
         SCOPED_TRACE(operatingSystemName(c.os).toStdString());
-        AppContext::instance().platform.os = c.os;
-        RecordingRegion region(&window);
+        RecordingRegion region(&window, isPhone(c.os));
         layout->addWidget(region.region);
         showWindow();
         layout->activate();

@@ -56,10 +56,10 @@ protected:
     void SetUp() override
     {
         ChatFixture::SetUp();
-        AppContext::instance().platform.analytics = analytics;
+        services.platform.analytics = analytics;
         navigator = std::make_unique<Navigator>();
         navigator->resize(1100, 760);
-        shell = new DeskNavigation(ChatContentPage::Services{chat, user, logic, appWriter});
+        shell = new DeskNavigation(ChatContentPage::Holders{chat, user, logic, appWriter});
         navigator->push(NoAnimRouter(shell));
         navigator->show();
     }
@@ -90,7 +90,7 @@ TEST_F(DeskShellTest, ClearIsInertWithOnlySystemTextsAndRefusedWhileAnAnswerIsIn
 
 TEST_F(DeskShellTest, TheClearDialogClearsOrOffersToSave)
 {
-    AppContext::instance().platform.os = OperatingSystem::Android; // analytics are sent from phones
+    services.platform.os = OperatingSystem::Android; // analytics are sent from phones
     chat.askSystem(QStringLiteral("要清掉的问题"));
     chat.system(QStringLiteral("回答"));
 

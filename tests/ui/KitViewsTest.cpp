@@ -117,7 +117,7 @@ TEST(FirstCharHead, ShowsTheFirstCharacterUpperCasedOnADarkDisc)
 
 TEST(CircleImage, CoversTheInsetCircleInsideAWhiteRim)
 {
-    CircleImage avatar(QStringLiteral("assets/images/app_logo.png"), 40, 4);
+    CircleImage avatar(nullptr, QStringLiteral("assets/images/app_logo.png"), 40, 4);
     EXPECT_FALSE(avatar.loadedImage().isNull()) << "assets are read from the bundled resources";
 
     QImage wide(80, 20, QImage::Format_ARGB32);
@@ -145,12 +145,13 @@ TEST(CheckIndicator, BlueDiscWhenSelectedGreyRingOtherwise)
 TEST(WindowButtons, DriveTheWindowAndShowTheRestoreImageWhenMaximised)
 {
     test::ContextGuard guard;
+    Services& services = guard.services;
     QWidget window;
     auto manager = std::make_shared<RecordingWindowManager>();
     manager->w = &window;
-    AppContext::instance().platform.windowManager = manager;
+    services.platform.windowManager = manager;
 
-    WindowButtons buttons;
+    WindowButtons buttons(manager);
     EXPECT_EQ(buttons.minimizeButton()->size(), QSize(30, 30));
     EXPECT_EQ(buttons.maximizeImage(), QStringLiteral("maximize"));
 
@@ -171,7 +172,6 @@ TEST(WindowButtons, DriveTheWindowAndShowTheRestoreImageWhenMaximised)
 
 TEST(MessagePanel, ButtonRowFollowsTheOptions)
 {
-    test::ContextGuard guard;
     const AsyncButton::Task task = [](QWidget*) -> QCoro::Task<> { co_return; };
     struct Case {
         const char* name;
@@ -191,10 +191,9 @@ TEST(MessagePanel, ButtonRowFollowsTheOptions)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        AppContext::instance().platform.os = c.os;
         MessagePanel panel({QStringLiteral("清空提示"), QStringLiteral("即将清除当前对话记录"),
                             QStringLiteral("清空"), task, c.otherText,
-                            c.withOtherTask ? task : AsyncButton::Task(), c.isImage});
+                            c.withOtherTask ? task : AsyncButton::Task(), c.isImage, isPhone(c.os)});
         panel.resize(panel.sizeHint());
         EXPECT_EQ(panel.cancelButton() != nullptr, c.cancel);
         EXPECT_EQ(panel.otherButton() != nullptr, c.other);
@@ -214,7 +213,6 @@ TEST(MessagePanel, ButtonRowFollowsTheOptions)
 
 TEST(MessagePanel, CancelClosesTheDialogAndConfirmGetsThePanel)
 {
-    test::ContextGuard guard;
     QWidget* confirmedWith = nullptr;
     auto* panel = new MessagePanel({QStringLiteral("清空提示"), QStringLiteral("确定清空？"),
                                     QStringLiteral("清空"), [&](QWidget* context) -> QCoro::Task<> {

@@ -60,9 +60,10 @@ qreal expectedContentHeight(const QList<Message>& messages, qreal width)
 class PictureExportTest : public ::testing::Test {
 protected:
     test::ContextGuard guard;
+    Services& services = guard.services;
     std::shared_ptr<test::RecordingNotifier> notifier = std::make_shared<test::RecordingNotifier>();
 
-    void SetUp() override { AppContext::instance().notifier = notifier; }
+    void SetUp() override { services.notifier = notifier; }
 
     QImage render(const QList<Message>& messages, qreal width, qreal height, qreal ratio = 1)
     {
@@ -171,7 +172,7 @@ TEST_F(PictureExportTest, DesktopPictureIsAlways360Wide)
 {
     const QList<Message> messages{Message::ask(QStringLiteral("问题"))};
     for (qreal ratio : {1.0, 2.0})
-        EXPECT_EQ(createDeskImage(messages, 900, ratio, QString()).width(), int(360 * ratio));
+        EXPECT_EQ(createDeskImage(messages, 900, ratio, ChatPictures::load(downloadAddress(services), QString())).width(), int(360 * ratio));
 }
 
 TEST_F(PictureExportTest, ConversationTooTallForOneImageIsScaledDown)
@@ -211,13 +212,13 @@ TEST_F(PictureExportTest, AvatarFromAssetFileOrDefault)
 
 TEST_F(PictureExportTest, QrCodeEncodesTheDownloadAddress)
 {
-    EXPECT_EQ(downloadAddress(), AppContext::instance().settings.officialWebsite());
-    GlobalRemoteConfig config = *GlobalRemoteConfig::current();
+    EXPECT_EQ(downloadAddress(services), services.settings.officialWebsite());
+    GlobalRemoteConfig config = *services.remote.current();
     config.officialWebsite = QStringLiteral("https://fenx.example/download");
-    GlobalRemoteConfig::install(config);
-    EXPECT_EQ(downloadAddress(), QStringLiteral("https://fenx.example/download"));
+    services.remote.install(config);
+    EXPECT_EQ(downloadAddress(services), QStringLiteral("https://fenx.example/download"));
 
-    const QImage code = qrCodeImage(downloadAddress(), 4);
+    const QImage code = qrCodeImage(downloadAddress(services), 4);
     ASSERT_FALSE(code.isNull());
     EXPECT_EQ(code.width(), code.height());
     // A quiet zone, then the top-left finder pattern.
@@ -264,18 +265,18 @@ protected:
     void SetUp() override
     {
         PictureExportTest::SetUp();
-        AppContext::instance().platform.filePicker = picker;
-        AppContext::instance().platform.analytics = analytics;
-        AppContext::instance().platform.paths = std::make_shared<test::FakePaths>(dir.path());
+        services.platform.filePicker = picker;
+        services.platform.analytics = analytics;
+        services.platform.paths = std::make_shared<test::FakePaths>(dir.path());
     }
     QStringList files() const { return QDir(dir.path()).entryList(QDir::Files); }
 };
 
 TEST_F(PictureSaveTest, DesktopWritesIntoThePickedFolder)
 {
-    AppContext::instance().platform.os = OperatingSystem::Linux;
+    services.platform.os = OperatingSystem::Linux;
     picker->folder = dir.path();
-    ChatPaintPage page(image);
+    ChatPaintPage page(services, image);
     page.findChild<QPushButton*>(QStringLiteral("saveImage"))->click();
     ASSERT_EQ(files(), QStringList{QStringLiteral("fenx_share_1700000000000.png")});
     EXPECT_EQ(QImage(dir.filePath(files().first())).convertToFormat(QImage::Format_RGB32), image);
@@ -284,8 +285,8 @@ TEST_F(PictureSaveTest, DesktopWritesIntoThePickedFolder)
 
 TEST_F(PictureSaveTest, DesktopCancelWritesNothing)
 {
-    AppContext::instance().platform.os = OperatingSystem::Windows;
-    ChatPaintPage page(image);
+    services.platform.os = OperatingSystem::Windows;
+    ChatPaintPage page(services, image);
     page.save();
     EXPECT_EQ(picker->asked, 1);
     EXPECT_TRUE(files().isEmpty());
@@ -294,18 +295,18 @@ TEST_F(PictureSaveTest, DesktopCancelWritesNothing)
 
 TEST_F(PictureSaveTest, DesktopWriteFailureIsReported)
 {
-    AppContext::instance().platform.os = OperatingSystem::MacOS;
+    services.platform.os = OperatingSystem::MacOS;
     picker->folder = dir.filePath(QStringLiteral("missing/folder"));
-    ChatPaintPage page(image);
+    ChatPaintPage page(services, image);
     page.save();
     EXPECT_EQ(notifier->notices, QStringList{QStringLiteral("保存失败")});
 }
 
 TEST_F(PictureSaveTest, PhoneHandsTheFileToTheGallery)
 {
-    AppContext::instance().platform.os = OperatingSystem::Android;
+    services.platform.os = OperatingSystem::Android;
     auto gallery = std::make_shared<FakeGallery>();
-    ChatPaintPage page(image, gallery);
+    ChatPaintPage page(services, image, gallery);
     page.save();
     ASSERT_EQ(gallery->given, QStringList{dir.filePath(QStringLiteral("fenx_share_1700000000000.png"))});
     EXPECT_EQ(gallery->pictures.first().size(), image.size());
@@ -317,8 +318,8 @@ TEST_F(PictureSaveTest, PhoneHandsTheFileToTheGallery)
 
 TEST_F(PictureSaveTest, PhoneWithoutGalleryKeepsTheFileAndSaysSo)
 {
-    AppContext::instance().platform.os = OperatingSystem::IOS;
-    ChatPaintPage page(image);
+    services.platform.os = OperatingSystem::IOS;
+    ChatPaintPage page(services, image);
     page.save();
     EXPECT_EQ(files(), QStringList{QStringLiteral("fenx_share_1700000000000.png")});
     EXPECT_EQ(notifier->notices, QStringList{QStringLiteral("保存失败")});
@@ -327,7 +328,7 @@ TEST_F(PictureSaveTest, PhoneWithoutGalleryKeepsTheFileAndSaysSo)
 
 TEST_F(PictureSaveTest, PreviewShowsThePictureWithRoundedCornersInTheBlueArea)
 {
-    ChatPaintPage page(image);
+    ChatPaintPage page(services, image);
     page.resize(420, 800);
     page.show();
     QCoreApplication::processEvents();
@@ -351,9 +352,9 @@ TEST_F(PictureSaveTest, PreviewShowsThePictureWithRoundedCornersInTheBlueArea)
 class PictureGenButtonTest : public PictureExportTest {
 protected:
     QTemporaryDir dbDir;
-    AppWriterRepository appWriter;
-    UserBloc user{appWriter};
-    AiChatBloc chat{appWriter};
+    AppWriterRepository appWriter{services};
+    UserBloc user{services, appWriter};
+    AiChatBloc chat{services, appWriter};
     std::shared_ptr<RecordingAnalytics> analytics = std::make_shared<RecordingAnalytics>();
     QWidget window;
     Navigator* navigator = new Navigator(&window);
@@ -361,9 +362,9 @@ protected:
     void SetUp() override
     {
         PictureExportTest::SetUp();
-        AppContext::instance().platform.os = OperatingSystem::Android;
-        AppContext::instance().platform.analytics = analytics;
-        LocalDb::instance().openDb(dbDir.filePath(QStringLiteral("fenx.db")));
+        services.platform.os = OperatingSystem::Android;
+        services.platform.analytics = analytics;
+        services.database.openDb(dbDir.filePath(QStringLiteral("fenx.db")));
         QCoro::waitFor(chat.init());
         chat.askSystem(QStringLiteral("第一个问题"));
         chat.system(QStringLiteral("系统提示"));
@@ -372,7 +373,7 @@ protected:
         navigator->resize(window.size());
         navigator->push(NoAnimRouter(new QWidget));
     }
-    void TearDown() override { LocalDb::instance().closeDb(); }
+    void TearDown() override { services.database.closeDb(); }
 
     const QList<Message>& entries() const { return chat.state().messages.messages(); }
 };

@@ -42,22 +42,23 @@ using test::RecordingAnalytics;
 class SettingsTest : public ::testing::Test {
 protected:
     test::ContextGuard guard;
+    Services& services = guard.services;
     std::shared_ptr<test::RecordingNotifier> notifier = std::make_shared<test::RecordingNotifier>();
     std::shared_ptr<RecordingAnalytics> analytics = std::make_shared<RecordingAnalytics>();
     QTemporaryDir dbDir;
-    AppWriterRepository appWriter;
-    UserBloc user{appWriter};
-    AiChatBloc chat{appWriter};
+    AppWriterRepository appWriter{services};
+    UserBloc user{services, appWriter};
+    AiChatBloc chat{services, appWriter};
 
     void SetUp() override
     {
-        AppContext::instance().notifier = notifier;
-        AppContext::instance().platform.analytics = analytics;
-        AppContext::instance().platform.os = OperatingSystem::MacOS;
-        LocalDb::instance().openDb(dbDir.filePath(QStringLiteral("fenx.db")));
+        services.notifier = notifier;
+        services.platform.analytics = analytics;
+        services.platform.os = OperatingSystem::MacOS;
+        services.database.openDb(dbDir.filePath(QStringLiteral("fenx.db")));
         QCoro::waitFor(chat.init());
     }
-    void TearDown() override { LocalDb::instance().closeDb(); }
+    void TearDown() override { services.database.closeDb(); }
 
     QString storedConfig() const
     {
@@ -164,7 +165,7 @@ TEST_F(SettingsTest, SavingChecksTheFieldsInOrderAndStoresOnlyAFullyValidSet)
 TEST_F(SettingsTest, OnPhonesASaveIsReportedAndLeavesThePage)
 {
     for (const OperatingSystem os : {OperatingSystem::MacOS, OperatingSystem::Android}) {
-        AppContext::instance().platform.os = os;
+        services.platform.os = os;
         OpenAiSettingPanel panel(chat);
         QSignalSpy leaving(&panel, &OpenAiSettingPanel::closeRequested);
         EXPECT_EQ(panel.findChild<QLabel*>() &&
@@ -186,9 +187,9 @@ protected:
     void SetUp() override
     {
         SettingsTest::SetUp();
-        GlobalRemoteConfig config = *GlobalRemoteConfig::current();
+        GlobalRemoteConfig config = *services.remote.current();
         config.proxyUrlList = QStringList{server.baseUrl()};
-        GlobalRemoteConfig::install(config);
+        services.remote.install(config);
     }
     void answerKeyCheck(bool works)
     {
@@ -302,6 +303,8 @@ protected:
 
 TEST_F(KeySettingPopupTest, SitsAtTheBottomRightAndClosesOnAPressOutside)
 {
+    auto windowManager = std::make_shared<test::FakeWindowManager>(&window);
+    services.platform.windowManager = windowManager;
     QPointer<KeySettingModalPopup> popup = KeySettingModalPopup::show(&window, user, chat);
     QSignalSpy dismissed(popup.data(), &KeySettingModalPopup::dismissed);
     EXPECT_EQ(popup->geometry(), window.rect());
@@ -319,8 +322,6 @@ TEST_F(KeySettingPopupTest, SitsAtTheBottomRightAndClosesOnAPressOutside)
     EXPECT_EQ(popup->sheet()->geometry(), QRect(0, 1000 - 618, 400, 618));
 
     // A press on the sheet's bare surface moves the window instead.
-    auto windowManager = std::make_shared<test::FakeWindowManager>(&window);
-    AppContext::instance().platform.windowManager = windowManager;
     QTest::mouseClick(popup->sheet(), Qt::LeftButton, {}, QPoint(200, 300));
     EXPECT_TRUE(dismissed.isEmpty());
     EXPECT_EQ(windowManager->drags, 1);
@@ -334,7 +335,7 @@ TEST_F(KeySettingPopupTest, AWorkingKeyClosesThePopupOnPhonesOnly)
 {
     answerKeyCheck(true);
     for (const OperatingSystem os : {OperatingSystem::MacOS, OperatingSystem::IOS}) {
-        AppContext::instance().platform.os = os;
+        services.platform.os = os;
         QPointer<KeySettingModalPopup> popup = KeySettingModalPopup::show(&window, user, chat);
         popup->panel()->keyInput()->field()->setText(QStringLiteral("sk-good"));
         QTest::mouseClick(popup->panel()->confirmButton(), Qt::LeftButton);
@@ -351,7 +352,7 @@ TEST_F(KeySettingPopupTest, AWorkingKeyClosesThePopupOnPhonesOnly)
 
 TEST_F(KeySettingTest, PhonePagesLeaveAfterTheirWorkIsDone)
 {
-    AppContext::instance().platform.os = OperatingSystem::Android;
+    services.platform.os = OperatingSystem::Android;
     answerKeyCheck(true);
     QWidget window;
     window.resize(400, 800);

@@ -15,16 +15,16 @@ protected:
     void SetUp() override
     {
         ChatFixture::SetUp();
-        AppContext::instance().currentAppVersion = QStringLiteral("1.9.8");
+        services.currentAppVersion = QStringLiteral("1.9.8");
     }
 
     // Switches one function of the remote record off (or on for everyone).
-    static void setFunction(const QString& key, bool on)
+    void setFunction(const QString& key, bool on)
     {
-        GlobalRemoteConfig config = *GlobalRemoteConfig::current();
+        GlobalRemoteConfig config = *services.remote.current();
         config.newFunctionList.append(
             NewFunction{key, on ? 1.0 : 0.0, QStringLiteral("all"), QStringLiteral("1.0.0")});
-        GlobalRemoteConfig::install(config);
+        services.remote.install(config);
     }
 };
 
@@ -66,12 +66,12 @@ TEST_F(SwitchRowTest, GptFourAndWebSearchWarnBeforeTheyTurnOn)
     user.updateUser({});
     SwitchRow row(chat, user, false);
 
-    AppContext::instance().gpt4Key.clear();
+    services.gpt4Key.clear();
     row.button(QStringLiteral("GPT4"))->click();
     EXPECT_EQ(notifier->notices.last(), QStringLiteral("暂时无法启用GPT4, 请重启或等待能力开放!"));
     EXPECT_FALSE(user.state().useGPT4);
 
-    AppContext::instance().gpt4Key = QStringLiteral("sk-gpt4");
+    services.gpt4Key = QStringLiteral("sk-gpt4");
     if (!user.state().useContext)
         row.button(QStringLiteral("上下文"))->click();
     ASSERT_TRUE(user.state().useContext);
@@ -96,7 +96,7 @@ TEST_F(SwitchRowTest, DudoSwitchesAnEmptySessionAtOnceAndAsksFirstOtherwise)
 {
     signIn();
     setFunction(funckeys::kEnableGPT4, true);
-    AppContext::instance().gpt4Key = QStringLiteral("sk-gpt4");
+    services.gpt4Key = QStringLiteral("sk-gpt4");
     user.updateUser({});
     SwitchRow row(chat, user, false);
     QSignalSpy asked(&row, &SwitchRow::appSwitchNeedsDialog);

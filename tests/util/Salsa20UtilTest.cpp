@@ -15,21 +15,22 @@ const QString kCountingKey =
 
 class Salsa20UtilTest : public ::testing::Test {
 protected:
-    static void useKey(const QString& keyHex, const QString& nonceHex)
+    void useKey(const QString& keyHex, const QString& nonceHex)
     {
-        AppContext::instance().settings.set(QStringLiteral("salsa20Key"), keyHex);
-        AppContext::instance().settings.set(QStringLiteral("salsa20Nonce"), nonceHex);
+        services.settings.set(QStringLiteral("salsa20Key"), keyHex);
+        services.settings.set(QStringLiteral("salsa20Nonce"), nonceHex);
     }
     // A text as earlier versions stored it under the key and nonce in force.
-    static QString storedTheOldWay(const QString& text)
+    QString storedTheOldWay(const QString& text)
     {
-        const auto& settings = AppContext::instance().settings;
+        const auto& settings = services.settings;
         const auto cipher =
             Salsa20Util::apply(text.toUtf8(), QByteArray::fromHex(settings.salsa20KeyHex().toLatin1()),
                                QByteArray::fromHex(settings.salsa20NonceHex().toLatin1()));
         return cipher ? QString::fromLatin1(cipher->toBase64()) : QString();
     }
     test::ContextGuard context;
+    Services& services = context.services;
 };
 
 // The keystream itself, stored, deciphers to zero bytes.
@@ -56,7 +57,7 @@ TEST_F(Salsa20UtilTest, KeystreamMatchesPublishedVectors)
     for (const auto& c : cases) {
         useKey(c.key, QString::fromLatin1(c.nonce));
         const QByteArray keystream = QByteArray::fromHex(c.keystream);
-        EXPECT_EQ(Salsa20Util::decrypt(QString::fromLatin1(keystream.toBase64())),
+        EXPECT_EQ(Salsa20Util::decrypt(services.settings, QString::fromLatin1(keystream.toBase64())),
                   QString(keystream.size(), QChar(0)))
             << c.nonce;
     }
@@ -66,9 +67,9 @@ TEST_F(Salsa20UtilTest, StoredValueIsStandardBase64AndStableAcrossRuns)
 {
     useKey(kKeyOne, QStringLiteral("0000000000000000"));
     // "sk-4" XOR the first keystream bytes e3 be 8f dd: a value written by one run reads in the next.
-    EXPECT_EQ(Salsa20Util::decrypt(QStringLiteral("kNWi6Q==")), QStringLiteral("sk-4"));
+    EXPECT_EQ(Salsa20Util::decrypt(services.settings, QStringLiteral("kNWi6Q==")), QStringLiteral("sk-4"));
     const QString text = QStringLiteral("https://g4.example/v1?a=b&c");
-    EXPECT_EQ(Salsa20Util::decrypt(storedTheOldWay(text)), text);
+    EXPECT_EQ(Salsa20Util::decrypt(services.settings, storedTheOldWay(text)), text);
 }
 
 TEST_F(Salsa20UtilTest, RoundTripsChineseEmptyAndControlTexts)
@@ -82,7 +83,7 @@ TEST_F(Salsa20UtilTest, RoundTripsChineseEmptyAndControlTexts)
         QString(3, QChar(0)) + QStringLiteral("\n\t"),
     };
     for (const QString& text : texts) {
-        EXPECT_EQ(Salsa20Util::decrypt(storedTheOldWay(text)), text) << text.toStdString();
+        EXPECT_EQ(Salsa20Util::decrypt(services.settings, storedTheOldWay(text)), text) << text.toStdString();
     }
 }
 
@@ -90,8 +91,8 @@ TEST_F(Salsa20UtilTest, TextsThatAreNotBase64DecipherToNone)
 {
     useKey(kZeroKey, QStringLiteral("0000000000000000"));
     for (const char* text : {"not base64!", "abc$", "YWJj*", "{\"key\":\"sk-4\"}", "ab==cd"})
-        EXPECT_FALSE(Salsa20Util::decrypt(QString::fromUtf8(text))) << text;
-    EXPECT_FALSE(Salsa20Util::decrypt(QStringLiteral("密钥")));
+        EXPECT_FALSE(Salsa20Util::decrypt(services.settings, QString::fromUtf8(text))) << text;
+    EXPECT_FALSE(Salsa20Util::decrypt(services.settings, QStringLiteral("密钥")));
 }
 
 TEST_F(Salsa20UtilTest, BytesThatAreNotUtf8DecipherToNone)
@@ -104,7 +105,7 @@ TEST_F(Salsa20UtilTest, BytesThatAreNotUtf8DecipherToNone)
         QByteArray cipher = plain;
         for (int i = 0; i < cipher.size(); ++i)
             cipher[i] = static_cast<char>(cipher[i] ^ keystream->at(i));
-        EXPECT_FALSE(Salsa20Util::decrypt(QString::fromLatin1(cipher.toBase64())))
+        EXPECT_FALSE(Salsa20Util::decrypt(services.settings, QString::fromLatin1(cipher.toBase64())))
             << plain.toHex().constData();
     }
 }
@@ -118,7 +119,7 @@ TEST_F(Salsa20UtilTest, AnotherKeyOrNonceNeverGivesTheTextBack)
                                      std::pair{kZeroKey, QStringLiteral("0000000000000001")}}) {
         useKey(key, nonce);
         EXPECT_NE(storedTheOldWay(text), cipher);
-        EXPECT_NE(Salsa20Util::decrypt(cipher), text);
+        EXPECT_NE(Salsa20Util::decrypt(services.settings, cipher), text);
     }
 }
 
@@ -138,7 +139,7 @@ TEST_F(Salsa20UtilTest, MalformedKeyOrNonceSettingsGiveNone)
     };
     for (const auto& [key, nonceHex] : settings) {
         useKey(key, nonceHex);
-        EXPECT_FALSE(Salsa20Util::decrypt(QStringLiteral("kNWi6Q==")))
+        EXPECT_FALSE(Salsa20Util::decrypt(services.settings, QStringLiteral("kNWi6Q==")))
             << key.toStdString() << " / " << nonceHex.toStdString();
     }
 }

@@ -1,5 +1,7 @@
 #include "ui/chat/AiChatPage.h"
 
+#include "remote/Services.h"
+
 #include "account/UserBloc.h"
 #include "chat/NextTokenCost.h"
 #include "conversation/AiChatBloc.h"
@@ -30,15 +32,15 @@ const QString kBusyDialogWarning = QStringLiteral("当前有未完成的对话�
 
 } // namespace
 
-AiChatPage::AiChatPage(ChatContentPage::Services services, bool phone, QWidget* parent)
+AiChatPage::AiChatPage(ChatContentPage::Holders holders, bool phone, QWidget* parent)
     : QWidget(parent)
-    , m_services(services)
+    , m_holders(holders)
     , m_phone(phone)
-    , m_content(new ChatContentPage(services, phone, this))
-    , m_switches(new SwitchRow(services.chat, services.user, phone, m_content))
+    , m_content(new ChatContentPage(holders, phone, this))
+    , m_switches(new SwitchRow(holders.chat, holders.user, phone, m_content))
     , m_inputRow(new QWidget(this))
     , m_input(new ChatInput(
-          !phone, [this] { return conversationBusy(); }, m_inputRow))
+          holders.chat.services(), !phone, [this] { return conversationBusy(); }, m_inputRow))
 {
     // The row around the question box shows the page's own background.
     setAutoFillBackground(true);
@@ -52,13 +54,14 @@ AiChatPage::AiChatPage(ChatContentPage::Services services, bool phone, QWidget* 
     row->addWidget(m_input);
 
     connect(m_input, &ChatInput::send, this,
-            [this](const QString& text) { m_services.logic.sendMessage(text); });
+            [this](const QString& text) { m_holders.logic.sendMessage(text); });
     // The conversation's end comes back into view once the keyboard (on phones) has made room.
     connect(m_input, &ChatInput::focused, this,
             [this] { QTimer::singleShot(500, this, [this] { m_content->list()->scrollToBottom(); }); });
     connect(m_switches, &SwitchRow::appSwitchNeedsDialog, this, &AiChatPage::showAppDialog);
     m_content->setAskName([this](std::function<void(QString)> given) {
         MessageInputDialog::Options options;
+        options.phone = m_phone;
         options.title = QStringLiteral("提示");
         options.hintText = QStringLiteral("请输入法术名称(可为空)");
         options.onSave = MessageInputDialog::immediate([given](QWidget* context, const QString& text) {
@@ -69,21 +72,21 @@ AiChatPage::AiChatPage(ChatContentPage::Services services, bool phone, QWidget* 
     });
 
     auto* throttle = new FrameThrottle([this] { showState(); }, this);
-    m_services.chat.listen(this, [throttle](const AiChatState&) { throttle->request(); });
-    m_services.user.listen(this, [this](const UserState&) { showState(); });
+    m_holders.chat.listen(this, [throttle](const AiChatState&) { throttle->request(); });
+    m_holders.user.listen(this, [this](const UserState&) { showState(); });
     showState();
 }
 
 bool AiChatPage::conversationBusy() const
 {
-    const QList<Message>& messages = m_services.chat.state().messages.messages();
+    const QList<Message>& messages = m_holders.chat.state().messages.messages();
     return !messages.isEmpty() && messages.last().isBusy();
 }
 
 void AiChatPage::showState()
 {
-    const AiChatState& state = m_services.chat.state();
-    const UserState& user = m_services.user.state();
+    const AiChatState& state = m_holders.chat.state();
+    const UserState& user = m_holders.user.state();
     m_inputRow->setVisible(!state.selectMode);
     m_input->setBusy(conversationBusy());
     CostSwitches switches;
@@ -91,7 +94,7 @@ void AiChatPage::showState()
     switches.useGPT4 = user.useGPT4;
     switches.usePrivateKey = user.usePrivateKey;
     switches.useApp = user.useApp;
-    const auto cost = mayNextTokenCost(state, switches);
+    const auto cost = mayNextTokenCost(services(), state, switches);
     m_input->setHint(
         cost ? QStringLiteral("请输入内容,预计花费%1 - %2铎值(仅供参考)").arg(cost->first).arg(cost->second)
              : QStringLiteral("请输入内容..."));
@@ -103,7 +106,7 @@ void AiChatPage::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     placeSwitches();
     // A generated application is read from its top; other conversations from their end.
-    if (!m_services.user.state().useApp)
+    if (!m_holders.user.state().useApp)
         m_content->list()->scrollToBottom();
 }
 
@@ -119,17 +122,18 @@ void AiChatPage::placeSwitches()
 
 void AiChatPage::saveSessionMessage(std::function<void()> confirmed)
 {
-    const QList<Message> real = m_services.chat.state().realMessages();
+    const QList<Message> real = m_holders.chat.state().realMessages();
     if (real.isEmpty()) {
-        notifyUser(Notifier::Kind::Warning, QStringLiteral("请先进行对话！"));
+        services().notify(Notifier::Kind::Warning, QStringLiteral("请先进行对话！"));
         return;
     }
     QString title = real.first().content;
     if (title.size() > 20)
         title = title.left(20);
     MessageInputDialog::Options options;
+    options.phone = m_phone;
     options.title = QStringLiteral("保存对话");
-    options.message = randomOneCopywritingMessage(
+    options.message = services().texts.randomOneCopywritingMessage(
         QStringLiteral("kSaveHintCKey"),
         QStringLiteral("点击确定，会将当前对话保存到本地，同时清空页面，是否继续？"));
     options.hintText = QStringLiteral("输入对话标题");
@@ -138,12 +142,13 @@ void AiChatPage::saveSessionMessage(std::function<void()> confirmed)
     options.onSave = MessageInputDialog::immediate([self, confirmed](QWidget* context, const QString& text) {
         if (!self)
             return;
-        self->m_services.chat.saveSessionAndNewSession(text);
-        notifyUser(Notifier::Kind::Success,
-                   randomOneCopywritingMessage(QStringLiteral("kSaveSuccessCKey"),
-                                               QStringLiteral("保存成功，可到我的页面查看!")));
+        self->m_holders.chat.saveSessionAndNewSession(text);
+        Services& services = self->services();
+        services.notify(Notifier::Kind::Success,
+                        services.texts.randomOneCopywritingMessage(QStringLiteral("kSaveSuccessCKey"),
+                                                                   QStringLiteral("保存成功，可到我的页面查看!")));
         closeDialogOf(context, true);
-        LoggingUploader::onEvent(umeng::kSaveChatlog, umeng::kChatPageOnline);
+        services.logging.onEvent(umeng::kSaveChatlog, umeng::kChatPageOnline);
         if (confirmed)
             confirmed();
     });
@@ -153,26 +158,27 @@ void AiChatPage::saveSessionMessage(std::function<void()> confirmed)
 void AiChatPage::showAppDialog()
 {
     if (conversationBusy()) {
-        notifyUser(Notifier::Kind::Warning, kBusyDialogWarning);
+        services().notify(Notifier::Kind::Warning, kBusyDialogWarning);
         return;
     }
-    const bool appOn = m_services.user.state().useApp;
+    const bool appOn = m_holders.user.state().useApp;
     QPointer<AiChatPage> self(this);
     // Leaving GPT-4 is part of entering "dudo", whatever the user then does with the messages.
     auto dropGpt4 = [self, appOn] {
-        if (self && !appOn && self->m_services.user.state().useGPT4)
-            self->m_services.user.toggleUseGPT4();
+        if (self && !appOn && self->m_holders.user.state().useGPT4)
+            self->m_holders.user.toggleUseGPT4();
     };
     MessagePanel::Options options;
+    options.phone = m_phone;
     options.title = QStringLiteral("清空提示");
     options.message =
-        randomOneCopywritingMessage(appOn ? QStringLiteral("kCloseAppCKey") : QStringLiteral("kUseAppCKey"),
+        services().texts.randomOneCopywritingMessage(appOn ? QStringLiteral("kCloseAppCKey") : QStringLiteral("kUseAppCKey"),
                                     QStringLiteral("需要清空或者保存当前消息，是否继续？"));
     options.confirmText = QStringLiteral("清空");
     options.onConfirm = [self, dropGpt4](QWidget* context) -> QCoro::Task<> {
         if (self) {
-            self->m_services.user.toggleUseApp();
-            self->m_services.chat.clear();
+            self->m_holders.user.toggleUseApp();
+            self->m_holders.chat.clear();
             dropGpt4();
         }
         closeDialogOf(context, true);
@@ -185,11 +191,16 @@ void AiChatPage::showAppDialog()
         if (self)
             self->saveSessionMessage([self] {
                 if (self)
-                    self->m_services.user.toggleUseApp();
+                    self->m_holders.user.toggleUseApp();
             });
         co_return;
     };
     plainDialog(new MessagePanel(options), this)->open();
+}
+
+Services& AiChatPage::services() const
+{
+    return m_holders.chat.services();
 }
 
 } // namespace fenx::ui

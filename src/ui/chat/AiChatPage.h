@@ -5,6 +5,10 @@
 #include <QWidget>
 #include <functional>
 
+namespace fenx {
+class Services;
+}
+
 namespace fenx::ui {
 
 class ChatInput;
@@ -15,7 +19,7 @@ class SwitchRow;
 class AiChatPage final : public QWidget {
     Q_OBJECT
 public:
-    AiChatPage(ChatContentPage::Services services, bool phone, QWidget* parent = nullptr);
+    AiChatPage(ChatContentPage::Holders holders, bool phone, QWidget* parent = nullptr);
 
     ChatContentPage* content() const { return m_content; }
     ChatInput* input() const { return m_input; }
@@ -34,7 +38,9 @@ private:
     void showState();
     void placeSwitches();
 
-    ChatContentPage::Services m_services;
+    Services& services() const;
+
+    ChatContentPage::Holders m_holders;
     bool m_phone;
     ChatContentPage* m_content;
     SwitchRow* m_switches;

@@ -1,5 +1,7 @@
 #include "ui/chat/ChatContentPage.h"
 
+#include "remote/Services.h"
+
 #include "account/UserBloc.h"
 #include "autocode/AutoCodeTexts.h"
 #include "conversation/AiChatBloc.h"
@@ -22,9 +24,9 @@
 
 namespace fenx::ui {
 
-ChatContentPage::ChatContentPage(Services services, bool phone, QWidget* parent)
+ChatContentPage::ChatContentPage(Holders holders, bool phone, QWidget* parent)
     : QWidget(parent)
-    , m_services(services)
+    , m_holders(holders)
     , m_list(new MessageListView(MessageListView::Options{.live = true, .phone = phone}, this))
     , m_showState(new FrameThrottle([this] { showState(); }, this))
 {
@@ -32,7 +34,7 @@ ChatContentPage::ChatContentPage(Services services, bool phone, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_list);
     showAvatar();
-    m_services.user.listen(
+    m_holders.user.listen(
         this, [this](const UserState&) { showAvatar(); },
         [](const UserState& before, const UserState& after) {
             return before.performance != after.performance;
@@ -41,19 +43,19 @@ ChatContentPage::ChatContentPage(Services services, bool phone, QWidget* parent)
     connect(m_list, &MessageListView::actionTriggered, this, &ChatContentPage::onAction);
     connect(m_list, &MessageListView::contextMenuRequested, this, &ChatContentPage::showMenu);
     connect(m_list, &MessageListView::detailRequested, this,
-            [this](const Message& message) { openMessageDetail(this, message); });
+            [this](const Message& message) { openMessageDetail(services(), this, message); });
     connect(m_list, &MessageListView::selectToggled, this,
-            [this](const Message& message) { m_services.chat.select(message); });
-    connect(m_list, &MessageListView::typeDone, this, [this] { m_services.chat.typeDone(); });
+            [this](const Message& message) { m_holders.chat.select(message); });
+    connect(m_list, &MessageListView::typeDone, this, [this] { m_holders.chat.typeDone(); });
 
-    m_services.chat.listen(this, [this](const AiChatState&) { m_showState->request(); });
+    m_holders.chat.listen(this, [this](const AiChatState&) { m_showState->request(); });
     showState();
 }
 
 void ChatContentPage::showAvatar()
 {
     QPointer<ChatContentPage> self(this);
-    loadUserAvatar(m_services.user.state(), 84).then([self](const QImage& image) {
+    loadUserAvatar(&services().network, m_holders.user.state(), 84).then([self](const QImage& image) {
         if (self)
             self->m_list->setUserAvatar(QPixmap::fromImage(image));
     });
@@ -63,14 +65,14 @@ void ChatContentPage::tryToScrollBottom()
 {
     QPointer<ChatContentPage> self(this);
     QTimer::singleShot(50, this, [self] {
-        if (self && !self->m_services.chat.state().selectMode)
+        if (self && !self->m_holders.chat.state().selectMode)
             self->m_list->scrollToBottom();
     });
 }
 
 void ChatContentPage::showState()
 {
-    const AiChatState& state = m_services.chat.state();
+    const AiChatState& state = m_holders.chat.state();
     const QList<Message>& messages = state.messages.messages();
     // The texts around the last finished answer are chosen once for it.
     if (!messages.isEmpty()) {
@@ -78,28 +80,28 @@ void ChatContentPage::showState()
         const QString key = last.generateId + u'|' + msgStatusName(last.status);
         if (last.type == kMessageTypeAnswer && last.status == MsgStatus::success && key != m_decoratedFor) {
             m_decoratedFor = key;
-            const auto head = randomOneMessageHead();
-            const auto end = randomOneMessageEnd();
+            const auto head = services().texts.randomOneMessageHead();
+            const auto end = services().texts.randomOneMessageEnd();
             const QString headText = head ? head->answer : QString();
             m_list->setDecoration(headText, headText.isEmpty() && end ? end->answer : QString());
         }
     }
-    m_list->setEnableUserChange(GlobalRemoteConfig::current()->autoCodeParam.enableUserChange);
+    m_list->setEnableUserChange(services().remote.current()->autoCodeParam.enableUserChange);
     m_list->setMessages(messages);
     m_list->setSelection(state.selects, state.selectMode);
 }
 
 void ChatContentPage::onAction(const Message& message, ItemAction action)
 {
-    AiChatBloc& chat = m_services.chat;
+    AiChatBloc& chat = m_holders.chat;
     switch (action) {
     case ItemAction::Stop:
         chat.cancelSend();
-        LoggingUploader::onEvent(umeng::kStopAsk, chatPageName());
+        services().logging.onEvent(umeng::kStopAsk, umeng::chatPageName(services()));
         return;
     case ItemAction::Regenerate:
         if (const auto question = chat.clearToMessageQuestion(message))
-            m_services.logic.sendMessage(question->content);
+            m_holders.logic.sendMessage(question->content);
         return;
     case ItemAction::NewSpell:
         chat.system(autocodetexts::kSpellEnded, kMSTACEnd);
@@ -112,8 +114,8 @@ void ChatContentPage::onAction(const Message& message, ItemAction action)
         shareOrSave(message, action == ItemAction::Share);
         return;
     case ItemAction::Instructions:
-        if (const auto& opener = AppContext::instance().platform.urlOpener)
-            opener->openUrl(GlobalRemoteConfig::current()->autoCodeParam.autoCodeExampleLink);
+        if (const auto& opener = services().platform.urlOpener)
+            opener->openUrl(services().remote.current()->autoCodeParam.autoCodeExampleLink);
         return;
     case ItemAction::KeyLink:
         emit keySettingRequested();
@@ -134,14 +136,14 @@ void ChatContentPage::shareOrSave(const Message& message, bool share)
         if (!self)
             return;
         [](QPointer<ChatContentPage> page, Message answer, QString title, bool toShare) -> QCoro::Task<> {
-            AiChatBloc& chat = page->m_services.chat;
+            AiChatBloc& chat = page->m_holders.chat;
             const std::optional<AliyunOSSModel> credentials = chat.state().aliyunOSSModel;
             const std::optional<Tuple2> shared =
                 co_await AutoCodeSteps::shareOrSaveHtml(chat, answer.content, credentials, title, toShare);
             if (!page || !shared)
                 co_return;
-            AutoCodeSteps::recordShare(page->m_services.appWriter, chat.state().messages.messages(),
-                                       page->m_services.user.state().useGPT4, answer.content, *shared);
+            AutoCodeSteps::recordShare(chat.services(), page->m_holders.appWriter, chat.state().messages.messages(),
+                                       page->m_holders.user.state().useGPT4, answer.content, *shared);
         }(self, message, name, share);
     });
 }
@@ -149,9 +151,14 @@ void ChatContentPage::shareOrSave(const Message& message, bool share)
 void ChatContentPage::showMenu(const Message& message, const QPoint& globalPosition)
 {
     MessageMenuActions actions;
-    actions.select = [this](const Message& chosen) { m_services.chat.select(chosen); };
-    actions.remove = [this](const Message& chosen) { m_services.chat.deleteMessage(chosen); };
-    showMessageMenu(this, message, globalPosition, actions);
+    actions.select = [this](const Message& chosen) { m_holders.chat.select(chosen); };
+    actions.remove = [this](const Message& chosen) { m_holders.chat.deleteMessage(chosen); };
+    showMessageMenu(services(), this, message, globalPosition, actions);
+}
+
+Services& ChatContentPage::services() const
+{
+    return m_holders.chat.services();
 }
 
 } // namespace fenx::ui

@@ -8,6 +8,8 @@
 #include <functional>
 
 namespace fenx {
+
+class Services;
 class AiChatBloc;
 class AppWriterRepository;
 class ChatLogic;
@@ -23,7 +25,7 @@ class MessageListView;
 class ChatContentPage final : public QWidget {
     Q_OBJECT
 public:
-    struct Services {
+    struct Holders {
         AiChatBloc& chat;
         UserBloc& user;
         ChatLogic& logic;
@@ -32,7 +34,7 @@ public:
     // Asks the user for a spell's name; calls back with it when given.
     using AskName = std::function<void(std::function<void(QString)> given)>;
 
-    ChatContentPage(Services services, bool phone, QWidget* parent = nullptr);
+    ChatContentPage(Holders holders, bool phone, QWidget* parent = nullptr);
 
     MessageListView* list() const { return m_list; }
     void setAskName(AskName askName) { m_askName = std::move(askName); }
@@ -49,7 +51,9 @@ private:
     void showMenu(const Message& message, const QPoint& globalPosition);
     void shareOrSave(const Message& message, bool share);
 
-    Services m_services;
+    Services& services() const;
+
+    Holders m_holders;
     MessageListView* m_list;
     AskName m_askName;
     QString m_decoratedFor; // the answer whose head/end texts were chosen

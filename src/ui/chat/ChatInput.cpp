@@ -20,8 +20,9 @@ const QString kBusyWarning = QStringLiteral("当前有未完成的发送请求�
 
 } // namespace
 
-ChatInput::ChatInput(bool desktop, BusyCheck busy, QWidget* parent)
+ChatInput::ChatInput(const AppContext& context, bool desktop, BusyCheck busy, QWidget* parent)
     : QWidget(parent)
+    , m_context(context)
     , m_desktop(desktop)
     , m_busy(std::move(busy))
     , m_field(new QPlainTextEdit(this))
@@ -62,7 +63,7 @@ void ChatInput::trySend()
 {
     const QString text = m_field->toPlainText();
     if (text.isEmpty()) {
-        notifyUser(Notifier::Kind::Warning, kEmptyWarning);
+        m_context.notify(Notifier::Kind::Warning, kEmptyWarning);
         return;
     }
     m_field->clear();
@@ -84,7 +85,7 @@ bool ChatInput::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (m_busy && m_busy()) {
-        notifyUser(Notifier::Kind::Warning, kBusyWarning);
+        m_context.notify(Notifier::Kind::Warning, kBusyWarning);
         return true;
     }
     trySend();

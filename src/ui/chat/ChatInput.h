@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/AppContext.h"
+
 #include <QPlainTextEdit>
 #include <QWidget>
 #include <functional>
@@ -17,7 +19,8 @@ public:
     // Whether an answer is still on its way.
     using BusyCheck = std::function<bool()>;
 
-    ChatInput(bool desktop, BusyCheck busy, QWidget* parent = nullptr);
+    // The warnings go to the context's notices.
+    ChatInput(const AppContext& context, bool desktop, BusyCheck busy, QWidget* parent = nullptr);
 
     QPlainTextEdit* field() const { return m_field; }
     SendIcon* sendIcon() const { return m_send; }
@@ -38,6 +41,7 @@ private:
     void trySend();
     void fitHeight();
 
+    const AppContext& m_context;
     bool m_desktop;
     BusyCheck m_busy;
     QPlainTextEdit* m_field;

@@ -8,8 +8,8 @@
 
 namespace fenx::ui {
 
-HistoryChatContentPage::HistoryChatContentPage(QList<Message> messages, OnSelect onSelect, bool phone,
-                                               QWidget* parent)
+HistoryChatContentPage::HistoryChatContentPage(Services& services, QList<Message> messages, OnSelect onSelect,
+                                               bool phone, QWidget* parent)
     : QWidget(parent)
     , m_onSelect(std::move(onSelect))
     , m_list(new MessageListView(MessageListView::Options{.live = false, .phone = phone}, this))
@@ -26,10 +26,10 @@ HistoryChatContentPage::HistoryChatContentPage(QList<Message> messages, OnSelect
     };
     connect(m_list, &MessageListView::selectToggled, this, select);
     connect(m_list, &MessageListView::detailRequested, this,
-            [this](const Message& message) { openMessageDetail(this, message); });
+            [this, &services](const Message& message) { openMessageDetail(services, this, message); });
     connect(m_list, &MessageListView::contextMenuRequested, this,
-            [this, select](const Message& message, const QPoint& globalPosition) {
-                showMessageMenu(this, message, globalPosition, MessageMenuActions{select, {}});
+            [this, &services, select](const Message& message, const QPoint& globalPosition) {
+                showMessageMenu(services, this, message, globalPosition, MessageMenuActions{select, {}});
             });
 }
 

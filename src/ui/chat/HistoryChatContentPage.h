@@ -5,6 +5,10 @@
 #include <QWidget>
 #include <functional>
 
+namespace fenx {
+class Services;
+}
+
 namespace fenx::ui {
 
 class MessageListView;
@@ -16,7 +20,8 @@ class HistoryChatContentPage final : public QWidget {
 public:
     using OnSelect = std::function<void(const Message&)>;
 
-    HistoryChatContentPage(QList<Message> messages, OnSelect onSelect, bool phone, QWidget* parent = nullptr);
+    HistoryChatContentPage(Services& services, QList<Message> messages, OnSelect onSelect, bool phone,
+                           QWidget* parent = nullptr);
 
     void setSelection(const QList<int>& selects, bool selectMode);
     MessageListView* list() const { return m_list; }

@@ -1,5 +1,7 @@
 #include "ui/chat/MessageDetailPage.h"
 
+#include "remote/Services.h"
+
 #include "remote/AnalyticsNames.h"
 #include "ui/kit/CustomAppBar.h"
 #include "ui/kit/Routes.h"
@@ -46,18 +48,19 @@ QWidget* column(QLabel* top, QLabel* bottom, QWidget* parent)
 
 } // namespace
 
-MessageDetailPage::MessageDetailPage(Message message, QWidget* parent)
+MessageDetailPage::MessageDetailPage(Services& services, Message message, QWidget* parent)
     : QWidget(parent)
     , m_message(std::move(message))
     , m_bodies(new QStackedWidget(this))
-    , m_pageViews(umeng::kDoubleClickPage)
+    , m_services(services)
+    , m_pageViews(services.logging, umeng::kDoubleClickPage)
 {
     setAutoFillBackground(true);
     QPalette pagePalette = palette();
     pagePalette.setColor(QPalette::Window, Qt::white);
     setPalette(pagePalette);
 
-    auto* bar = new CustomAppBar(QStringLiteral("消息详情"), this);
+    auto* bar = new CustomAppBar(services.platform.windowManager, QStringLiteral("消息详情"), this);
 
     auto* plain = new QPlainTextEdit(m_bodies);
     plain->setObjectName(QStringLiteral("plainBody"));
@@ -128,7 +131,7 @@ bool MessageDetailPage::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_markdownColumn && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        LoggingUploader::onEvent(umeng::kShowMarkdown, umeng::kDoubleClickPage);
+        m_services.logging.onEvent(umeng::kShowMarkdown, umeng::kDoubleClickPage);
         setMarkdown(!m_markdown);
         return true;
     }
@@ -147,13 +150,13 @@ void MessageDetailPage::hideEvent(QHideEvent* event)
     QWidget::hideEvent(event);
 }
 
-void openMessageDetail(QWidget* from, const Message& message)
+void openMessageDetail(Services& services, QWidget* from, const Message& message)
 {
     Navigator* navigator = Navigator::of(from);
     if (!navigator)
         return;
-    LoggingUploader::onEvent(umeng::kDoubleClick, umeng::kDoubleClickPage);
-    navigator->push(FadeRouter(new MessageDetailPage(message)));
+    services.logging.onEvent(umeng::kDoubleClick, umeng::kDoubleClickPage);
+    navigator->push(FadeRouter(new MessageDetailPage(services, message)));
 }
 
 } // namespace fenx::ui

@@ -8,6 +8,10 @@
 class QLabel;
 class QStackedWidget;
 
+namespace fenx {
+class Services;
+}
+
 namespace fenx::ui {
 
 // One message read at leisure: its text as selectable plain text or rendered as markdown, with the
@@ -15,7 +19,7 @@ namespace fenx::ui {
 class MessageDetailPage final : public QWidget {
     Q_OBJECT
 public:
-    explicit MessageDetailPage(Message message, QWidget* parent = nullptr);
+    MessageDetailPage(Services& services, Message message, QWidget* parent = nullptr);
 
     bool markdown() const { return m_markdown; }
     void setMarkdown(bool on);
@@ -37,10 +41,11 @@ private:
     QLabel* m_cost;
     QWidget* m_markdownColumn;
     QLabel* m_markdownState;
+    Services& m_services;
     UmengMixin m_pageViews;
 };
 
 // Opens the detail page of message above the page holding from, fading in, and records the double tap.
-void openMessageDetail(QWidget* from, const Message& message);
+void openMessageDetail(Services& services, QWidget* from, const Message& message);
 
 } // namespace fenx::ui

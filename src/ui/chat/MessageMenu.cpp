@@ -1,6 +1,6 @@
 #include "ui/chat/MessageMenu.h"
 
-#include "platform/AppContext.h"
+#include "remote/Services.h"
 #include "platform/Notifier.h"
 #include "remote/AnalyticsNames.h"
 #include "remote/LoggingUploader.h"
@@ -11,35 +11,30 @@
 
 namespace fenx::ui {
 
-QString chatPageName()
-{
-    return AppContext::instance().usePrivateKey ? umeng::kChatPageOffline : umeng::kChatPageOnline;
-}
-
-void showMessageMenu(QWidget* parent, const Message& message, const QPoint& globalPosition,
+void showMessageMenu(Services& services, QWidget* parent, const Message& message, const QPoint& globalPosition,
                      MessageMenuActions actions)
 {
     auto* menu = new QMenu(parent);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<QWidget> owner(parent);
-    menu->addAction(QStringLiteral("复制"), menu, [message] {
-        if (const auto& clipboard = AppContext::instance().platform.clipboard)
+    menu->addAction(QStringLiteral("复制"), menu, [&services, message] {
+        if (const auto& clipboard = services.platform.clipboard)
             clipboard->setText(message.content);
-        notifyUser(Notifier::Kind::Success, QStringLiteral("复制成功!"));
-        LoggingUploader::onEvent(umeng::kCopy, chatPageName());
+        services.notify(Notifier::Kind::Success, QStringLiteral("复制成功!"));
+        services.logging.onEvent(umeng::kCopy, umeng::chatPageName(services));
     });
-    menu->addAction(QStringLiteral("多选"), menu, [select = actions.select, message] {
+    menu->addAction(QStringLiteral("多选"), menu, [&services, select = actions.select, message] {
         if (select)
             select(message);
-        LoggingUploader::onEvent(umeng::kMutiChoose, chatPageName());
+        services.logging.onEvent(umeng::kMutiChoose, umeng::chatPageName(services));
     });
     // Questions and answers of a spell stay: the spell is read back from them.
     if (actions.remove && (message.type == kMessageTypeSystem || message.subType == 0))
         menu->addAction(QStringLiteral("删除"), menu,
                         [remove = actions.remove, message] { remove(message); });
-    menu->addAction(QStringLiteral("消息详情"), menu, [owner, message] {
+    menu->addAction(QStringLiteral("消息详情"), menu, [&services, owner, message] {
         if (owner)
-            openMessageDetail(owner, message);
+            openMessageDetail(services, owner, message);
     });
     // Anchored a little above the pointer, like a text-selection toolbar.
     menu->popup(globalPosition - QPoint(0, 20 + menu->sizeHint().height()));

@@ -8,10 +8,12 @@
 
 class QWidget;
 
+namespace fenx {
+class Services;
+}
+
 namespace fenx::ui {
 
-// The analytics page of the chat screens: offline while the private key is used.
-QString chatPageName();
 
 // What a message's context menu can do besides copying.
 struct MessageMenuActions {
@@ -22,7 +24,7 @@ struct MessageMenuActions {
 
 // The context menu of a message, anchored a little above the pointer: "复制", "多选", "删除" (when a
 // delete action is given and the message may be deleted), "消息详情".
-void showMessageMenu(QWidget* parent, const Message& message, const QPoint& globalPosition,
+void showMessageMenu(Services& services, QWidget* parent, const Message& message, const QPoint& globalPosition,
                      MessageMenuActions actions);
 
 } // namespace fenx::ui

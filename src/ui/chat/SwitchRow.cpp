@@ -1,5 +1,7 @@
 #include "ui/chat/SwitchRow.h"
 
+#include "remote/Services.h"
+
 #include "account/UserBloc.h"
 #include "conversation/AiChatBloc.h"
 #include "platform/AppContext.h"
@@ -22,9 +24,9 @@ QString mark(bool on)
 
 } // namespace
 
-bool gpt4Available(const UserState& user)
+bool gpt4Available(const Services& services, const UserState& user)
 {
-    return user.performance && sEnableGPT4(user.performance->enableGPT4);
+    return user.performance && sEnableGPT4(services, user.performance->enableGPT4);
 }
 
 SwitchRow::SwitchRow(AiChatBloc& chat, UserBloc& user, bool phone, QWidget* parent)
@@ -67,15 +69,15 @@ QPushButton* SwitchRow::addButton()
 void SwitchRow::refresh()
 {
     const UserState& user = m_user.state();
-    const QString userId = AppContext::instance().currentUserId;
+    const QString userId = m_chat.services().currentUserId;
     m_context->setText(QStringLiteral("上下文") + mark(user.useContext));
     m_context->setVisible(!user.useApp);
     m_gpt4->setText(QStringLiteral("GPT4") + mark(user.useGPT4));
-    m_gpt4->setVisible(gpt4Available(user));
+    m_gpt4->setVisible(gpt4Available(m_chat.services(), user));
     m_net->setText(QStringLiteral("联网") + mark(user.useNet));
-    m_net->setVisible(funcEnable(funckeys::kEnableNet, userId, true) && !user.useApp);
+    m_net->setVisible(funcEnable(m_chat.services(), funckeys::kEnableNet, userId, true) && !user.useApp);
     m_app->setText(QStringLiteral("dudo") + mark(user.useApp));
-    m_app->setVisible(funcEnable(funckeys::kEnableAutoCode, userId, true, true) && !user.isVisitor());
+    m_app->setVisible(funcEnable(m_chat.services(), funckeys::kEnableAutoCode, userId, true, true) && !user.isVisitor());
 }
 
 QStringList SwitchRow::labels() const
@@ -102,14 +104,14 @@ void SwitchRow::pressContext()
 
 void SwitchRow::pressGpt4()
 {
-    if (AppContext::instance().gpt4Key.isEmpty()) {
-        notifyUser(Notifier::Kind::Warning, QStringLiteral("暂时无法启用GPT4, 请重启或等待能力开放!"));
+    if (m_chat.services().gpt4Key.isEmpty()) {
+        m_chat.services().notify(Notifier::Kind::Warning, QStringLiteral("暂时无法启用GPT4, 请重启或等待能力开放!"));
         return;
     }
     if (!m_user.state().useGPT4) {
-        const int fee = GlobalRemoteConfig::current()->gpt4Fee;
-        notifyUser(Notifier::Kind::Success,
-                   randomOneCopywritingMessage(
+        const int fee = m_chat.services().remote.current()->gpt4Fee;
+        m_chat.services().notify(Notifier::Kind::Success,
+                   m_chat.services().texts.randomOneCopywritingMessage(
                        QStringLiteral("kUseGPT4HintCKey"),
                        QStringLiteral("GPT4更聪明，但费用是GPT3.5的%1倍左右，默认关闭上下文，"
                                       "请谨慎使用！")
@@ -121,8 +123,8 @@ void SwitchRow::pressGpt4()
 void SwitchRow::pressNet()
 {
     if (!m_user.state().useNet)
-        notifyUser(Notifier::Kind::Success,
-                   randomOneCopywritingMessage(
+        m_chat.services().notify(Notifier::Kind::Success,
+                   m_chat.services().texts.randomOneCopywritingMessage(
                        QStringLiteral("kUseNetHintCKey"),
                        QStringLiteral("联网后, 将无法联系上下文, 请依照自己的需求进行调整！")));
     m_user.toggleUseNet();

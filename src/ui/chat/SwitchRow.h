@@ -11,10 +11,14 @@ class UserBloc;
 struct UserState;
 } // namespace fenx
 
+namespace fenx {
+class Services;
+}
+
 namespace fenx::ui {
 
 // Whether the service offers GPT-4 to this user.
-bool gpt4Available(const UserState& user);
+bool gpt4Available(const Services& services, const UserState& user);
 
 // The switches floating over the bottom of the conversation: context, GPT-4, web search and "dudo",
 // each shown only where it applies, with their toasts and exclusions.

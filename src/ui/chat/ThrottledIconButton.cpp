@@ -1,5 +1,7 @@
 #include "ui/chat/ThrottledIconButton.h"
 
+#include "remote/Services.h"
+
 #include "account/UserBloc.h"
 #include "platform/AppContext.h"
 #include "platform/Notifier.h"
@@ -43,7 +45,7 @@ bool ThrottledIconButton::isLoading() const
 
 void ThrottledIconButton::press()
 {
-    const qint64 now = AppContext::instance().platform.clock->nowMs();
+    const qint64 now = m_user.services().platform.clock->nowMs();
     if (m_acceptedAtMs >= 0 && now - m_acceptedAtMs < kQuietMs)
         return;
     m_acceptedAtMs = now;
@@ -68,9 +70,9 @@ QCoro::Task<> ThrottledIconButton::reload()
         co_return;
     stack->setCurrentWidget(m_button);
     if (reloaded)
-        notifyUser(Notifier::Kind::Success, QStringLiteral("更新成功!"));
+        m_user.services().notify(Notifier::Kind::Success, QStringLiteral("更新成功!"));
     else
-        notifyUser(Notifier::Kind::Error, QStringLiteral("更新失败，请稍后重试!"));
+        m_user.services().notify(Notifier::Kind::Error, QStringLiteral("更新失败，请稍后重试!"));
 }
 
 } // namespace fenx::ui

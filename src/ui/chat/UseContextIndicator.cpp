@@ -1,5 +1,7 @@
 #include "ui/chat/UseContextIndicator.h"
 
+#include "remote/Services.h"
+
 #include "account/UserBloc.h"
 #include "conversation/AiChatBloc.h"
 #include "platform/AppContext.h"
@@ -38,11 +40,11 @@ UseContextIndicator::UseContextIndicator(AiChatBloc& chat, UserBloc& user, QWidg
     refresh();
 }
 
-QString UseContextIndicator::textFor(const AiChatState& chat, const UserState& user)
+QString UseContextIndicator::textFor(const Services& services, const AiChatState& chat, const UserState& user)
 {
     QString mode;
     if (user.useApp &&
-        funcEnable(funckeys::kEnableAutoCode, AppContext::instance().currentUserId, true, true))
+        funcEnable(services, funckeys::kEnableAutoCode, services.currentUserId, true, true))
         mode = QStringLiteral("dudo");
     else if (user.useContext) {
         const QList<Message>& messages = chat.messages.messages();
@@ -53,7 +55,7 @@ QString UseContextIndicator::textFor(const AiChatState& chat, const UserState& u
     } else
         mode = QStringLiteral("上下文 ✘");
     const QString model =
-        user.useGPT4 && gpt4Available(user) ? QStringLiteral("GPT4") : QStringLiteral("GPT3.5");
+        user.useGPT4 && gpt4Available(services, user) ? QStringLiteral("GPT4") : QStringLiteral("GPT3.5");
     return mode + QStringLiteral(" | ") + model;
 }
 
@@ -71,7 +73,7 @@ QColor UseContextIndicator::colorFor(const UserState& user)
 void UseContextIndicator::refresh()
 {
     const UserState& user = m_user.state();
-    setText(textFor(m_chat.state(), user));
+    setText(textFor(m_chat.services(), m_chat.state(), user));
     setStyleSheet(QStringLiteral("color: %1;").arg(colorFor(user).name()));
 }
 

@@ -9,6 +9,10 @@ struct AiChatState;
 struct UserState;
 } // namespace fenx
 
+namespace fenx {
+class Services;
+}
+
 namespace fenx::ui {
 
 // What the next question is sent with: "dudo" or the context and how many entries of it, and the model.
@@ -18,7 +22,7 @@ public:
     UseContextIndicator(AiChatBloc& chat, UserBloc& user, QWidget* parent = nullptr);
 
     // The text and colour for a conversation and the user's switches.
-    static QString textFor(const AiChatState& chat, const UserState& user);
+    static QString textFor(const Services& services, const AiChatState& chat, const UserState& user);
     static QColor colorFor(const UserState& user);
 
 private:

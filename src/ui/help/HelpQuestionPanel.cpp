@@ -13,21 +13,21 @@ namespace fenx::ui {
 
 namespace {
 
-QList<QAData> entriesOfKind(const QString& kind, bool isPrompt)
+QList<QAData> entriesOfKind(const SystemMessageTable& texts, const QString& kind, bool isPrompt)
 {
     QList<QAData> entries;
-    for (const SystemMessage& message : getValidSystemMessage(kind))
+    for (const SystemMessage& message : texts.getValidSystemMessage(kind))
         entries.append(QAData{message.question, message.answer, isPrompt});
     return entries;
 }
 
 } // namespace
 
-HelpQuestionPanel::HelpQuestionPanel(OnSelect onSelect, QWidget* parent)
+HelpQuestionPanel::HelpQuestionPanel(const SystemMessageTable& texts, OnSelect onSelect, QWidget* parent)
     : QWidget(parent)
     , m_onSelect(std::move(onSelect))
-    , m_prompts(entriesOfKind(QStringLiteral("prompt"), true))
-    , m_questions(entriesOfKind(QStringLiteral("question"), false))
+    , m_prompts(entriesOfKind(texts, QStringLiteral("prompt"), true))
+    , m_questions(entriesOfKind(texts, QStringLiteral("question"), false))
     , m_tabs(new QTabBar(this))
     , m_promptList(makeList(m_prompts))
     , m_questionList(makeList(m_questions))

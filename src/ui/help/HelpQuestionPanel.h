@@ -1,5 +1,7 @@
 #pragma once
 
+#include "texts/SystemMessageTable.h"
+
 #include "chat/QAData.h"
 
 #include <QWidget>
@@ -17,7 +19,8 @@ class HelpQuestionPanel final : public QWidget {
 public:
     using OnSelect = std::function<void(const QAData&)>;
 
-    explicit HelpQuestionPanel(OnSelect onSelect = {}, QWidget* parent = nullptr);
+    // The prompt and question entries valid now, from texts.
+    explicit HelpQuestionPanel(const SystemMessageTable& texts, OnSelect onSelect = {}, QWidget* parent = nullptr);
 
     QTabBar* tabs() const { return m_tabs; }
     QListWidget* list(int tab) const;

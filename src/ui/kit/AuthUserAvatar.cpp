@@ -1,6 +1,7 @@
 #include "ui/kit/AuthUserAvatar.h"
 
 #include "account/UserBloc.h"
+#include "remote/Services.h"
 #include "ui/kit/CircleImage.h"
 #include "ui/kit/FirstCharHead.h"
 #include "ui/kit/ImageSource.h"
@@ -22,7 +23,7 @@ QString avatarSource(const UserState& state)
 
 AuthUserAvatar::AuthUserAvatar(UserBloc& user, int size, QWidget* parent)
     : QWidget(parent)
-    , m_image(new CircleImage(QString(), size, 1, this))
+    , m_image(new CircleImage(&user.services().network, QString(), size, 1, this))
     , m_head(new FirstCharHead(QString(), size, this))
 {
     setFixedSize(size, size);
@@ -52,16 +53,16 @@ void AuthUserAvatar::show(const UserState& state)
     }
 }
 
-QCoro::Task<QImage> loadUserAvatar(UserState state, int size)
+QCoro::Task<QImage> loadUserAvatar(QNetworkAccessManager* network, UserState state, int size)
 {
     const QString source = avatarSource(state);
     if (source.isEmpty()) {
         FirstCharHead head(state.performance->username, size);
         co_return head.grab().toImage();
     }
-    QImage image = co_await loadImage(source);
+    QImage image = co_await loadImage(network, source);
     if (image.isNull())
-        image = co_await loadImage(kDefaultAvatar);
+        image = co_await loadImage(network, kDefaultAvatar);
     co_return image;
 }
 

@@ -4,6 +4,8 @@
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
+class QNetworkAccessManager;
+
 namespace fenx {
 class UserBloc;
 struct UserState;
@@ -32,6 +34,6 @@ private:
 QString avatarSource(const UserState& state);
 
 // The same picture as an image (the first-character badge drawn at size), for views that paint it.
-QCoro::Task<QImage> loadUserAvatar(UserState state, int size);
+QCoro::Task<QImage> loadUserAvatar(QNetworkAccessManager* network, UserState state, int size);
 
 } // namespace fenx::ui

@@ -9,9 +9,11 @@
 
 namespace fenx::ui {
 
-CircleImage::CircleImage(const QString& image, int size, int border, QWidget* parent)
+CircleImage::CircleImage(QNetworkAccessManager* network, const QString& image, int size, int border,
+                         QWidget* parent)
     : QWidget(parent)
     , m_border(border)
+    , m_network(network)
 {
     setFixedSize(size, size);
     auto* shadow = new QGraphicsDropShadowEffect(this);
@@ -27,7 +29,7 @@ void CircleImage::setImage(const QString& image)
     m_source = image;
     QPointer<CircleImage> self(this);
     // A newer source wins over a slower download of an older one.
-    loadImage(image).then([self, image](const QImage& loaded) {
+    loadImage(m_network, image).then([self, image](const QImage& loaded) {
         if (self && self->m_source == image)
             self->setLoadedImage(loaded);
     });

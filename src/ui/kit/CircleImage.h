@@ -4,6 +4,8 @@
 #include <QString>
 #include <QWidget>
 
+class QNetworkAccessManager;
+
 namespace fenx::ui {
 
 // A round picture on a white disc with a soft shadow: the picture is inset by the rim width on every side,
@@ -12,7 +14,8 @@ class CircleImage final : public QWidget {
     Q_OBJECT
 public:
     // image: an asset ("assets/..."), a network address or a file path.
-    CircleImage(const QString& image, int size, int border, QWidget* parent = nullptr);
+    // Pictures named by an address are downloaded through network.
+    CircleImage(QNetworkAccessManager* network, const QString& image, int size, int border, QWidget* parent = nullptr);
 
     void setImage(const QString& image);
     // Shows a picture that is already loaded.
@@ -28,6 +31,7 @@ protected:
 private:
     QString m_source;
     int m_border;
+    QNetworkAccessManager* m_network;
     QImage m_image;
 };
 

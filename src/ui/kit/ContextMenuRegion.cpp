@@ -1,6 +1,5 @@
 #include "ui/kit/ContextMenuRegion.h"
 
-#include "platform/AppContext.h"
 #include "ui/kit/ContextMenuController.h"
 
 #include <QMouseEvent>
@@ -14,16 +13,13 @@ namespace {
 // How far a finger may wander before a press stops being a long press.
 constexpr int kTouchSlop = 18;
 
-bool longPressOpensMenu()
-{
-    return isPhone(AppContext::instance().platform.os);
-}
 
 } // namespace
 
-ContextMenuRegion::ContextMenuRegion(MenuBuilder contextMenuBuilder, QWidget* child, QWidget* parent)
+ContextMenuRegion::ContextMenuRegion(MenuBuilder contextMenuBuilder, QWidget* child, bool phone, QWidget* parent)
     : QWidget(parent)
     , m_contextMenuBuilder(std::move(contextMenuBuilder))
+    , m_phone(phone)
     , m_child(child)
     , m_longPress(new QTimer(this))
 {
@@ -62,7 +58,7 @@ void ContextMenuRegion::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
         m_longPressFired = false;
-        if (longPressOpensMenu()) {
+        if (m_phone) {
             m_longPressPosition = event->globalPosition().toPoint();
             m_longPress->start();
         }

@@ -20,7 +20,8 @@ public:
     // How long a press must be held to count as a long press.
     static constexpr int kLongPressMs = 500;
 
-    ContextMenuRegion(MenuBuilder contextMenuBuilder, QWidget* child, QWidget* parent = nullptr);
+    // On phones a long press opens the menu too.
+    ContextMenuRegion(MenuBuilder contextMenuBuilder, QWidget* child, bool phone, QWidget* parent);
     ~ContextMenuRegion() override;
 
     QWidget* child() const { return m_child; }
@@ -37,6 +38,7 @@ private:
     void longPressRecognised();
 
     MenuBuilder m_contextMenuBuilder;
+    bool m_phone;
     QWidget* m_child;
     QTimer* m_longPress;
     std::optional<QPoint> m_longPressPosition;

@@ -8,8 +8,8 @@
 
 namespace fenx::ui {
 
-CustomAppBar::CustomAppBar(const QString& title, QWidget* parent)
-    : DragSurface(parent)
+CustomAppBar::CustomAppBar(std::shared_ptr<WindowManager> windowManager, const QString& title, QWidget* parent)
+    : DragSurface(std::move(windowManager), parent)
     , m_back(new QToolButton(this))
     , m_title(new QLabel(title, this))
     , m_layout(new QHBoxLayout(this))

@@ -13,7 +13,7 @@ namespace fenx::ui {
 class CustomAppBar final : public DragSurface {
     Q_OBJECT
 public:
-    explicit CustomAppBar(const QString& title, QWidget* parent = nullptr);
+    CustomAppBar(std::shared_ptr<WindowManager> windowManager, const QString& title, QWidget* parent = nullptr);
 
     void addAction(QWidget* action);
     QToolButton* backButton() const { return m_back; }

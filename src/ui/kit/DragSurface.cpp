@@ -1,21 +1,19 @@
 #include "ui/kit/DragSurface.h"
 
-#include "platform/AppContext.h"
-
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace fenx::ui {
 
-DragSurface::DragSurface(QWidget* parent)
+DragSurface::DragSurface(std::shared_ptr<WindowManager> windowManager, QWidget* parent)
     : QWidget(parent)
+    , m_windowManager(std::move(windowManager))
 {}
 
 void DragSurface::mousePressEvent(QMouseEvent* event)
 {
-    const auto& windowManager = AppContext::instance().platform.windowManager;
-    if (event->button() == Qt::LeftButton && windowManager) {
-        windowManager->startDragging();
+    if (event->button() == Qt::LeftButton && m_windowManager) {
+        m_windowManager->startDragging();
         event->accept();
         return;
     }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/HostServices.h"
+
 #include <QWidget>
+#include <memory>
 
 namespace fenx::ui {
 
@@ -8,11 +11,17 @@ namespace fenx::ui {
 class DragSurface : public QWidget {
     Q_OBJECT
 public:
-    explicit DragSurface(QWidget* parent = nullptr);
+    // Without a window manager (phones) the surface does not move anything.
+    explicit DragSurface(std::shared_ptr<WindowManager> windowManager, QWidget* parent = nullptr);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+
+    const std::shared_ptr<WindowManager>& windowManager() const { return m_windowManager; }
+
+private:
+    std::shared_ptr<WindowManager> m_windowManager;
 };
 
 } // namespace fenx::ui

@@ -1,6 +1,5 @@
 #include "ui/kit/MessageInputDialog.h"
 
-#include "platform/AppContext.h"
 #include "ui/kit/AsyncButton.h"
 #include "ui/kit/DialogSupport.h"
 #include "ui/kit/Theme.h"
@@ -40,7 +39,7 @@ MessageInputDialog::OnSave MessageInputDialog::immediate(std::function<void(QWid
 MessageInputDialog::MessageInputDialog(const Options& options, QWidget* parent)
     : QWidget(parent)
 {
-    if (!isPhone(AppContext::instance().platform.os))
+    if (!options.phone)
         setFixedWidth(kDesktopWidth);
 
     auto* layout = new QVBoxLayout(this);

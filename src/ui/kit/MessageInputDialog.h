@@ -25,6 +25,8 @@ public:
         QString initialText;
         QString hintText;
         OnSave onSave;
+        // The phone layout.
+        bool phone = false;
     };
 
     // Wraps a callback that finishes at once.

@@ -1,6 +1,5 @@
 #include "ui/kit/MessagePanel.h"
 
-#include "platform/AppContext.h"
 #include "ui/kit/DialogSupport.h"
 #include "ui/kit/ElidedLabel.h"
 #include "ui/kit/Icons.h"
@@ -89,7 +88,7 @@ QFont pixelFont(const QFont& base, int pixels, bool bold)
 MessagePanel::MessagePanel(const Options& options, QWidget* parent)
     : QWidget(parent)
 {
-    const bool phone = isPhone(AppContext::instance().platform.os);
+    const bool phone = options.phone;
     if (!phone)
         setFixedWidth(kDesktopWidth);
 
@@ -101,7 +100,7 @@ MessagePanel::MessagePanel(const Options& options, QWidget* parent)
     if (options.isImage) {
         auto* picture = new FittedImage(this);
         QPointer<FittedImage> target(picture);
-        loadImage(options.message).then([target](const QImage& image) {
+        loadImage(options.network, options.message).then([target](const QImage& image) {
             if (target)
                 target->setImage(image);
         });

@@ -6,6 +6,8 @@
 
 class QPushButton;
 
+class QNetworkAccessManager;
+
 namespace fenx::ui {
 
 // The confirmation panel the screens show inside a plain dialog: a warning icon with a title, a text,
@@ -24,6 +26,10 @@ public:
         QString otherText;
         AsyncButton::Task otherTask;
         bool isImage = false;
+        // The phone layout: full width at the bottom.
+        bool phone = false;
+        // Where a picture named by an address is downloaded from; none loads no such picture.
+        QNetworkAccessManager* network = nullptr;
     };
 
     explicit MessagePanel(const Options& options, QWidget* parent = nullptr);

@@ -1,6 +1,5 @@
 #include "ui/kit/WindowButtons.h"
 
-#include "platform/AppContext.h"
 #include "ui/kit/Icons.h"
 
 #include <QEvent>
@@ -14,11 +13,6 @@ namespace {
 constexpr int kButtonSize = 30;
 constexpr int kIconSize = 18;
 const QColor kIconColor(0x55, 0x58, 0x5F);
-
-WindowManager* windowManager()
-{
-    return AppContext::instance().platform.windowManager.get();
-}
 
 QToolButton* windowButton(const QString& iconName, const QString& hover, QWidget* parent)
 {
@@ -37,8 +31,9 @@ QToolButton* windowButton(const QString& iconName, const QString& hover, QWidget
 
 } // namespace
 
-WindowButtons::WindowButtons(QWidget* parent)
+WindowButtons::WindowButtons(std::shared_ptr<WindowManager> manager, QWidget* parent)
     : QWidget(parent)
+    , m_windowManager(std::move(manager))
     , m_minimize(windowButton(QStringLiteral("minimize"), QStringLiteral("rgba(0, 0, 0, 20)"), this))
     , m_maximize(windowButton(QStringLiteral("maximize"), QStringLiteral("rgba(0, 0, 0, 20)"), this))
     , m_close(windowButton(QStringLiteral("close"), QStringLiteral("rgba(224, 60, 49, 60)"), this))
@@ -71,7 +66,7 @@ WindowButtons::WindowButtons(QWidget* parent)
             manager->maximize();
         refresh();
     });
-    connect(m_close, &QToolButton::clicked, this, [] {
+    connect(m_close, &QToolButton::clicked, this, [this] {
         if (WindowManager* manager = windowManager())
             manager->close();
     });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/HostServices.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -12,7 +14,7 @@ namespace fenx::ui {
 class WindowButtons final : public QWidget {
     Q_OBJECT
 public:
-    explicit WindowButtons(QWidget* parent = nullptr);
+    explicit WindowButtons(std::shared_ptr<WindowManager> windowManager, QWidget* parent = nullptr);
 
     QToolButton* minimizeButton() const { return m_minimize; }
     QToolButton* maximizeButton() const { return m_maximize; }
@@ -26,6 +28,9 @@ protected:
 
 private:
     void refresh();
+    WindowManager* windowManager() const { return m_windowManager.get(); }
+
+    std::shared_ptr<WindowManager> m_windowManager;
 
     QToolButton* m_minimize;
     QToolButton* m_maximize;

@@ -1,6 +1,6 @@
 #include "ui/picture/ChatPaintPage.h"
 
-#include "platform/AppContext.h"
+#include "remote/Services.h"
 #include "ui/kit/CustomAppBar.h"
 #include "ui/kit/Theme.h"
 #include "ui/picture/PicturePreview.h"
@@ -20,9 +20,9 @@ namespace {
 
 const QColor kBlueAccent = QColor(0x44, 0x8A, 0xFF);
 
-QString shareFileName()
+QString shareFileName(qint64 nowMs)
 {
-    return QStringLiteral("fenx_share_%1.png").arg(AppContext::instance().platform.clock->nowMs());
+    return QStringLiteral("fenx_share_%1.png").arg(nowMs);
 }
 
 bool writeFile(const QString& path, const QByteArray& data)
@@ -33,14 +33,17 @@ bool writeFile(const QString& path, const QByteArray& data)
 
 } // namespace
 
-ChatPaintPage::ChatPaintPage(QImage image, std::shared_ptr<GallerySaver> gallery, QWidget* parent)
+ChatPaintPage::ChatPaintPage(Services& services, QImage image, std::shared_ptr<GallerySaver> gallery,
+                             QWidget* parent)
     : QWidget(parent)
     , m_image(std::move(image))
     , m_gallery(std::move(gallery))
+    , m_services(services)
+    , m_pageViews(services.logging, kPageName)
 {
     setAutoFillBackground(true);
 
-    auto* bar = new CustomAppBar(QStringLiteral("图片预览"), this);
+    auto* bar = new CustomAppBar(services.platform.windowManager, QStringLiteral("图片预览"), this);
     auto* saveButton = new QPushButton(QStringLiteral("保存图片"), bar);
     saveButton->setObjectName(QStringLiteral("saveImage"));
     saveButton->setFlat(true);
@@ -89,7 +92,7 @@ void ChatPaintPage::save()
     buffer.open(QIODevice::WriteOnly);
     if (!m_image.save(&buffer, "PNG") || png.isEmpty())
         return;
-    if (isPhone(AppContext::instance().platform.os))
+    if (isPhone(m_services.platform.os))
         saveToGallery(png);
     else
         saveToFolder(png);
@@ -97,31 +100,31 @@ void ChatPaintPage::save()
 
 void ChatPaintPage::saveToFolder(const QByteArray& png)
 {
-    const auto& picker = AppContext::instance().platform.filePicker;
+    const auto& picker = m_services.platform.filePicker;
     const std::optional<QString> folder =
         picker ? picker->pickFolder(QStringLiteral("保存图片")) : std::nullopt;
     if (!folder || folder->isEmpty())
         return;
-    if (writeFile(QDir(*folder).filePath(shareFileName()), png))
-        notifyUser(Notifier::Kind::Success, QStringLiteral("保存成功"));
+    if (writeFile(QDir(*folder).filePath(shareFileName(m_services.nowMs())), png))
+        m_services.notify(Notifier::Kind::Success, QStringLiteral("保存成功"));
     else
-        notifyUser(Notifier::Kind::Error, QStringLiteral("保存失败"));
+        m_services.notify(Notifier::Kind::Error, QStringLiteral("保存失败"));
 }
 
 void ChatPaintPage::saveToGallery(const QByteArray& png)
 {
-    const auto& paths = AppContext::instance().platform.paths;
-    const QString path = paths ? QDir(paths->applicationSupportDir()).filePath(shareFileName()) : QString();
+    const auto& paths = m_services.platform.paths;
+    const QString path = paths ? QDir(paths->applicationSupportDir()).filePath(shareFileName(m_services.nowMs())) : QString();
     if (path.isEmpty() || !writeFile(path, png)) {
-        notifyUser(Notifier::Kind::Error, QStringLiteral("保存失败"));
+        m_services.notify(Notifier::Kind::Error, QStringLiteral("保存失败"));
         return;
     }
     if (m_gallery && m_gallery->save(path)) {
         QFile::remove(path);
-        notifyUser(Notifier::Kind::Success, QStringLiteral("保存成功"));
-        LoggingUploader::onEvent(QStringLiteral("save_image"), kPageName);
+        m_services.notify(Notifier::Kind::Success, QStringLiteral("保存成功"));
+        m_services.logging.onEvent(QStringLiteral("save_image"), kPageName);
     } else {
-        notifyUser(Notifier::Kind::Error, QStringLiteral("保存失败"));
+        m_services.notify(Notifier::Kind::Error, QStringLiteral("保存失败"));
     }
 }
 

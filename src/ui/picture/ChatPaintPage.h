@@ -7,6 +7,10 @@
 #include <QWidget>
 #include <memory>
 
+namespace fenx {
+class Services;
+}
+
 namespace fenx::ui {
 
 // The preview of a chat picture with "保存图片": on desktop into a folder the user picks, on phones into
@@ -17,7 +21,7 @@ public:
     static inline const QString kPageName = QStringLiteral("create_share_image");
 
     // The gallery saver serves phones.
-    explicit ChatPaintPage(QImage image,
+    ChatPaintPage(Services& services, QImage image,
                            std::shared_ptr<GallerySaver> gallery = std::make_shared<NoGallerySaver>(),
                            QWidget* parent = nullptr);
 
@@ -38,7 +42,8 @@ private:
     QImage m_image;
     std::shared_ptr<GallerySaver> m_gallery;
     QWidget* m_preview;
-    UmengMixin m_pageViews{kPageName};
+    Services& m_services;
+    UmengMixin m_pageViews;
 };
 
 } // namespace fenx::ui

@@ -1,20 +1,19 @@
 #include "ui/picture/ChatPictures.h"
 
-#include "platform/AppContext.h"
-#include "remote/GlobalRemoteConfig.h"
+#include "remote/Services.h"
 #include "ui/picture/QrCodeImage.h"
 
 namespace fenx::ui {
 
-ChatPictures ChatPictures::load(const QString& avatar)
+ChatPictures ChatPictures::load(const QString& downloadAddress, const QString& avatar)
 {
-    return ChatPictures{QImage(kLogoAsset), qrCodeImage(downloadAddress()), loadAvatar(avatar)};
+    return ChatPictures{QImage(kLogoAsset), qrCodeImage(downloadAddress), loadAvatar(avatar)};
 }
 
-QString downloadAddress()
+QString downloadAddress(const Services& services)
 {
-    const QString remote = GlobalRemoteConfig::current()->officialWebsite;
-    return remote.isEmpty() ? AppContext::instance().settings.officialWebsite() : remote;
+    const QString remote = services.remote.current()->officialWebsite;
+    return remote.isEmpty() ? services.settings.officialWebsite() : remote;
 }
 
 QImage loadAvatar(const QString& avatar)

@@ -26,16 +26,10 @@ qreal imageScale(qreal width, qreal height, qreal ratio)
 
 } // namespace
 
-QImage createImage(const QList<Message>& messages, qreal logicalWidth, qreal screenHeight,
-                   qreal devicePixelRatio, const QString& avatar)
-{
-    return createImage(messages, logicalWidth, screenHeight, devicePixelRatio, ChatPictures::load(avatar));
-}
-
 QImage createDeskImage(const QList<Message>& messages, qreal screenHeight, qreal devicePixelRatio,
-                       const QString& avatar)
+                       const ChatPictures& pictures)
 {
-    return createImage(messages, kDesktopImageWidth, screenHeight, devicePixelRatio, avatar);
+    return createImage(messages, kDesktopImageWidth, screenHeight, devicePixelRatio, pictures);
 }
 
 QImage createImage(const QList<Message>& messages, qreal logicalWidth, qreal screenHeight,

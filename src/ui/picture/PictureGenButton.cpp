@@ -1,5 +1,7 @@
 #include "ui/picture/PictureGenButton.h"
 
+#include "remote/Services.h"
+
 #include "account/UserBloc.h"
 #include "conversation/AiChatBloc.h"
 #include "remote/LoggingUploader.h"
@@ -47,11 +49,12 @@ PictureGenButton::PictureGenButton(AiChatBloc& chat, const UserBloc& user, Navig
 void PictureGenButton::generate()
 {
     const QList<Message> messages = m_messages ? *m_messages : m_chat.state().selectMessages();
-    LoggingUploader::onEvent(QStringLiteral("create_image"), ChatPaintPage::kPageName);
+    m_chat.services().logging.onEvent(QStringLiteral("create_image"), ChatPaintPage::kPageName);
     // The picture is as wide as the application's window, for that window's height and pixel ratio.
     const QWidget* screen = window();
     const QImage image =
-        createImage(messages, screen->width(), screen->height(), devicePixelRatioF(), m_user.avatar());
+        createImage(messages, screen->width(), screen->height(), devicePixelRatioF(),
+                    ChatPictures::load(downloadAddress(m_chat.services()), m_user.avatar()));
     openChatPicture(image, m_chat, m_navigator);
 }
 
@@ -59,7 +62,7 @@ void openChatPicture(const QImage& image, AiChatBloc& chat, Navigator& navigator
 {
     if (image.isNull())
         return;
-    auto* page = new ChatPaintPage(image);
+    auto* page = new ChatPaintPage(chat.services(), image);
     AiChatBloc* bloc = &chat;
     QObject::connect(page, &QObject::destroyed, bloc, [bloc] { bloc->cancelSelect(); });
     navigator.push(Right2LeftRouter(page));

@@ -1,6 +1,8 @@
 #include "ui/settings/KeySettingModalPopup.h"
 
-#include "platform/AppContext.h"
+#include "account/UserBloc.h"
+
+#include "remote/Services.h"
 #include "ui/settings/KeySettingPanel.h"
 
 #include <QEvent>
@@ -18,8 +20,9 @@ namespace {
 // never reaches the cover below.
 class Sheet final : public QWidget {
 public:
-    explicit Sheet(QWidget* parent)
+    Sheet(const Platform& platform, QWidget* parent)
         : QWidget(parent)
+        , m_windowManager(isPhone(platform.os) ? nullptr : platform.windowManager)
     {}
 
 protected:
@@ -41,19 +44,20 @@ protected:
     }
     void mousePressEvent(QMouseEvent* event) override
     {
-        const auto& windowManager = AppContext::instance().platform.windowManager;
-        if (event->button() == Qt::LeftButton && windowManager &&
-            !isPhone(AppContext::instance().platform.os))
-            windowManager->startDragging();
+        if (event->button() == Qt::LeftButton && m_windowManager)
+            m_windowManager->startDragging();
         event->accept();
     }
+
+private:
+    std::shared_ptr<WindowManager> m_windowManager;
 };
 
 } // namespace
 
 KeySettingModalPopup::KeySettingModalPopup(UserBloc& user, AiChatBloc& chat)
 {
-    auto* sheetView = new Sheet(this);
+    auto* sheetView = new Sheet(user.services().platform, this);
     setSheet(sheetView);
     m_panel = new KeySettingPanel(user, chat, true, sheetView);
     auto* layout = new QVBoxLayout(sheetView);

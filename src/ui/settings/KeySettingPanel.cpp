@@ -1,5 +1,7 @@
 #include "ui/settings/KeySettingPanel.h"
 
+#include "remote/Services.h"
+
 #include "account/UserBloc.h"
 #include "conversation/AiChatBloc.h"
 #include "platform/AppContext.h"
@@ -38,6 +40,7 @@ KeySettingPanel::KeySettingPanel(UserBloc& user, AiChatBloc& chat, bool showTitl
     : QWidget(parent)
     , m_user(user)
     , m_chat(chat)
+    , m_pageViews(chat.services().logging, kPageName)
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -106,7 +109,7 @@ void KeySettingPanel::confirm()
 {
     const QString key = m_input->text();
     if (key.isEmpty()) {
-        notifyUser(Notifier::Kind::Warning, QStringLiteral("API key 不可为空!"));
+        m_chat.services().notify(Notifier::Kind::Warning, QStringLiteral("API key 不可为空!"));
         return;
     }
     // Not awaited: the panel follows the check through the user state.
@@ -127,10 +130,10 @@ void KeySettingPanel::keyAccepted()
     if (!isVisible())
         return;
     m_chat.onsetKeySuccess();
-    notifyUser(Notifier::Kind::Success, QStringLiteral("API 密钥设置成功!"));
-    LoggingUploader::onEvent(umeng::kSetKey, umeng::kSetKeyPage);
+    m_chat.services().notify(Notifier::Kind::Success, QStringLiteral("API 密钥设置成功!"));
+    m_chat.services().logging.onEvent(umeng::kSetKey, umeng::kSetKeyPage);
     // Last: the route may take the panel with it.
-    if (isPhone(AppContext::instance().platform.os))
+    if (isPhone(m_chat.services().platform.os))
         emit closeRequested();
 }
 

@@ -58,7 +58,7 @@ private:
     QToolButton* m_eye;
     QLabel* m_error;
     QPushButton* m_confirm;
-    UmengMixin m_pageViews{kPageName};
+    UmengMixin m_pageViews;
 };
 
 } // namespace fenx::ui

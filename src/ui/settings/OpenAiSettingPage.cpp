@@ -1,5 +1,7 @@
 #include "ui/settings/OpenAiSettingPage.h"
 
+#include "conversation/AiChatBloc.h"
+#include "remote/Services.h"
 #include "ui/kit/Routes.h"
 #include "ui/settings/OpenAiSettingPanel.h"
 #include "ui/settings/SettingsParts.h"
@@ -9,8 +11,9 @@ namespace fenx::ui {
 OpenAiSettingPage::OpenAiSettingPage(AiChatBloc& chat, QWidget* parent)
     : QWidget(parent)
     , m_panel(new OpenAiSettingPanel(chat))
+    , m_pageViews(chat.services().logging, QStringLiteral("set_key"))
 {
-    layOutPhonePage(this, QStringLiteral("对话参数配置"), m_panel);
+    layOutPhonePage(chat.services().platform, this, QStringLiteral("对话参数配置"), m_panel);
     connect(m_panel, &OpenAiSettingPanel::closeRequested, this, [this] {
         if (Navigator* navigator = Navigator::of(this))
             navigator->pop();

@@ -25,7 +25,7 @@ protected:
 
 private:
     OpenAiSettingPanel* m_panel;
-    UmengMixin m_pageViews{QStringLiteral("set_key")};
+    UmengMixin m_pageViews;
 };
 
 } // namespace fenx::ui

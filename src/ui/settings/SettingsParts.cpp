@@ -37,7 +37,7 @@ protected:
 
 } // namespace
 
-void layOutPhonePage(QWidget* page, const QString& title, QWidget* content)
+void layOutPhonePage(const Platform& platform, QWidget* page, const QString& title, QWidget* content)
 {
     QPalette palette = page->palette();
     palette.setColor(QPalette::Window, Qt::white);
@@ -46,7 +46,7 @@ void layOutPhonePage(QWidget* page, const QString& title, QWidget* content)
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(new CustomAppBar(title, page));
+    column->addWidget(new CustomAppBar(platform.windowManager, title, page));
     column->addWidget(new Hairline(page));
     column->addWidget(content, 1);
 }

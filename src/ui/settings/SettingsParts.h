@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Platform.h"
+
 #include <QString>
 
 class QFrame;
@@ -17,7 +19,7 @@ QLabel* panelHeading(const QString& text, QWidget* parent);
 QFrame* panelDivider(QWidget* parent);
 // Lays out a phone settings page: white, the app bar with title, a hairline one physical pixel thick, then
 // content filling the rest.
-void layOutPhonePage(QWidget* page, const QString& title, QWidget* content);
+void layOutPhonePage(const Platform& platform, QWidget* page, const QString& title, QWidget* content);
 // A stadium-shaped button in the primary colour with a white label, 40 high.
 QPushButton* primaryStadiumButton(const QString& text, QWidget* parent);
 

@@ -1,7 +1,7 @@
 #include "ui/shell/ClearButton.h"
 
 #include "conversation/AiChatBloc.h"
-#include "platform/AppContext.h"
+#include "remote/Services.h"
 #include "platform/Notifier.h"
 #include "remote/AnalyticsNames.h"
 #include "remote/LoggingUploader.h"
@@ -40,20 +40,22 @@ void ClearButton::showDeleteDialog(QWidget* context, AiChatBloc& chat, std::func
 {
     const QList<Message>& messages = chat.state().messages.messages();
     if (!messages.isEmpty() && messages.last().isBusy()) {
-        notifyUser(Notifier::Kind::Warning, QStringLiteral("当前有未完成的对话，请先停止发送或等待！"));
+        chat.services().notify(Notifier::Kind::Warning, QStringLiteral("当前有未完成的对话，请先停止发送或等待！"));
         return;
     }
     QPointer<AiChatBloc> bloc(&chat);
     MessagePanel::Options options;
+    options.phone = isPhone(chat.services().platform.os);
     options.title = QStringLiteral("清空提示");
-    options.message = randomOneCopywritingMessage(
+    options.message = chat.services().texts.randomOneCopywritingMessage(
         QStringLiteral("kClearHintCKey"), QStringLiteral("即将清除当前对话记录，是否保存对话到本地？"));
     options.confirmText = QStringLiteral("清空");
     options.onConfirm = [bloc](QWidget* panel) -> QCoro::Task<> {
-        if (bloc)
+        if (bloc) {
             bloc->clear();
+            bloc->services().logging.onEvent(umeng::kClean, umeng::chatPageName(bloc->services()));
+        }
         closeDialogOf(panel, true);
-        LoggingUploader::onEvent(umeng::kClean, chatPageName());
         co_return;
     };
     options.otherText = QStringLiteral("保存");

@@ -44,9 +44,9 @@ QPushButton* textButton(QWidget* parent)
 
 } // namespace
 
-DeskActions::DeskActions(Services services, QWidget* parent)
+DeskActions::DeskActions(Holders holders, QWidget* parent)
     : QWidget(parent)
-    , m_services(std::move(services))
+    , m_holders(std::move(holders))
     , m_modes(new QStackedLayout(this))
 {
     auto* icons = new QWidget(this);
@@ -76,22 +76,22 @@ DeskActions::DeskActions(Services services, QWidget* parent)
     m_modes->addWidget(selecting);
 
     connect(m_clear, &QToolButton::clicked, this,
-            [this] { ClearButton::showDeleteDialog(this, m_services.chat, m_services.saveConversation); });
+            [this] { ClearButton::showDeleteDialog(this, m_holders.chat, m_holders.saveConversation); });
     connect(m_help, &QToolButton::clicked, this, [this] {
-        if (m_services.openHelp)
-            m_services.openHelp();
+        if (m_holders.openHelp)
+            m_holders.openHelp();
     });
     connect(m_share, &QToolButton::clicked, this,
-            [this] { m_services.logic.shareSaveMessage(m_services.chat.state().messages.messages()); });
+            [this] { m_holders.logic.shareSaveMessage(m_holders.chat.state().messages.messages()); });
     connect(m_save, &QToolButton::clicked, this, [this] {
-        if (m_services.saveConversation)
-            m_services.saveConversation();
+        if (m_holders.saveConversation)
+            m_holders.saveConversation();
     });
-    connect(m_cancelSelect, &QPushButton::clicked, this, [this] { m_services.chat.cancelSelect(); });
+    connect(m_cancelSelect, &QPushButton::clicked, this, [this] { m_holders.chat.cancelSelect(); });
     connect(m_picture, &QPushButton::clicked, this, &DeskActions::generatePicture);
 
-    m_services.chat.listen(this, [this](const AiChatState& state) { showState(state); });
-    showState(m_services.chat.state());
+    m_holders.chat.listen(this, [this](const AiChatState& state) { showState(state); });
+    showState(m_holders.chat.state());
 }
 
 void DeskActions::showState(const AiChatState& state)
@@ -109,7 +109,7 @@ void DeskActions::showState(const AiChatState& state)
 
 void DeskActions::generatePicture()
 {
-    const AiChatState& state = m_services.chat.state();
+    const AiChatState& state = m_holders.chat.state();
     if (state.selects.isEmpty())
         return;
     Navigator* navigator = Navigator::of(this);
@@ -118,8 +118,9 @@ void DeskActions::generatePicture()
     const QScreen* screen = this->screen();
     const qreal screenHeight = screen ? screen->geometry().height() : window()->height();
     const QImage image =
-        createDeskImage(state.selectMessages(), screenHeight, devicePixelRatioF(), m_services.user.avatar());
-    openChatPicture(image, m_services.chat, *navigator);
+        createDeskImage(state.selectMessages(), screenHeight, devicePixelRatioF(),
+                        ChatPictures::load(downloadAddress(m_holders.chat.services()), m_holders.user.avatar()));
+    openChatPicture(image, m_holders.chat, *navigator);
 }
 
 } // namespace fenx::ui

@@ -22,7 +22,7 @@ namespace fenx::ui {
 class DeskActions final : public QWidget {
     Q_OBJECT
 public:
-    struct Services {
+    struct Holders {
         AiChatBloc& chat;
         UserBloc& user;
         ChatLogic& logic;
@@ -30,7 +30,7 @@ public:
         std::function<void()> saveConversation;
     };
 
-    explicit DeskActions(Services services, QWidget* parent = nullptr);
+    explicit DeskActions(Holders holders, QWidget* parent = nullptr);
 
     QToolButton* clearButton() const { return m_clear; }
     QToolButton* helpButton() const { return m_help; }
@@ -46,7 +46,7 @@ public slots:
 private:
     void showState(const AiChatState& state);
 
-    Services m_services;
+    Holders m_holders;
     QStackedLayout* m_modes;
     QToolButton* m_clear;
     QToolButton* m_help;

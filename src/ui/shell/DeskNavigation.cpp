@@ -1,5 +1,7 @@
 #include "ui/shell/DeskNavigation.h"
 
+#include "remote/Services.h"
+
 #include "conversation/AiChatBloc.h"
 #include "conversation/ChatLogic.h"
 #include "ui/chat/AiChatPage.h"
@@ -25,26 +27,26 @@ enum Page { kChat = 0, kSettings = 1 };
 
 } // namespace
 
-DeskNavigation::DeskNavigation(ChatContentPage::Services services, QWidget* parent)
+DeskNavigation::DeskNavigation(ChatContentPage::Holders holders, QWidget* parent)
     : QWidget(parent)
-    , m_services(services)
-    , m_chatPage(new AiChatPage(services, false))
+    , m_holders(holders)
+    , m_chatPage(new AiChatPage(holders, false))
     , m_pages(new QStackedWidget(this))
-    , m_navigationBar(new LeftNavigationBar(services.user,
+    , m_navigationBar(new LeftNavigationBar(holders.user,
                                             {{QStringLiteral("对话"), vekaIcon(VekaIcon::chat)},
                                              {QStringLiteral("设置"), QStringLiteral("settings")}},
                                             this))
-    , m_topBar(new TopBar(this))
-    , m_actions(new DeskActions(DeskActions::Services{services.chat, services.user, services.logic,
+    , m_topBar(new TopBar(holders.chat.services().platform.windowManager, this))
+    , m_actions(new DeskActions(DeskActions::Holders{holders.chat, holders.user, holders.logic,
                                                       [this] { openHelp(); },
                                                       [this] { m_chatPage->saveSessionMessage(); }}))
     , m_drawer(new EndDrawer(this))
 {
     m_pages->addWidget(m_chatPage);
-    m_pages->addWidget(new DeskSetting(services.user, services.chat));
+    m_pages->addWidget(new DeskSetting(holders.user, holders.chat));
     connect(m_chatPage->content(), &ChatContentPage::keySettingRequested, this,
-            [this] { KeySettingModalPopup::show(this, m_services.user, m_services.chat); });
-    m_topBar->addPageViews(kChat, new UseContextIndicator(services.chat, services.user), m_actions);
+            [this] { KeySettingModalPopup::show(this, m_holders.user, m_holders.chat); });
+    m_topBar->addPageViews(kChat, new UseContextIndicator(holders.chat, holders.user), m_actions);
 
     auto* column = new QVBoxLayout;
     column->setContentsMargins(0, 0, 0, 0);
@@ -73,7 +75,7 @@ void DeskNavigation::setCurrent(int index)
 
 void DeskNavigation::openHelp()
 {
-    auto* panel = new HelpQuestionPanel([this](const QAData& entry) { useHelpEntry(entry); });
+    auto* panel = new HelpQuestionPanel(m_holders.chat.services().texts, [this](const QAData& entry) { useHelpEntry(entry); });
     connect(panel, &HelpQuestionPanel::picked, m_drawer, &EndDrawer::close);
     m_drawer->open(panel);
 }
@@ -81,11 +83,11 @@ void DeskNavigation::openHelp()
 void DeskNavigation::useHelpEntry(const QAData& entry)
 {
     if (entry.isPrompt) {
-        m_services.logic.sendMessage(entry.answer);
+        m_holders.logic.sendMessage(entry.answer);
         return;
     }
-    m_services.chat.askSystem(entry.question);
-    m_services.chat.system(entry.answer);
+    m_holders.chat.askSystem(entry.question);
+    m_holders.chat.system(entry.answer);
 }
 
 } // namespace fenx::ui

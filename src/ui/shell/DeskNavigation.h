@@ -20,7 +20,7 @@ class TopBar;
 class DeskNavigation final : public QWidget {
     Q_OBJECT
 public:
-    explicit DeskNavigation(ChatContentPage::Services services, QWidget* parent = nullptr);
+    explicit DeskNavigation(ChatContentPage::Holders holders, QWidget* parent = nullptr);
 
     int current() const { return m_current; }
     void setCurrent(int index);
@@ -36,7 +36,7 @@ public:
     void useHelpEntry(const QAData& entry);
 
 private:
-    ChatContentPage::Services m_services;
+    ChatContentPage::Holders m_holders;
     AiChatPage* m_chatPage;
     QStackedWidget* m_pages;
     LeftNavigationBar* m_navigationBar;

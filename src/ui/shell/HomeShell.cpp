@@ -5,9 +5,9 @@
 
 namespace fenx::ui {
 
-QWidget* homeShell(OperatingSystem os, ChatContentPage::Services services)
+QWidget* homeShell(OperatingSystem os, ChatContentPage::Holders holders)
 {
-    auto desktop = [services] { return new DeskNavigation(services); };
+    auto desktop = [holders] { return new DeskNavigation(holders); };
     return new PlatformUIAdapter(os, desktop, desktop);
 }
 

@@ -7,6 +7,6 @@ namespace fenx::ui {
 
 // The home shell for the platform: the desktop navigation on macOS, Windows and Linux. Phones get the
 // desktop navigation as well until their two-page shell exists.
-QWidget* homeShell(OperatingSystem os, ChatContentPage::Services services);
+QWidget* homeShell(OperatingSystem os, ChatContentPage::Holders holders);
 
 } // namespace fenx::ui

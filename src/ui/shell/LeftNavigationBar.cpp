@@ -1,5 +1,9 @@
 #include "ui/shell/LeftNavigationBar.h"
 
+#include "account/UserBloc.h"
+
+#include "remote/Services.h"
+
 #include "ui/kit/AuthUserAvatar.h"
 #include "ui/kit/Icons.h"
 #include "ui/kit/Theme.h"
@@ -17,7 +21,7 @@ constexpr int kTileSize = 50;
 } // namespace
 
 LeftNavigationBar::LeftNavigationBar(UserBloc& user, const QList<Entry>& entries, QWidget* parent)
-    : DragSurface(parent)
+    : DragSurface(user.services().platform.windowManager, parent)
 {
     setFixedWidth(kBarWidth);
     QPalette blue = palette();

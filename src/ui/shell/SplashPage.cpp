@@ -6,8 +6,8 @@
 
 namespace fenx::ui {
 
-SplashPage::SplashPage(QWidget* parent)
-    : DragSurface(parent)
+SplashPage::SplashPage(std::shared_ptr<WindowManager> windowManager, QWidget* parent)
+    : DragSurface(std::move(windowManager), parent)
     , m_logo(new LogoWidget(this))
 {
     setObjectName(QStringLiteral("SplashPage"));

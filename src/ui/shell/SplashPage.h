@@ -10,7 +10,7 @@ class LogoWidget;
 class SplashPage final : public DragSurface {
     Q_OBJECT
 public:
-    explicit SplashPage(QWidget* parent = nullptr);
+    explicit SplashPage(std::shared_ptr<WindowManager> windowManager, QWidget* parent = nullptr);
     LogoWidget* logo() const { return m_logo; }
 
 private:

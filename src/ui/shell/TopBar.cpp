@@ -6,11 +6,11 @@
 
 namespace fenx::ui {
 
-TopBar::TopBar(QWidget* parent)
-    : DragSurface(parent)
+TopBar::TopBar(std::shared_ptr<WindowManager> windowManager, QWidget* parent)
+    : DragSurface(windowManager, parent)
     , m_leading(new QHBoxLayout)
     , m_trailing(new QHBoxLayout)
-    , m_windowButtons(new WindowButtons(this))
+    , m_windowButtons(new WindowButtons(windowManager, this))
 {
     setFixedHeight(50);
     QPalette white = palette();

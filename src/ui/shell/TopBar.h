@@ -15,7 +15,7 @@ class WindowButtons;
 class TopBar final : public DragSurface {
     Q_OBJECT
 public:
-    explicit TopBar(QWidget* parent = nullptr);
+    explicit TopBar(std::shared_ptr<WindowManager> windowManager, QWidget* parent = nullptr);
 
     // Views shown only while page is current.
     void addPageViews(int page, QWidget* leading, QWidget* trailing);
