@@ -20,7 +20,7 @@ inline void checkRemoteRecord(const QByteArray& text)
     try {
         const GlobalRemoteConfig config = parseRemoteConfig(text, inForce, *services);
         const GlobalRemoteConfig again =
-            parseRemoteConfig(QByteArray::fromStdString(config.toJson().dump(, services)), inForce, *services);
+            parseRemoteConfig(QByteArray::fromStdString(config.toJson().dump()), inForce, *services);
         require(again == config, "the installed record reads back differently from its own form");
     } catch (const RemoteConfigFormatError&) {
     } catch (const RemoteConfigValueError&) {

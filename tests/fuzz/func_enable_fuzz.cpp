@@ -17,15 +17,15 @@
 
 namespace {
 
+using namespace fenx;
+using fuzz::require;
+
 // The services of the fuzzing process, made once at first use.
 Services& services()
 {
     static Services* const made = new Services;
     return *made;
 }
-
-using namespace fenx;
-using fuzz::require;
 
 const QStringList kConsultedKeys{funckeys::kEnableGPT4,
                                  funckeys::kEnableNet,
