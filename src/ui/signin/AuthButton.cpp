@@ -1,0 +1,55 @@
+#include "ui/signin/AuthButton.h"
+
+#include "account/AuthBloc.h"
+#include "ui/kit/ActivitySpinner.h"
+#include "ui/kit/Theme.h"
+
+#include <QResizeEvent>
+
+namespace fenx::ui {
+
+namespace {
+
+constexpr int kSpinnerRadius = 9;
+
+void centre(QWidget* child, const QWidget* in)
+{
+    child->move((in->width() - child->width()) / 2, (in->height() - child->height()) / 2);
+}
+
+} // namespace
+
+AuthButton::AuthButton(AuthBloc& auth, const QString& label, std::function<void()> action, QWidget* parent)
+    : QPushButton(label, parent)
+    , m_label(label)
+    , m_spinner(new ActivitySpinner(kSpinnerRadius, Qt::white, this))
+{
+    setCursor(Qt::PointingHandCursor);
+    setMinimumHeight(44);
+    setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 22px;"
+                       " font-size: 16px; } QPushButton:disabled { background: %1; }")
+            .arg(theme::kPrimary.name()));
+    m_spinner->hide();
+    connect(this, &QPushButton::clicked, this, [action = std::move(action)] {
+        if (action)
+            action();
+    });
+    auto show = [this](const AuthState& state) {
+        const bool loading = std::holds_alternative<AuthLoading>(state);
+        setEnabled(!loading);
+        setText(loading ? QString() : m_label);
+        m_spinner->setVisible(loading);
+        centre(m_spinner, this);
+    };
+    auth.listen(this, show);
+    show(auth.state());
+}
+
+void AuthButton::resizeEvent(QResizeEvent* event)
+{
+    QPushButton::resizeEvent(event);
+    centre(m_spinner, this);
+}
+
+} // namespace fenx::ui
