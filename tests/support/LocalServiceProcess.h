@@ -2,6 +2,7 @@
 
 #include "support/TestPaths.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
@@ -19,10 +20,7 @@ public:
             {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), dataDir});
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     }
-    ~LocalServiceProcess()
-    {
-        stop();
-    }
+    ~LocalServiceProcess() { stop(); }
     LocalServiceProcess(const LocalServiceProcess&) = delete;
     LocalServiceProcess& operator=(const LocalServiceProcess&) = delete;
 
@@ -69,14 +67,29 @@ public:
         }
     }
 
-    quint16 port() const
+    // The SMS code the service printed for phone, waiting up to waitMs for it; "" when none came.
+    QString smsCodeFor(const QString& phone, int waitMs = 5000)
     {
-        return m_port;
+        const QRegularExpression sent(
+            QStringLiteral("SMS code for %1: (\\d{6})").arg(QRegularExpression::escape(phone)));
+        QElapsedTimer waited;
+        waited.start();
+        QString code;
+        while (!waited.hasExpired(waitMs)) {
+            while (m_process.canReadLine()) {
+                const auto match = sent.match(QString::fromUtf8(m_process.readLine()));
+                if (match.hasMatch())
+                    code = match.captured(1);
+            }
+            if (!code.isEmpty())
+                return code;
+            m_process.waitForReadyRead(100);
+        }
+        return code;
     }
-    QString origin() const
-    {
-        return m_origin;
-    }
+
+    quint16 port() const { return m_port; }
+    QString origin() const { return m_origin; }
 
 private:
     QProcess m_process;

@@ -12,6 +12,7 @@ CheckCircle::CheckCircle(bool value, int size, QWidget* parent)
     , m_mark(new CheckIndicator(value, this))
 {
     setFixedSize(size, size);
+    m_mark->setFixedSize(size, size);
     setCursor(Qt::PointingHandCursor);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

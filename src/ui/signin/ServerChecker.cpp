@@ -13,7 +13,7 @@ namespace fenx::ui {
 
 namespace {
 
-constexpr int kCircleSize = 16;
+constexpr int kCircleSize = 18;
 
 } // namespace
 

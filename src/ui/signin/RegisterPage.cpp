@@ -1,0 +1,98 @@
+#include "ui/signin/RegisterPage.h"
+
+#include "account/AuthBloc.h"
+#include "account/CountDownBloc.h"
+#include "remote/AppWriterRepository.h"
+#include "remote/FunctionSwitch.h"
+#include "remote/Services.h"
+#include "ui/signin/AuthButton.h"
+#include "ui/signin/CountDownButton.h"
+#include "ui/signin/PasswordInput.h"
+#include "ui/signin/ServerChecker.h"
+#include "ui/signin/SignInParts.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace fenx::ui {
+
+RegisterPage::RegisterPage(SignInHolders holders, QWidget* parent)
+    : QWidget(parent)
+    , m_holders(holders)
+    , m_smsEnabled(holders.services.remote.current()->enableSMS)
+    , m_phone(signInField(QStringLiteral("手机号"), this))
+    , m_password(new PasswordInput(QStringLiteral("密码(8位，至少各有1个数字和字母)"), this))
+    , m_repeated(new PasswordInput(QStringLiteral("重复密码"), this))
+    , m_agreement(new ServerChecker(holders.services.preferences(), this))
+    , m_register(new AuthButton(
+          holders.auth, QStringLiteral("立即注册"), [this] { signUp(); }, this))
+{
+    QPushButton* back = nullptr;
+    QVBoxLayout* column = signInColumn(this, QStringLiteral("准备好与未来对话了吗?"), &back);
+    connect(back, &QPushButton::clicked, this, &RegisterPage::backRequested);
+    column->addWidget(m_phone);
+    if (m_smsEnabled) {
+        auto* codeRow = new QHBoxLayout;
+        m_code = signInField(QStringLiteral("验证码"), this);
+        m_codeButton = new CountDownButton(
+            holders.countDown, [this] { requestCode(); }, this);
+        codeRow->addWidget(m_code, 1);
+        codeRow->addWidget(m_codeButton);
+        column->addLayout(codeRow);
+    }
+    for (PasswordInput* field : {m_password, m_repeated}) {
+        field->setMinimumHeight(m_phone->minimumHeight());
+        column->addWidget(field);
+    }
+    // Evaluated without a user: the registering person has none yet.
+    if (funcEnable(holders.services, funckeys::kEnableInvite, QString(), true, false)) {
+        m_invitation = signInField(QStringLiteral("邀请码(可以不填)"), this);
+        column->addWidget(m_invitation);
+    }
+    column->addWidget(m_agreement);
+    column->addWidget(m_register);
+    column->addStretch(1);
+    connect(m_agreement, &ServerChecker::agreementRequested, this, &RegisterPage::agreementRequested);
+}
+
+QCoro::Task<> RegisterPage::requestCode()
+{
+    const QString phone = m_phone->text();
+    if (const auto failure = signin::checkCodeRequest(phone)) {
+        tell(m_holders.services, *failure);
+        co_return;
+    }
+    m_holders.countDown.doCountDown();
+    const QPointer<RegisterPage> self(this);
+    Services& services = m_holders.services;
+    const Result<QString> sent = co_await m_holders.appWriter.sendSmsCode(phone);
+    if (sent.status && sent.data && !sent.data->isEmpty()) {
+        if (self)
+            self->m_sentCode = signin::sentCodeOf(phone, *sent.data);
+        co_return;
+    }
+    services.notify(Notifier::Kind::Error, sent.msg);
+}
+
+void RegisterPage::signUp()
+{
+    signin::Registration form;
+    form.phone = m_phone->text();
+    form.code = m_code ? m_code->text() : QString();
+    form.password = m_password->text();
+    form.repeated = m_repeated->text();
+    form.accepted = m_agreement->accepted();
+    form.smsEnabled = m_smsEnabled;
+    form.sentCode = m_sentCode;
+    if (const auto failure = signin::checkRegistration(form)) {
+        tell(m_holders.services, *failure);
+        return;
+    }
+    const QString invitation = m_invitation ? m_invitation->text().toUpper() : QString();
+    m_holders.auth.add(AuthRegisterByPhone{form.phone, form.password, form.code, invitation});
+}
+
+} // namespace fenx::ui

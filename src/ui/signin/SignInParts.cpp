@@ -1,0 +1,73 @@
+#include "ui/signin/SignInParts.h"
+
+#include "platform/AppContext.h"
+#include "ui/kit/Theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace fenx::ui {
+
+namespace {
+
+constexpr int kSideMargin = 32;
+constexpr int kFieldHeight = 44;
+
+} // namespace
+
+QVBoxLayout* signInColumn(QWidget* page, const QString& heading, QPushButton** back)
+{
+    page->setAutoFillBackground(true);
+    QPalette palette = page->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    page->setPalette(palette);
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(kSideMargin, 16, kSideMargin, 24);
+    column->setSpacing(14);
+    auto* top = new QHBoxLayout;
+    auto* backButton = new QPushButton(QStringLiteral("‹ 返回"), page);
+    backButton->setObjectName(QStringLiteral("back"));
+    backButton->setFlat(true);
+    backButton->setCursor(Qt::PointingHandCursor);
+    top->addWidget(backButton);
+    top->addStretch(1);
+    column->addLayout(top);
+    auto* title = new QLabel(heading, page);
+    title->setObjectName(QStringLiteral("heading"));
+    title->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: bold;"));
+    column->addWidget(title);
+    column->addSpacing(12);
+    if (back)
+        *back = backButton;
+    return column;
+}
+
+QLineEdit* signInField(const QString& hint, QWidget* parent)
+{
+    auto* field = new QLineEdit(parent);
+    field->setPlaceholderText(hint);
+    field->setMinimumHeight(kFieldHeight);
+    return field;
+}
+
+QPushButton* signInLink(const QString& text, QWidget* parent)
+{
+    auto* link = new QPushButton(text, parent);
+    link->setFlat(true);
+    link->setCursor(Qt::PointingHandCursor);
+    link->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; border: none; }").arg(theme::kPrimary.name()));
+    return link;
+}
+
+void tell(const AppContext& context, const signin::CheckFailure& failure)
+{
+    context.notify(failure.kind == signin::CheckFailure::Kind::Error ? Notifier::Kind::Error
+                                                                     : Notifier::Kind::Warning,
+                   failure.text);
+}
+
+} // namespace fenx::ui

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "account/SignInChecks.h"
+
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+class QWidget;
+
+namespace fenx {
+class AppContext;
+}
+
+namespace fenx::ui {
+
+// The pieces the sign-in pages share.
+
+// A page's column: a back button at the top left (its signal closes the page), the heading, and room
+// for the form. Returns the layout the page adds its form to.
+QVBoxLayout* signInColumn(QWidget* page, const QString& heading, QPushButton** back);
+// A one-line field with a hint.
+QLineEdit* signInField(const QString& hint, QWidget* parent);
+// A link-like button ("已有账号? 去登录").
+QPushButton* signInLink(const QString& text, QWidget* parent);
+// Tells the user a check's failure: a warning or an error notice.
+void tell(const AppContext& context, const signin::CheckFailure& failure);
+
+} // namespace fenx::ui

@@ -1,0 +1,120 @@
+#include "account/AuthBloc.h"
+#include "account/CountDownBloc.h"
+#include "remote/AppWriterRepository.h"
+#include "storage/PreferenceKeys.h"
+#include "support/LocalBackend.h"
+#include "ui/signin/PasswordInput.h"
+#include "ui/signin/PwgLoginPage.h"
+#include "ui/signin/RegisterPage.h"
+#include "ui/signin/ServerChecker.h"
+
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace fenx;
+using namespace fenx::ui;
+
+namespace {
+
+// The sign-in pages over the local backend, with the notices recorded.
+class SignInPages : public test::LocalBackendTest {
+protected:
+    AppWriterRepository appWriter{services};
+    AuthBloc auth{appWriter};
+    CountDownBloc countDown;
+    SignInHolders holders{services, auth, countDown, appWriter};
+
+    void SetUp() override
+    {
+        LocalBackendTest::SetUp();
+        appWriter.initAppWriter();
+    }
+
+    bool signedIn()
+    {
+        return QTest::qWaitFor([&] { return std::holds_alternative<AuthSuccess>(auth.state()); }, 10000);
+    }
+    static void accept(ServerChecker* agreement)
+    {
+        if (!agreement->accepted())
+            QTest::mouseClick(agreement, Qt::LeftButton, {}, QPoint(1, 1));
+    }
+};
+
+} // namespace
+
+TEST_F(SignInPages, PasswordSignInWarnsBeforeItSendsAndSignsInWhenTheChecksPass)
+{
+    const QString phone = freshPhone();
+    {
+        AppWriterRepository other{services};
+        other.initAppWriter();
+        ASSERT_TRUE(std::holds_alternative<AuthSuccess>(
+            QCoro::waitFor(other.registerByPhone(QString(), phone, QStringLiteral("secret123")))));
+    }
+    PwgLoginPage page(holders);
+    page.agreement()->resize(300, 20);
+    page.signIn();
+    EXPECT_EQ(notifier->notices, QStringList{QStringLiteral("手机号不能为空")});
+    page.phone()->setText(phone);
+    page.password()->setText(QStringLiteral("secret123"));
+    page.signIn();
+    EXPECT_EQ(notifier->notices.last(), QStringLiteral("请先阅读并同意协议!"));
+    EXPECT_TRUE(std::holds_alternative<AuthInitial>(auth.state()));
+
+    accept(page.agreement());
+    page.signIn();
+    ASSERT_TRUE(signedIn());
+    EXPECT_EQ(guard.preferences->getBool(prefkeys::kFenxIsAcceptServer), true);
+}
+
+TEST_F(SignInPages, RegistrationSendsTheCodeTheBackendSentAndRefusesAnother)
+{
+    RegisterPage page(holders);
+    page.agreement()->resize(300, 20);
+    ASSERT_NE(page.code(), nullptr);
+    const QString phone = freshPhone();
+
+    page.phone()->setText(QStringLiteral("1380013800"));
+    QCoro::waitFor(page.requestCode());
+    EXPECT_EQ(notifier->notices.last(), QStringLiteral("手机号格式不正确"));
+
+    page.phone()->setText(phone);
+    QCoro::waitFor(page.requestCode());
+    EXPECT_TRUE(std::holds_alternative<CountingDown>(countDown.state()));
+    const QString code = service->smsCodeFor(phone);
+    ASSERT_EQ(code.size(), 6);
+
+    const QString wrong =
+        code == QStringLiteral("000000") ? QStringLiteral("111111") : QStringLiteral("000000");
+    page.code()->setText(wrong);
+    page.password()->setText(QStringLiteral("secret123"));
+    page.repeated()->setText(QStringLiteral("secret123"));
+    accept(page.agreement());
+    page.signUp();
+    ASSERT_FALSE(notifier->all.isEmpty());
+    EXPECT_EQ(notifier->all.last().kind, Notifier::Kind::Error);
+    EXPECT_EQ(notifier->all.last().text, QStringLiteral("验证码错误"));
+
+    page.code()->setText(code);
+    page.signUp();
+    ASSERT_TRUE(signedIn());
+}
+
+TEST_F(SignInPages, WithoutSmsCodesTheRegistrationHasNoCodeField)
+{
+    GlobalRemoteConfig record = *services.remote.current();
+    record.enableSMS = false;
+    services.remote.install(record);
+    RegisterPage page(holders);
+    page.agreement()->resize(300, 20);
+    EXPECT_EQ(page.code(), nullptr);
+    EXPECT_EQ(page.codeButton(), nullptr);
+    page.phone()->setText(freshPhone());
+    page.password()->setText(QStringLiteral("secret123"));
+    page.repeated()->setText(QStringLiteral("secret123"));
+    accept(page.agreement());
+    page.signUp();
+    ASSERT_TRUE(signedIn());
+}
