@@ -98,6 +98,10 @@ void BackendDocuments::seed()
     create(kInviteCodes,
            {{"inviteCode", "FENXLOCAL"}, {"inviteMaxTimes", 1000}, {"inviteCurrentTimes", 0}, {"userId", ""}},
            {"any"}, {});
+    // The remote record's default invitation code; the invitation page takes codes of 8 characters.
+    create(kInviteCodes,
+           {{"inviteCode", "FENX2026"}, {"inviteMaxTimes", 1000}, {"inviteCurrentTimes", 0}, {"userId", ""}},
+           {"any"}, {});
     create(kInviteCodes,
            {{"inviteCode", "FENXUSEDUP"}, {"inviteMaxTimes", 1}, {"inviteCurrentTimes", 1}, {"userId", ""}},
            {"any"}, {});

@@ -4,11 +4,14 @@
 #include "storage/PreferenceKeys.h"
 #include "support/LocalBackend.h"
 #include "ui/signin/PasswordInput.h"
+#include "ui/signin/PreCodePage.h"
 #include "ui/signin/PwgLoginPage.h"
 #include "ui/signin/RegisterPage.h"
+#include "ui/signin/ResetPwdPage.h"
 #include "ui/signin/ServerChecker.h"
 
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -117,4 +120,61 @@ TEST_F(SignInPages, WithoutSmsCodesTheRegistrationHasNoCodeField)
     accept(page.agreement());
     page.signUp();
     ASSERT_TRUE(signedIn());
+}
+
+TEST_F(SignInPages, TheInvitationPageChecksLengthFirstThenAsksTheBackend)
+{
+    PreCodePage page(holders);
+    EXPECT_EQ(page.code()->text(), services.remote.current()->invitePassCode);
+    QSignalSpy next(&page, &PreCodePage::registerRequested);
+
+    page.code()->setText(QStringLiteral("FENX202"));
+    auto refused = page.next();
+    // No backend call: the page never became busy.
+    EXPECT_FALSE(page.isBusy());
+    QCoro::waitFor(std::move(refused));
+    EXPECT_EQ(notifier->notices, QStringList{QStringLiteral("请输入 8 位邀请码")});
+
+    page.code()->setText(QStringLiteral("NOSUCH26"));
+    QCoro::waitFor(page.next());
+    EXPECT_EQ(notifier->all.last().kind, Notifier::Kind::Error);
+    EXPECT_EQ(next.size(), 0);
+
+    page.code()->setText(QStringLiteral("FENX2026"));
+    auto checking = page.next();
+    EXPECT_TRUE(page.isBusy());
+    QCoro::waitFor(std::move(checking));
+    EXPECT_FALSE(page.isBusy());
+    EXPECT_EQ(notifier->all.last().kind, Notifier::Kind::Success);
+    EXPECT_EQ(next.size(), 1);
+}
+
+TEST_F(SignInPages, APasswordIsResetWithTheCodeSentAndTheNewPasswordSignsIn)
+{
+    const QString phone = freshPhone();
+    ASSERT_TRUE(std::holds_alternative<AuthSuccess>(
+        QCoro::waitFor(appWriter.registerByPhone(QString(), phone, QStringLiteral("secret123")))));
+    QCoro::waitFor(appWriter.signOut());
+
+    ResetPwdPage page(holders);
+    QSignalSpy done(&page, &ResetPwdPage::done);
+    page.phone()->setText(phone);
+    QCoro::waitFor(page.requestCode());
+    const QString code = service->smsCodeFor(phone);
+    ASSERT_EQ(code.size(), 6);
+    page.code()->setText(code);
+    page.password()->setText(QStringLiteral("changed456"));
+    page.repeated()->setText(QStringLiteral("changed457"));
+    QCoro::waitFor(page.change());
+    EXPECT_EQ(notifier->notices.last(), QStringLiteral("两次密码输入不一致，请重试!"));
+    EXPECT_EQ(done.size(), 0);
+
+    page.repeated()->setText(QStringLiteral("changed456"));
+    QCoro::waitFor(page.change());
+    EXPECT_EQ(notifier->notices.last(), QStringLiteral("修改密码成功!"));
+    EXPECT_EQ(done.size(), 1);
+    EXPECT_TRUE(std::holds_alternative<CountDownInitial>(countDown.state()));
+
+    QCoro::waitFor(auth.add(AuthByUsername{appWriter.phoneEmail(phone), QStringLiteral("changed456")}));
+    EXPECT_TRUE(std::holds_alternative<AuthSuccess>(auth.state()));
 }

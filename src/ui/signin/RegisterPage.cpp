@@ -60,21 +60,10 @@ RegisterPage::RegisterPage(SignInHolders holders, QWidget* parent)
 
 QCoro::Task<> RegisterPage::requestCode()
 {
-    const QString phone = m_phone->text();
-    if (const auto failure = signin::checkCodeRequest(phone)) {
-        tell(m_holders.services, *failure);
-        co_return;
-    }
-    m_holders.countDown.doCountDown();
     const QPointer<RegisterPage> self(this);
-    Services& services = m_holders.services;
-    const Result<QString> sent = co_await m_holders.appWriter.sendSmsCode(phone);
-    if (sent.status && sent.data && !sent.data->isEmpty()) {
-        if (self)
-            self->m_sentCode = signin::sentCodeOf(phone, *sent.data);
-        co_return;
-    }
-    services.notify(Notifier::Kind::Error, sent.msg);
+    const std::optional<QString> sent = co_await requestSmsCode(m_holders, m_phone->text());
+    if (self && sent)
+        self->m_sentCode = *sent;
 }
 
 void RegisterPage::signUp()

@@ -1,6 +1,8 @@
 #include "ui/signin/SignInParts.h"
 
-#include "platform/AppContext.h"
+#include "account/CountDownBloc.h"
+#include "remote/AppWriterRepository.h"
+#include "remote/Services.h"
 #include "ui/kit/Theme.h"
 
 #include <QHBoxLayout>
@@ -68,6 +70,20 @@ void tell(const AppContext& context, const signin::CheckFailure& failure)
     context.notify(failure.kind == signin::CheckFailure::Kind::Error ? Notifier::Kind::Error
                                                                      : Notifier::Kind::Warning,
                    failure.text);
+}
+
+QCoro::Task<std::optional<QString>> requestSmsCode(SignInHolders holders, QString phone)
+{
+    if (const auto failure = signin::checkCodeRequest(phone)) {
+        tell(holders.services, *failure);
+        co_return std::nullopt;
+    }
+    holders.countDown.doCountDown();
+    const Result<QString> sent = co_await holders.appWriter.sendSmsCode(phone);
+    if (sent.status && sent.data && !sent.data->isEmpty())
+        co_return signin::sentCodeOf(phone, *sent.data);
+    holders.services.notify(Notifier::Kind::Error, sent.msg);
+    co_return std::nullopt;
 }
 
 } // namespace fenx::ui

@@ -2,7 +2,11 @@
 
 #include "account/SignInChecks.h"
 
+#include "ui/signin/SignInHolders.h"
+
+#include <QCoro/QCoroTask>
 #include <QString>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -27,5 +31,9 @@ QLineEdit* signInField(const QString& hint, QWidget* parent);
 QPushButton* signInLink(const QString& text, QWidget* parent);
 // Tells the user a check's failure: a warning or an error notice.
 void tell(const AppContext& context, const signin::CheckFailure& failure);
+// The code button of the registration and reset pages: for a valid phone, starts the count-down and asks
+// the backend for a code. The phone followed by the code sent; none when there is none (the user has
+// been told why).
+QCoro::Task<std::optional<QString>> requestSmsCode(SignInHolders holders, QString phone);
 
 } // namespace fenx::ui

@@ -64,7 +64,7 @@ test('queries select, count and page', async (t) => {
       name: 'equal on a number',
       collection: 'inviteCodes',
       queries: [Query.equal('inviteMaxTimes', [1000]), Query.equal('userId', [''])],
-      total: 1,
+      total: 2,
     },
     {
       name: 'notEqual',
