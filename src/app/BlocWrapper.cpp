@@ -6,6 +6,7 @@
 #include "app/AppBloc.h"
 #include "app/AppRepositoryImpl.h"
 #include "app/AppStartRelation.h"
+#include "app/AuthRelation.h"
 #include "app/KeySetRelation.h"
 #include "app/MyApp.h"
 #include "conversation/AiChatBloc.h"
@@ -14,6 +15,7 @@
 #include "remote/RemoteConfigRepository.h"
 #include "ui/kit/Routes.h"
 #include "ui/shell/HomeShell.h"
+#include "ui/signin/SignInFlow.h"
 
 #include <QVBoxLayout>
 
@@ -53,8 +55,7 @@ BlocWrapper::BlocWrapper(Platform platform, DeploymentSettings settings, std::sh
         layout->addWidget(m_view);
     }
     connect(m_appStartRelation, &AppStartRelation::homeRequested, this, [this] { showHome(); });
-    // Until the sign-in screens exist, a start without a stored sign-in takes the signed-out road.
-    connect(m_appStartRelation, &AppStartRelation::signInRequested, this, &BlocWrapper::enterAsVisitor);
+    connect(m_appStartRelation, &AppStartRelation::signInRequested, this, &BlocWrapper::showSignIn);
     // Start-up begins at once; the splash shows meanwhile.
     m_appBloc->initApp();
 }
@@ -83,6 +84,17 @@ void BlocWrapper::showHome(bool fade)
     const ui::ChatContentPage::Holders holders{*m_aiChatBloc, userBloc(), chatLogic(), *m_appWriter};
     QWidget* home = ui::homeShell(m_services.platform.os, holders);
     m_view->navigator()->pushAndRemoveAll(fade ? ui::FadeRouter(home, 400) : ui::NoAnimRouter(home));
+}
+
+void BlocWrapper::showSignIn()
+{
+    if (!m_authRelation) {
+        m_authRelation = new AuthRelation(*m_authBloc, countDownBloc(), userBloc(), *m_aiChatBloc, this);
+        connect(m_authRelation, &AuthRelation::homeRequested, this, [this] { showHome(); });
+    }
+    const ui::SignInHolders holders{m_services, *m_authBloc, countDownBloc(), *m_appWriter};
+    QWidget* page = ui::signInFlow(holders, false, [this] { enterAsVisitor(); });
+    m_view->navigator()->pushAndRemoveAll(ui::NoAnimRouter(page));
 }
 
 void BlocWrapper::enterAsVisitor()

@@ -12,6 +12,7 @@ class AppBloc;
 class AppRepositoryImpl;
 class AppStartRelation;
 class AppWriterRepository;
+class AuthRelation;
 class AuthBloc;
 class ChatLogic;
 class CountDownBloc;
@@ -28,8 +29,8 @@ class BlocWrapper final : public QObject {
 public:
     // Builds the services of the run from the host's services, the deployment settings and where
     // notices go, then the view inside host (the main window's content), and starts start-up.
-    BlocWrapper(Platform platform, DeploymentSettings settings, std::shared_ptr<Notifier> notifier, QWidget* host,
-                QObject* parent = nullptr);
+    BlocWrapper(Platform platform, DeploymentSettings settings, std::shared_ptr<Notifier> notifier,
+                QWidget* host, QObject* parent = nullptr);
     ~BlocWrapper() override;
 
     AppWriterRepository& appWriter() const { return *m_appWriter; }
@@ -48,6 +49,9 @@ public:
     void showHome(bool fade = false);
     // The signed-out road into the chat: greeting, the key hint while no private key is usable, home.
     void enterAsVisitor();
+    // Puts the sign-in landing page in place of every page shown; a sign-in or registration that
+    // succeeds leads home.
+    void showSignIn();
 
 private:
     // First, so that it is built before and destroyed after everything that uses it.
@@ -64,6 +68,7 @@ private:
     MyApp* m_view;
     KeySetRelation* m_keySetRelation;
     AppStartRelation* m_appStartRelation;
+    AuthRelation* m_authRelation = nullptr;
 };
 
 } // namespace fenx

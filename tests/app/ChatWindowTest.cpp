@@ -10,8 +10,15 @@
 #include "ui/chat/MessageListView.h"
 #include "ui/kit/Routes.h"
 #include "ui/shell/DeskNavigation.h"
+#include "ui/signin/AuthButton.h"
+#include "ui/signin/LoginPage.h"
+#include "ui/signin/PasswordInput.h"
+#include "ui/signin/PwgLoginPage.h"
+#include "ui/signin/ServerChecker.h"
 
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
@@ -78,13 +85,44 @@ TEST_F(ChatWindow, AQuestionTypedInTheWindowIsAnsweredAndStored)
     EXPECT_EQ(rows.last().content, answer.content);
 }
 
-TEST_F(ChatWindow, WithoutASignInTheWindowOpensOnTheSignedOutRoadWithTheKeyHint)
+TEST_F(ChatWindow, WithoutASignInTheWindowOpensOnTheSignInPageAndThePrivateModeLeadsToTheKeyHint)
 {
     BlocWrapper root(services.platform, services.settings, services.notifier, &window);
+    const auto landing = [&] { return qobject_cast<ui::LoginPage*>(root.view().navigator()->top()); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return landing() != nullptr; }, 20000));
+    ASSERT_NE(landing()->privateModeLink(), nullptr);
+    landing()->privateModeLink()->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return home(root) != nullptr; }, 20000));
     const QList<Message>& messages = root.aiChatBloc().state().messages.messages();
     ASSERT_TRUE(QTest::qWaitFor([&] { return messages.size() >= 2; }, 5000));
     EXPECT_EQ(messages.last().content,
               QStringLiteral("当前你处于私有模式，需要密钥才能对话，点击 这里 配置。"));
     EXPECT_TRUE(root.userBloc().state().isVisitor());
+}
+
+TEST_F(ChatWindow, ARegisteredUserSignsInFromTheLandingPageWithThePasswordAndComesHome)
+{
+    const QString phone = freshPhone();
+    {
+        AppWriterRepository earlierRun{services};
+        earlierRun.initAppWriter();
+        ASSERT_TRUE(std::holds_alternative<AuthSuccess>(
+            QCoro::waitFor(earlierRun.registerByPhone(QString(), phone, QStringLiteral("secret123")))));
+        QCoro::waitFor(earlierRun.signOut());
+    }
+    BlocWrapper root(services.platform, services.settings, services.notifier, &window);
+    ui::Navigator* navigator = root.view().navigator();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return qobject_cast<ui::LoginPage*>(navigator->top()) != nullptr; }, 20000));
+    qobject_cast<ui::LoginPage*>(navigator->top())->signInLink()->click();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return qobject_cast<ui::PwgLoginPage*>(navigator->top()) != nullptr; }, 5000));
+    auto* page = qobject_cast<ui::PwgLoginPage*>(navigator->top());
+    page->phone()->setText(phone);
+    page->password()->setText(QStringLiteral("secret123"));
+    QTest::mouseClick(page->agreement(), Qt::LeftButton, {}, QPoint(1, 1));
+    page->loginButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return home(root) != nullptr; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !root.userBloc().state().isVisitor(); }, 10000));
+    EXPECT_EQ(root.userBloc().state().performance->username, phone);
 }

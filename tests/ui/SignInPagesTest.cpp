@@ -3,6 +3,7 @@
 #include "remote/AppWriterRepository.h"
 #include "storage/PreferenceKeys.h"
 #include "support/LocalBackend.h"
+#include "ui/signin/LoginPage.h"
 #include "ui/signin/PasswordInput.h"
 #include "ui/signin/PreCodePage.h"
 #include "ui/signin/PwgLoginPage.h"
@@ -11,6 +12,7 @@
 #include "ui/signin/ServerChecker.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -177,4 +179,39 @@ TEST_F(SignInPages, APasswordIsResetWithTheCodeSentAndTheNewPasswordSignsIn)
 
     QCoro::waitFor(auth.add(AuthByUsername{appWriter.phoneEmail(phone), QStringLiteral("changed456")}));
     EXPECT_TRUE(std::holds_alternative<AuthSuccess>(auth.state()));
+}
+
+namespace {
+
+struct SwitchableConnectivity final : Connectivity {
+    bool online = false;
+    bool isOnline() const override { return online; }
+};
+
+} // namespace
+
+TEST_F(SignInPages, TheLandingPageNeedsTheNetworkAndOffersThePrivateModeOnlyAtTheRootOffIos)
+{
+    auto connectivity = std::make_shared<SwitchableConnectivity>();
+    services.platform.connectivity = connectivity;
+    LoginPage root(holders, false);
+    QSignalSpy signIn(&root, &LoginPage::signInRequested);
+    QSignalSpy registering(&root, &LoginPage::registerRequested);
+    root.registerButton()->click();
+    root.signInLink()->click();
+    EXPECT_EQ(notifier->notices, QStringList(2, QStringLiteral("当前网络连接异常，稍后再试!")));
+    EXPECT_EQ(signIn.size() + registering.size(), 0);
+    connectivity->online = true;
+    root.signInLink()->click();
+    root.registerButton()->click();
+    EXPECT_EQ(signIn.size(), 1);
+    ASSERT_EQ(registering.size(), 1);
+    EXPECT_EQ(registering[0][0].toBool(), services.remote.current()->enableInviteCode);
+    EXPECT_NE(root.privateModeLink(), nullptr);
+
+    EXPECT_EQ(LoginPage(holders, true).privateModeLink(), nullptr);
+    GlobalRemoteConfig record = *services.remote.current();
+    record.isIOS = true;
+    services.remote.install(record);
+    EXPECT_EQ(LoginPage(holders, false).privateModeLink(), nullptr);
 }
