@@ -24,12 +24,7 @@ LoginPage::LoginPage(SignInHolders holders, bool fromInside, QWidget* parent)
     , m_register(new QPushButton(QStringLiteral("立即注册"), this))
     , m_signIn(ui::signInLink(QStringLiteral("已有账号? 去登录"), this))
 {
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    setPalette(palette);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(32, 16, 32, 24);
+    QVBoxLayout* column = signInFrame(this, holders.services.platform);
     if (fromInside) {
         auto* back = new QPushButton(QStringLiteral("‹ 返回"), this);
         back->setObjectName(QStringLiteral("back"));

@@ -21,7 +21,7 @@ PreCodePage::PreCodePage(SignInHolders holders, QWidget* parent)
     , m_spinner(new ActivitySpinner(9, Qt::white, m_next))
 {
     QPushButton* back = nullptr;
-    QVBoxLayout* column = signInColumn(this, QStringLiteral("邀请码"), &back);
+    QVBoxLayout* column = signInColumn(this, holders.services.platform, QStringLiteral("邀请码"), &back);
     connect(back, &QPushButton::clicked, this, &PreCodePage::backRequested);
     m_code->setText(holders.services.remote.current()->invitePassCode);
     m_next->setMinimumHeight(44);

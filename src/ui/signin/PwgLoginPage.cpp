@@ -26,7 +26,8 @@ PwgLoginPage::PwgLoginPage(SignInHolders holders, QWidget* parent)
           holders.auth, QStringLiteral("登 录"), [this] { signIn(); }, this))
 {
     QPushButton* back = nullptr;
-    QVBoxLayout* column = signInColumn(this, QStringLiteral("准备好与未来对话了吗?"), &back);
+    QVBoxLayout* column =
+        signInColumn(this, holders.services.platform, QStringLiteral("准备好与未来对话了吗?"), &back);
     connect(back, &QPushButton::clicked, this, &PwgLoginPage::backRequested);
     m_password->setMinimumHeight(m_phone->minimumHeight());
     column->addWidget(m_phone);

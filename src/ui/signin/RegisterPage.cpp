@@ -31,7 +31,8 @@ RegisterPage::RegisterPage(SignInHolders holders, QWidget* parent)
           holders.auth, QStringLiteral("立即注册"), [this] { signUp(); }, this))
 {
     QPushButton* back = nullptr;
-    QVBoxLayout* column = signInColumn(this, QStringLiteral("准备好与未来对话了吗?"), &back);
+    QVBoxLayout* column =
+        signInColumn(this, holders.services.platform, QStringLiteral("准备好与未来对话了吗?"), &back);
     connect(back, &QPushButton::clicked, this, &RegisterPage::backRequested);
     column->addWidget(m_phone);
     if (m_smsEnabled) {

@@ -30,7 +30,7 @@ ResetPwdPage::ResetPwdPage(SignInHolders holders, QWidget* parent)
     , m_spinner(new ActivitySpinner(9, Qt::white, m_confirm))
 {
     QPushButton* back = nullptr;
-    QVBoxLayout* column = signInColumn(this, QStringLiteral("找回密码"), &back);
+    QVBoxLayout* column = signInColumn(this, holders.services.platform, QStringLiteral("找回密码"), &back);
     connect(back, &QPushButton::clicked, this, &ResetPwdPage::backRequested);
     column->addWidget(m_phone);
     auto* codeRow = new QHBoxLayout;

@@ -20,11 +20,11 @@ QString agreementText()
 
 } // namespace
 
-ServerPage::ServerPage(QWidget* parent)
+ServerPage::ServerPage(const Platform& platform, QWidget* parent)
     : QWidget(parent)
 {
     QPushButton* back = nullptr;
-    QVBoxLayout* column = signInColumn(this, QStringLiteral("用户协议和个人隐私保护"), &back);
+    QVBoxLayout* column = signInColumn(this, platform, QStringLiteral("用户协议和个人隐私保护"), &back);
     connect(back, &QPushButton::clicked, this, &ServerPage::backRequested);
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("agreement"));

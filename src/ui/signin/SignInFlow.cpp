@@ -1,5 +1,6 @@
 #include "ui/signin/SignInFlow.h"
 
+#include "remote/Services.h"
 #include "ui/kit/Routes.h"
 #include "ui/signin/LoginPage.h"
 #include "ui/signin/PreCodePage.h"
@@ -32,9 +33,9 @@ void closesOn(Page* page, Signal signal)
     });
 }
 
-ServerPage* serverPage()
+ServerPage* serverPage(const Platform& platform)
 {
-    auto* page = new ServerPage;
+    auto* page = new ServerPage(platform);
     closesOn(page, &ServerPage::backRequested);
     return page;
 }
@@ -43,7 +44,8 @@ RegisterPage* registerPage(SignInHolders holders)
 {
     auto* page = new RegisterPage(holders);
     closesOn(page, &RegisterPage::backRequested);
-    QObject::connect(page, &RegisterPage::agreementRequested, page, [page] { push(page, serverPage()); });
+    QObject::connect(page, &RegisterPage::agreementRequested, page,
+                     [page, holders] { push(page, serverPage(holders.services.platform)); });
     return page;
 }
 
@@ -63,7 +65,8 @@ PwgLoginPage* passwordPage(SignInHolders holders)
                      [page, holders] { push(page, registerPage(holders)); });
     QObject::connect(page, &PwgLoginPage::resetRequested, page,
                      [page, holders] { push(page, resetPage(holders), true); });
-    QObject::connect(page, &PwgLoginPage::agreementRequested, page, [page] { push(page, serverPage()); });
+    QObject::connect(page, &PwgLoginPage::agreementRequested, page,
+                     [page, holders] { push(page, serverPage(holders.services.platform)); });
     return page;
 }
 

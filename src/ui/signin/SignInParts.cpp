@@ -3,7 +3,9 @@
 #include "account/CountDownBloc.h"
 #include "remote/AppWriterRepository.h"
 #include "remote/Services.h"
+#include "ui/kit/DragSurface.h"
 #include "ui/kit/Theme.h"
+#include "ui/kit/WindowButtons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,18 +19,47 @@ namespace {
 
 constexpr int kSideMargin = 32;
 constexpr int kFieldHeight = 44;
+constexpr int kBarHeight = 40;
+constexpr int kColumnWidth = 460;
 
 } // namespace
 
-QVBoxLayout* signInColumn(QWidget* page, const QString& heading, QPushButton** back)
+QVBoxLayout* signInFrame(QWidget* page, const Platform& platform)
 {
     page->setAutoFillBackground(true);
     QPalette palette = page->palette();
     palette.setColor(QPalette::Window, Qt::white);
     page->setPalette(palette);
-    auto* column = new QVBoxLayout(page);
+    auto* outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    if (platform.windowManager && !isPhone(platform.os)) {
+        auto* bar = new DragSurface(platform.windowManager, page);
+        bar->setObjectName(QStringLiteral("windowBar"));
+        bar->setFixedHeight(kBarHeight);
+        bar->setPalette(palette);
+        auto* buttons = new QHBoxLayout(bar);
+        buttons->setContentsMargins(0, 0, 8, 0);
+        buttons->addStretch(1);
+        buttons->addWidget(new WindowButtons(platform.windowManager, bar));
+        outer->addWidget(bar);
+    }
+    auto* middle = new QHBoxLayout;
+    outer->addLayout(middle, 1);
+    auto* body = new QWidget(page);
+    body->setMaximumWidth(kColumnWidth);
+    middle->addStretch(1);
+    middle->addWidget(body, 10);
+    middle->addStretch(1);
+    auto* column = new QVBoxLayout(body);
     column->setContentsMargins(kSideMargin, 16, kSideMargin, 24);
     column->setSpacing(14);
+    return column;
+}
+
+QVBoxLayout* signInColumn(QWidget* page, const Platform& platform, const QString& heading, QPushButton** back)
+{
+    QVBoxLayout* column = signInFrame(page, platform);
     auto* top = new QHBoxLayout;
     auto* backButton = new QPushButton(QStringLiteral("‹ 返回"), page);
     backButton->setObjectName(QStringLiteral("back"));

@@ -16,15 +16,20 @@ class QWidget;
 
 namespace fenx {
 class AppContext;
-}
+struct Platform;
+} // namespace fenx
 
 namespace fenx::ui {
 
 // The pieces the sign-in pages share.
 
-// A page's column: a back button at the top left (its signal closes the page), the heading, and room
-// for the form. Returns the layout the page adds its form to.
-QVBoxLayout* signInColumn(QWidget* page, const QString& heading, QPushButton** back);
+// A page's frame: on desktop a bar at the top that drags the window and carries the window's buttons;
+// below it a column at most kColumnWidth wide, centred. Returns the column's layout.
+QVBoxLayout* signInFrame(QWidget* page, const Platform& platform);
+// A form page in that frame: a back button at the top left (its signal closes the page), the heading,
+// and room for the form. Returns the layout the page adds its form to.
+QVBoxLayout* signInColumn(QWidget* page, const Platform& platform, const QString& heading,
+                          QPushButton** back);
 // A one-line field with a hint.
 QLineEdit* signInField(const QString& hint, QWidget* parent);
 // A link-like button ("已有账号? 去登录").
