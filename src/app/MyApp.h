@@ -2,6 +2,9 @@
 
 #include "platform/HostServices.h"
 
+#include "ui/shell/SplashPage.h"
+
+#include <QPointer>
 #include <QWidget>
 
 namespace fenx {
@@ -19,11 +22,12 @@ public:
     explicit MyApp(std::shared_ptr<WindowManager> windowManager, QWidget* parent = nullptr);
 
     ui::Navigator* navigator() const { return m_navigator; }
-    ui::SplashPage* splash() const { return m_splash; }
+    // Null once a page has taken the splash's place.
+    ui::SplashPage* splash() const { return m_splash.data(); }
 
 private:
     ui::Navigator* m_navigator;
-    ui::SplashPage* m_splash;
+    QPointer<ui::SplashPage> m_splash;
 };
 
 } // namespace fenx

@@ -69,7 +69,9 @@ TEST_F(StartUp, FirstStartCreatesTheDatabaseAndSucceeds)
     EXPECT_EQ(state.dbPath, dbPath());
     EXPECT_EQ(state.appConfig.version, QStringLiteral("1.9.6"));
     EXPECT_TRUE(QFile::exists(dbPath()));
-    EXPECT_FALSE(root->view().splash()->logo()->repairButton()->isVisibleTo(&root->view()));
+    // No repair is offered: the splash shows no repair button, or has already given way to the next page.
+    const ui::SplashPage* splash = root->view().splash();
+    EXPECT_TRUE(!splash || !splash->logo()->repairButton()->isVisibleTo(&root->view()));
 }
 
 TEST_F(StartUp, CorruptDatabaseFailsIntoTheRepairOffer)
