@@ -2,7 +2,7 @@
 
 #include "account/AuthBloc.h"
 #include "ui/kit/ActivitySpinner.h"
-#include "ui/kit/Theme.h"
+#include "ui/signin/SignInParts.h"
 
 #include <QResizeEvent>
 
@@ -24,23 +24,14 @@ AuthButton::AuthButton(AuthBloc& auth, const QString& label, std::function<void(
     , m_label(label)
     , m_spinner(new ActivitySpinner(kSpinnerRadius, Qt::white, this))
 {
-    setCursor(Qt::PointingHandCursor);
-    setMinimumHeight(44);
-    setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 22px;"
-                       " font-size: 16px; } QPushButton:disabled { background: %1; }")
-            .arg(theme::kPrimary.name()));
+    stylePrimary(this);
     m_spinner->hide();
     connect(this, &QPushButton::clicked, this, [action = std::move(action)] {
         if (action)
             action();
     });
     auto show = [this](const AuthState& state) {
-        const bool loading = std::holds_alternative<AuthLoading>(state);
-        setEnabled(!loading);
-        setText(loading ? QString() : m_label);
-        m_spinner->setVisible(loading);
-        centre(m_spinner, this);
+        showBusy(this, m_spinner, std::holds_alternative<AuthLoading>(state), m_label);
     };
     auth.listen(this, show);
     show(auth.state());

@@ -1,7 +1,6 @@
 #include "ui/signin/LoginPage.h"
 
 #include "remote/Services.h"
-#include "ui/kit/Theme.h"
 #include "ui/signin/SignInParts.h"
 
 #include <QHBoxLayout>
@@ -39,11 +38,7 @@ LoginPage::LoginPage(SignInHolders holders, bool fromInside, QWidget* parent)
     column->addWidget(logo, 0, Qt::AlignHCenter);
     column->addStretch(2);
     m_register->setObjectName(QStringLiteral("register"));
-    m_register->setMinimumHeight(44);
-    m_register->setCursor(Qt::PointingHandCursor);
-    m_register->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
-                                             " border-radius: 22px; font-size: 16px; }")
-                                  .arg(theme::kPrimary.name()));
+    stylePrimary(m_register);
     column->addWidget(m_register);
     column->addWidget(m_signIn, 0, Qt::AlignHCenter);
     column->addStretch(1);

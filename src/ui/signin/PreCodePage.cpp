@@ -3,7 +3,6 @@
 #include "remote/AppWriterRepository.h"
 #include "remote/Services.h"
 #include "ui/kit/ActivitySpinner.h"
-#include "ui/kit/Theme.h"
 #include "ui/signin/SignInParts.h"
 
 #include <QLineEdit>
@@ -24,11 +23,7 @@ PreCodePage::PreCodePage(SignInHolders holders, QWidget* parent)
     QVBoxLayout* column = signInColumn(this, holders.services.platform, QStringLiteral("邀请码"), &back);
     connect(back, &QPushButton::clicked, this, &PreCodePage::backRequested);
     m_code->setText(holders.services.remote.current()->invitePassCode);
-    m_next->setMinimumHeight(44);
-    m_next->setCursor(Qt::PointingHandCursor);
-    m_next->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
-                                         " border-radius: 22px; font-size: 16px; }")
-                              .arg(theme::kPrimary.name()));
+    stylePrimary(m_next);
     m_spinner->hide();
     column->addWidget(m_code);
     column->addWidget(m_next);
@@ -42,10 +37,7 @@ PreCodePage::PreCodePage(SignInHolders holders, QWidget* parent)
 void PreCodePage::setBusy(bool busy)
 {
     m_busy = busy;
-    m_next->setEnabled(!busy);
-    m_next->setText(busy ? QString() : QStringLiteral("下一步"));
-    m_spinner->setVisible(busy);
-    m_spinner->move((m_next->width() - m_spinner->width()) / 2, (m_next->height() - m_spinner->height()) / 2);
+    showBusy(m_next, m_spinner, busy, QStringLiteral("下一步"));
 }
 
 QCoro::Task<> PreCodePage::next()

@@ -4,7 +4,6 @@
 #include "remote/AppWriterRepository.h"
 #include "remote/Services.h"
 #include "ui/kit/ActivitySpinner.h"
-#include "ui/kit/Theme.h"
 #include "ui/signin/CountDownButton.h"
 #include "ui/signin/PasswordInput.h"
 #include "ui/signin/SignInParts.h"
@@ -41,11 +40,7 @@ ResetPwdPage::ResetPwdPage(SignInHolders holders, QWidget* parent)
         field->setMinimumHeight(m_phone->minimumHeight());
         column->addWidget(field);
     }
-    m_confirm->setMinimumHeight(44);
-    m_confirm->setCursor(Qt::PointingHandCursor);
-    m_confirm->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
-                                            " border-radius: 22px; font-size: 16px; }")
-                                 .arg(theme::kPrimary.name()));
+    stylePrimary(m_confirm);
     m_spinner->hide();
     column->addWidget(m_confirm);
     column->addStretch(1);
@@ -55,11 +50,7 @@ ResetPwdPage::ResetPwdPage(SignInHolders holders, QWidget* parent)
 void ResetPwdPage::setBusy(bool busy)
 {
     m_busy = busy;
-    m_confirm->setEnabled(!busy);
-    m_confirm->setText(busy ? QString() : QStringLiteral("确定修改"));
-    m_spinner->setVisible(busy);
-    m_spinner->move((m_confirm->width() - m_spinner->width()) / 2,
-                    (m_confirm->height() - m_spinner->height()) / 2);
+    showBusy(m_confirm, m_spinner, busy, QStringLiteral("确定修改"));
 }
 
 QCoro::Task<> ResetPwdPage::requestCode()

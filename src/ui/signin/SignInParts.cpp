@@ -86,6 +86,24 @@ QLineEdit* signInField(const QString& hint, QWidget* parent)
     return field;
 }
 
+void stylePrimary(QPushButton* button)
+{
+    button->setMinimumHeight(kFieldHeight);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+                                         " border-radius: %2px; font-size: 16px; }")
+                              .arg(theme::kPrimary.name())
+                              .arg(kFieldHeight / 2));
+}
+
+void showBusy(QPushButton* button, QWidget* spinner, bool busy, const QString& label)
+{
+    button->setEnabled(!busy);
+    button->setText(busy ? QString() : label);
+    spinner->setVisible(busy);
+    spinner->move((button->width() - spinner->width()) / 2, (button->height() - spinner->height()) / 2);
+}
+
 QPushButton* signInLink(const QString& text, QWidget* parent)
 {
     auto* link = new QPushButton(text, parent);

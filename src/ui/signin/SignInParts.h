@@ -32,6 +32,10 @@ QVBoxLayout* signInColumn(QWidget* page, const Platform& platform, const QString
                           QPushButton** back);
 // A one-line field with a hint.
 QLineEdit* signInField(const QString& hint, QWidget* parent);
+// The look of a page's main button: blue, rounded ends, white label.
+void stylePrimary(QPushButton* button);
+// A main button while its work runs: disabled with the spinner in place of the label.
+void showBusy(QPushButton* button, QWidget* spinner, bool busy, const QString& label);
 // A link-like button ("已有账号? 去登录").
 QPushButton* signInLink(const QString& text, QWidget* parent);
 // Tells the user a check's failure: a warning or an error notice.
