@@ -13,6 +13,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -116,6 +117,10 @@ TEST_F(SignInPages, WithoutSmsCodesTheRegistrationHasNoCodeField)
     page.agreement()->resize(300, 20);
     EXPECT_EQ(page.code(), nullptr);
     EXPECT_EQ(page.codeButton(), nullptr);
+    // The form scrolls: its fields sit in the page's scroll area.
+    auto* scroll = page.findChild<QScrollArea*>(QStringLiteral("scroll"));
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_TRUE(scroll->widget()->isAncestorOf(page.phone()));
     page.phone()->setText(freshPhone());
     page.password()->setText(QStringLiteral("secret123"));
     page.repeated()->setText(QStringLiteral("secret123"));

@@ -32,7 +32,7 @@ RegisterPage::RegisterPage(SignInHolders holders, QWidget* parent)
 {
     QPushButton* back = nullptr;
     QVBoxLayout* column =
-        signInColumn(this, holders.services.platform, QStringLiteral("准备好与未来对话了吗?"), &back);
+        signInColumn(this, holders.services.platform, QStringLiteral("准备好与未来对话了吗?"), &back, true);
     connect(back, &QPushButton::clicked, this, &RegisterPage::backRequested);
     column->addWidget(m_phone);
     if (m_smsEnabled) {

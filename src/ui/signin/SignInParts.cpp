@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace fenx::ui {
@@ -24,7 +25,7 @@ constexpr int kColumnWidth = 460;
 
 } // namespace
 
-QVBoxLayout* signInFrame(QWidget* page, const Platform& platform)
+QVBoxLayout* signInFrame(QWidget* page, const Platform& platform, bool scrolls)
 {
     page->setAutoFillBackground(true);
     QPalette palette = page->palette();
@@ -45,7 +46,19 @@ QVBoxLayout* signInFrame(QWidget* page, const Platform& platform)
         outer->addWidget(bar);
     }
     auto* middle = new QHBoxLayout;
-    outer->addLayout(middle, 1);
+    if (scrolls) {
+        auto* scroll = new QScrollArea(page);
+        scroll->setObjectName(QStringLiteral("scroll"));
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        auto* inner = new QWidget(scroll);
+        middle->setContentsMargins(0, 0, 0, 0);
+        inner->setLayout(middle);
+        scroll->setWidget(inner);
+        outer->addWidget(scroll, 1);
+    } else {
+        outer->addLayout(middle, 1);
+    }
     auto* body = new QWidget(page);
     body->setMaximumWidth(kColumnWidth);
     middle->addStretch(1);
@@ -57,9 +70,10 @@ QVBoxLayout* signInFrame(QWidget* page, const Platform& platform)
     return column;
 }
 
-QVBoxLayout* signInColumn(QWidget* page, const Platform& platform, const QString& heading, QPushButton** back)
+QVBoxLayout* signInColumn(QWidget* page, const Platform& platform, const QString& heading, QPushButton** back,
+                          bool scrolls)
 {
-    QVBoxLayout* column = signInFrame(page, platform);
+    QVBoxLayout* column = signInFrame(page, platform, scrolls);
     auto* top = new QHBoxLayout;
     auto* backButton = new QPushButton(QStringLiteral("‹ 返回"), page);
     backButton->setObjectName(QStringLiteral("back"));

@@ -24,12 +24,12 @@ namespace fenx::ui {
 // The pieces the sign-in pages share.
 
 // A page's frame: on desktop a bar at the top that drags the window and carries the window's buttons;
-// below it a column at most kColumnWidth wide, centred. Returns the column's layout.
-QVBoxLayout* signInFrame(QWidget* page, const Platform& platform);
+// below it a column at most kColumnWidth wide, centred, scrolling when asked. Returns the column's layout.
+QVBoxLayout* signInFrame(QWidget* page, const Platform& platform, bool scrolls = false);
 // A form page in that frame: a back button at the top left (its signal closes the page), the heading,
 // and room for the form. Returns the layout the page adds its form to.
-QVBoxLayout* signInColumn(QWidget* page, const Platform& platform, const QString& heading,
-                          QPushButton** back);
+QVBoxLayout* signInColumn(QWidget* page, const Platform& platform, const QString& heading, QPushButton** back,
+                          bool scrolls = false);
 // A one-line field with a hint.
 QLineEdit* signInField(const QString& hint, QWidget* parent);
 // The look of a page's main button: blue, rounded ends, white label.
