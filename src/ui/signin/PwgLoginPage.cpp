@@ -20,7 +20,7 @@ PwgLoginPage::PwgLoginPage(SignInHolders holders, QWidget* parent)
     : QWidget(parent)
     , m_holders(holders)
     , m_phone(signInField(QStringLiteral("输入手机号"), this))
-    , m_password(new PasswordInput(QStringLiteral("密码(8位，至少各有1个数字和字母)"), this))
+    , m_password(signInPassword(QStringLiteral("密码(8位，至少各有1个数字和字母)"), this))
     , m_agreement(new ServerChecker(holders.services.preferences(), this))
     , m_login(new AuthButton(
           holders.auth, QStringLiteral("登 录"), [this] { signIn(); }, this))
@@ -29,7 +29,6 @@ PwgLoginPage::PwgLoginPage(SignInHolders holders, QWidget* parent)
     QVBoxLayout* column =
         signInColumn(this, holders.services.platform, QStringLiteral("准备好与未来对话了吗?"), &back);
     connect(back, &QPushButton::clicked, this, &PwgLoginPage::backRequested);
-    m_password->setMinimumHeight(m_phone->minimumHeight());
     column->addWidget(m_phone);
     column->addWidget(m_password);
     column->addSpacing(8);

@@ -24,8 +24,8 @@ RegisterPage::RegisterPage(SignInHolders holders, QWidget* parent)
     , m_holders(holders)
     , m_smsEnabled(holders.services.remote.current()->enableSMS)
     , m_phone(signInField(QStringLiteral("手机号"), this))
-    , m_password(new PasswordInput(QStringLiteral("密码(8位，至少各有1个数字和字母)"), this))
-    , m_repeated(new PasswordInput(QStringLiteral("重复密码"), this))
+    , m_password(signInPassword(QStringLiteral("密码(8位，至少各有1个数字和字母)"), this))
+    , m_repeated(signInPassword(QStringLiteral("重复密码"), this))
     , m_agreement(new ServerChecker(holders.services.preferences(), this))
     , m_register(new AuthButton(
           holders.auth, QStringLiteral("立即注册"), [this] { signUp(); }, this))
@@ -36,18 +36,13 @@ RegisterPage::RegisterPage(SignInHolders holders, QWidget* parent)
     connect(back, &QPushButton::clicked, this, &RegisterPage::backRequested);
     column->addWidget(m_phone);
     if (m_smsEnabled) {
-        auto* codeRow = new QHBoxLayout;
         m_code = signInField(QStringLiteral("验证码"), this);
         m_codeButton = new CountDownButton(
             holders.countDown, [this] { requestCode(); }, this);
-        codeRow->addWidget(m_code, 1);
-        codeRow->addWidget(m_codeButton);
-        column->addLayout(codeRow);
+        addCodeRow(column, m_code, m_codeButton);
     }
-    for (PasswordInput* field : {m_password, m_repeated}) {
-        field->setMinimumHeight(m_phone->minimumHeight());
-        column->addWidget(field);
-    }
+    column->addWidget(m_password);
+    column->addWidget(m_repeated);
     // Evaluated without a user: the registering person has none yet.
     if (funcEnable(holders.services, funckeys::kEnableInvite, QString(), true, false)) {
         m_invitation = signInField(QStringLiteral("邀请码(可以不填)"), this);

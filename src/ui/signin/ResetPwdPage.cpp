@@ -23,8 +23,8 @@ ResetPwdPage::ResetPwdPage(SignInHolders holders, QWidget* parent)
     , m_code(signInField(QStringLiteral("验证码"), this))
     , m_codeButton(new CountDownButton(
           holders.countDown, [this] { requestCode(); }, this))
-    , m_password(new PasswordInput(QStringLiteral("密码(8位，至少各有1个数字和字母)"), this))
-    , m_repeated(new PasswordInput(QStringLiteral("重复输入密码"), this))
+    , m_password(signInPassword(QStringLiteral("密码(8位，至少各有1个数字和字母)"), this))
+    , m_repeated(signInPassword(QStringLiteral("重复输入密码"), this))
     , m_confirm(new QPushButton(QStringLiteral("确定修改"), this))
     , m_spinner(new ActivitySpinner(9, Qt::white, m_confirm))
 {
@@ -32,14 +32,9 @@ ResetPwdPage::ResetPwdPage(SignInHolders holders, QWidget* parent)
     QVBoxLayout* column = signInColumn(this, holders.services.platform, QStringLiteral("找回密码"), &back);
     connect(back, &QPushButton::clicked, this, &ResetPwdPage::backRequested);
     column->addWidget(m_phone);
-    auto* codeRow = new QHBoxLayout;
-    codeRow->addWidget(m_code, 1);
-    codeRow->addWidget(m_codeButton);
-    column->addLayout(codeRow);
-    for (PasswordInput* field : {m_password, m_repeated}) {
-        field->setMinimumHeight(m_phone->minimumHeight());
-        column->addWidget(field);
-    }
+    addCodeRow(column, m_code, m_codeButton);
+    column->addWidget(m_password);
+    column->addWidget(m_repeated);
     stylePrimary(m_confirm);
     m_spinner->hide();
     column->addWidget(m_confirm);

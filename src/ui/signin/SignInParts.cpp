@@ -6,6 +6,7 @@
 #include "ui/kit/DragSurface.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/WindowButtons.h"
+#include "ui/signin/PasswordInput.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -98,6 +99,21 @@ QLineEdit* signInField(const QString& hint, QWidget* parent)
     field->setPlaceholderText(hint);
     field->setMinimumHeight(kFieldHeight);
     return field;
+}
+
+PasswordInput* signInPassword(const QString& hint, QWidget* parent)
+{
+    auto* field = new PasswordInput(hint, parent);
+    field->setMinimumHeight(kFieldHeight);
+    return field;
+}
+
+void addCodeRow(QVBoxLayout* column, QLineEdit* code, QWidget* button)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(code, 1);
+    row->addWidget(button);
+    column->addLayout(row);
 }
 
 void stylePrimary(QPushButton* button)

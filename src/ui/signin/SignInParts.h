@@ -21,6 +21,8 @@ struct Platform;
 
 namespace fenx::ui {
 
+class PasswordInput;
+
 // The pieces the sign-in pages share.
 
 // A page's frame: on desktop a bar at the top that drags the window and carries the window's buttons;
@@ -32,6 +34,10 @@ QVBoxLayout* signInColumn(QWidget* page, const Platform& platform, const QString
                           bool scrolls = false);
 // A one-line field with a hint.
 QLineEdit* signInField(const QString& hint, QWidget* parent);
+// A password field as high as the other fields.
+PasswordInput* signInPassword(const QString& hint, QWidget* parent);
+// The SMS code field with its button beside it.
+void addCodeRow(QVBoxLayout* column, QLineEdit* code, QWidget* button);
 // The look of a page's main button: blue, rounded ends, white label.
 void stylePrimary(QPushButton* button);
 // A main button while its work runs: disabled with the spinner in place of the label.
