@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <functional>
+
+namespace fenx {
+class AiChatBloc;
+class AppWriterRepository;
+class AuthBloc;
+class UserBloc;
+} // namespace fenx
+
+namespace fenx::ui {
+
+// What the user area reaches: the user state (and through it the run's services), the chat to empty on
+// sign-out, the authentication holder, the backend client, and the two roads out of the area that only
+// the application root can take.
+struct UserHolders {
+    UserBloc& user;
+    AiChatBloc& chat;
+    AuthBloc& auth;
+    AppWriterRepository& appWriter;
+    // Reloads the remote record from its source.
+    std::function<QCoro::Task<>()> reloadRemoteConfig;
+    // The sign-in landing page: over the current pages with a back button when fromInside, else in place
+    // of every page shown (after sign-out or account deletion).
+    std::function<void(bool fromInside)> openSignIn;
+};
+
+} // namespace fenx::ui
