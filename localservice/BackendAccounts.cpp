@@ -88,6 +88,10 @@ HttpAnswer BackendAccounts::create(const nlohmann::json& body)
         return invalidArgument(
             QStringLiteral("Invalid `password` param: Password must be between 8 and 265 characters "
                            "long, and should not be one of the commonly used password."));
+    // A registration that carries a code must carry the one last sent to its phone (the name).
+    const auto sentCode = m_users.smsCodeSentTo(name);
+    if (body.contains("smsCode") && (!sentCode || textField(body, "smsCode") != *sentCode))
+        return backend::error(400, "user_invalid_token", QStringLiteral("Invalid verification code."));
     if (name.size() > 128)
         return invalidArgument(
             QStringLiteral("Invalid `name` param: Value must be a valid string and at least 1 "

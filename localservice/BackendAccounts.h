@@ -14,7 +14,8 @@ namespace localservice {
 struct ApiRequest;
 
 // The account routes of the backend:
-//   POST   /v1/account                       create (201 Account; 409 user_already_exists)
+//   POST   /v1/account                       create (201 Account; 409 user_already_exists;
+//                                            400 when its "smsCode" is not the code sent to its name)
 //   POST   /v1/account/sessions/email        sign in (201 Session with the credential headers)
 //   GET    /v1/account                       the caller's account
 //   GET    /v1/account/sessions/{id|current}

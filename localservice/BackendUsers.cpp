@@ -121,4 +121,12 @@ void BackendUsers::remove(const QString& id)
     m_store.query("DELETE FROM users WHERE id = ?", {id});
 }
 
+std::optional<QString> BackendUsers::smsCodeSentTo(const QString& phone) const
+{
+    const auto rows = m_store.query("SELECT code FROM sms_codes WHERE phone = ?", {phone});
+    if (rows.empty())
+        return std::nullopt;
+    return rows[0][0].toString();
+}
+
 } // namespace localservice

@@ -37,6 +37,8 @@ public:
     void setPrefs(const QString& id, const nlohmann::ordered_json& prefs);
     // Removes the account and its sessions.
     void remove(const QString& id);
+    // The last SMS code sent to phone, if any.
+    std::optional<QString> smsCodeSentTo(const QString& phone) const;
 
 private:
     BackendStore& m_store;

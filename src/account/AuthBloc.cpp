@@ -26,7 +26,7 @@ QCoro::Task<> AuthBloc::handle(AuthEvent event)
     } else if (const auto* registration = std::get_if<AuthRegisterByPhone>(&event)) {
         publish(AuthLoading{AuthTag::Register});
         outcome = co_await m_repository.registerByPhone(registration->inviteCode, registration->username,
-                                                        registration->rawPassword);
+                                                        registration->rawPassword, registration->smsCode);
     } else {
         co_await logout();
     }

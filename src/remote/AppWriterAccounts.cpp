@@ -185,7 +185,7 @@ QCoro::Task<AuthState> AppWriterRepository::authByUsername(QString password, QSt
 }
 
 QCoro::Task<AuthState> AppWriterRepository::registerByPhone(QString inviteCode, QString phone,
-                                                            QString password)
+                                                            QString password, QString smsCode)
 {
     if (!inviteCode.isEmpty()) {
         const bool blockRegister = funcEnable(m_services, funckeys::kInviteBlockRegister, QString(), false);
@@ -194,7 +194,7 @@ QCoro::Task<AuthState> AppWriterRepository::registerByPhone(QString inviteCode, 
             co_return AuthFailure{known.msg};
     }
     const QString email = phoneEmail(phone);
-    const auto created = co_await m_client.createAccount(email, password, phone);
+    const auto created = co_await m_client.createAccount(email, password, phone, smsCode);
     if (!created.ok()) {
         const BackendFailure& failure = created.failure();
         if (failure.isBackendError())

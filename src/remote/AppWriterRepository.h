@@ -38,7 +38,8 @@ public:
     QCoro::Task<AuthState> initAppAuth();
     QCoro::Task<AuthState> authByUsername(QString password, QString email,
                                           QString registerInviteUserCode = {}, bool registerLogin = false);
-    QCoro::Task<AuthState> registerByPhone(QString inviteCode, QString phone, QString password);
+    QCoro::Task<AuthState> registerByPhone(QString inviteCode, QString phone, QString password,
+                                           QString smsCode = {});
     // Forgets the sign-in on this device (the stored session, and every key, credential and GPT-4
     // record in the secret store; the account record stays for its avatar) and ends the backend
     // session. A session the backend cannot be asked to end (offline) is only forgotten here.

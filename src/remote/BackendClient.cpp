@@ -159,13 +159,15 @@ QCoro::Task<BackendOutcome<nlohmann::json>> BackendClient::deleteSession(QString
 }
 
 QCoro::Task<BackendOutcome<BackendClient::Account>>
-BackendClient::createAccount(QString email, QString password, QString name)
+BackendClient::createAccount(QString email, QString password, QString name, QString smsCode)
 {
     nlohmann::json body;
     body["userId"] = "unique()";
     body["email"] = email.toStdString();
     body["password"] = password.toStdString();
     body["name"] = name.toStdString();
+    if (!smsCode.isEmpty())
+        body["smsCode"] = smsCode.toStdString();
     Request request{"POST", QStringLiteral("/account"), {}, std::move(body)};
     const auto answer = co_await call(std::move(request));
     co_return read<Account>(answer, account);

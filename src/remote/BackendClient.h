@@ -86,7 +86,9 @@ public:
     // Ends a session ("current" for the one this client speaks for).
     QCoro::Task<BackendOutcome<nlohmann::json>> deleteSession(QString sessionId);
     // The account is created with an id of the backend's choosing.
-    QCoro::Task<BackendOutcome<Account>> createAccount(QString email, QString password, QString name);
+    // smsCode, when given, is the code the user typed, for a backend that checks it.
+    QCoro::Task<BackendOutcome<Account>> createAccount(QString email, QString password, QString name,
+                                                       QString smsCode = {});
     QCoro::Task<BackendOutcome<Account>> getAccount();
     QCoro::Task<BackendOutcome<Account>> updateName(QString name);
     QCoro::Task<BackendOutcome<nlohmann::json>> getPrefs();

@@ -88,6 +88,21 @@ TEST_F(AppWriterAccounts, InvitationCodesAtRegistration)
     }
 }
 
+TEST_F(AppWriterAccounts, RegistrationCarriesTheTypedCodeSoABackendThatChecksItCanRefuse)
+{
+    const QString phone = freshPhone();
+    const auto sent = QCoro::waitFor(repository.sendSmsCode(phone));
+    ASSERT_TRUE(sent.status) << sent.msg.toStdString();
+    const QString wrong =
+        *sent.data == QStringLiteral("000000") ? QStringLiteral("111111") : QStringLiteral("000000");
+    EXPECT_EQ(failureOf(QCoro::waitFor(
+                  repository.registerByPhone(QString(), phone, QStringLiteral("secret-123"), wrong))),
+              QStringLiteral("手机号已被注册，可以在忘记密码处找回密码!"));
+    const AuthState state = QCoro::waitFor(
+        repository.registerByPhone(QString(), phone, QStringLiteral("secret-123"), *sent.data));
+    EXPECT_TRUE(std::holds_alternative<AuthSuccess>(state)) << failureOf(state).toStdString();
+}
+
 TEST_F(AppWriterAccounts, ADuplicatePhoneAndAWrongPasswordGiveTheirTexts)
 {
     const QString phone = freshPhone();
@@ -96,15 +111,15 @@ TEST_F(AppWriterAccounts, ADuplicatePhoneAndAWrongPasswordGiveTheirTexts)
     EXPECT_EQ(
         failureOf(QCoro::waitFor(repository.registerByPhone(QString(), phone, QStringLiteral("other-456")))),
         QStringLiteral("手机号已被注册，可以在忘记密码处找回密码!"));
-    EXPECT_EQ(failureOf(QCoro::waitFor(repository.authByUsername(QStringLiteral("wrong-pass"),
-                                                                 repository.phoneEmail(phone)))),
+    EXPECT_EQ(failureOf(QCoro::waitFor(
+                  repository.authByUsername(QStringLiteral("wrong-pass"), repository.phoneEmail(phone)))),
               QStringLiteral("用户名或密码错误!"));
 
     // An unreachable backend is a network failure, not a wrong password.
     pointAt(QStringLiteral("http://127.0.0.1:1"));
     repository.initAppWriter();
-    EXPECT_EQ(failureOf(QCoro::waitFor(repository.authByUsername(QStringLiteral("secret-123"),
-                                                                 repository.phoneEmail(phone)))),
+    EXPECT_EQ(failureOf(QCoro::waitFor(
+                  repository.authByUsername(QStringLiteral("secret-123"), repository.phoneEmail(phone)))),
               QStringLiteral("登录失败，请检查网络，重新启动 APP!"));
 }
 
@@ -248,6 +263,5 @@ TEST(AppWriterErrors, CommonErrorStrings)
     };
     const AppWriterRepository repository{services};
     for (const Case& c : cases)
-        EXPECT_EQ(repository.commonErrorString(c.failure), c.text)
-            << c.failure.describe().toStdString();
+        EXPECT_EQ(repository.commonErrorString(c.failure), c.text) << c.failure.describe().toStdString();
 }
