@@ -1,3 +1,4 @@
+#include "ui/user/ClipImagePage.h"
 #include "account/UserBloc.h"
 #include "remote/AppWriterRepository.h"
 #include "remote/AuthResult.h"
@@ -12,7 +13,6 @@
 #include "ui/kit/Routes.h"
 #include "ui/user/ClipArea.h"
 #include "ui/user/ClipGeometry.h"
-#include "ui/user/ClipImagePage.h"
 
 #include <QPainter>
 #include <QSignalSpy>
@@ -100,15 +100,15 @@ TEST(ClipGeometryTest, TheScaleStepKeepsTheScaleWithinItsLimits)
     const struct {
         double start, factor, expected;
     } cases[] = {
-        {1, 1, 1},     {1, 2, 2},      {2, 0.5, 1},        {1, 0.5, 0.8},       {3, 2, 4},
-        {1, 0, 0.8},   {1, kNaN, 4},   {2, kNaN, 4},       {1, std::numeric_limits<double>::infinity(), 4},
+        {1, 1, 1},       {1, 2, 2},    {2, 0.5, 1},
+        {1, 0.5, 0.8},   {3, 2, 4},    {1, 0, 0.8},
+        {1, kNaN, 4},    {2, kNaN, 4}, {1, std::numeric_limits<double>::infinity(), 4},
         {0.8, 0.9, 0.8}, {4, 1.1, 4},
     };
     for (const auto& c : cases) {
         const QTransform start = QTransform::fromScale(c.start, c.start) * QTransform::fromTranslate(30, -40);
         const QTransform stepped = ClipGeometry::scaleStep(start, c.factor);
-        EXPECT_NEAR(ClipGeometry::maxScaleOnAxis(stepped), c.expected, 1e-9)
-            << c.start << " × " << c.factor;
+        EXPECT_NEAR(ClipGeometry::maxScaleOnAxis(stepped), c.expected, 1e-9) << c.start << " × " << c.factor;
         // The scaling is about the picture's origin: the translation stays.
         EXPECT_EQ(stepped.map(QPointF(0, 0)), QPointF(30, -40));
     }
@@ -260,7 +260,8 @@ protected:
     {
         auto* page = new ClipImagePage(*user, file);
         navigator.push(NoAnimRouter(page));
-        static_cast<void>(QTest::qWaitFor([&] { return !page->area()->picture().isNull() || !notifier->notices.isEmpty(); }));
+        static_cast<void>(QTest::qWaitFor(
+            [&] { return !page->area()->picture().isNull() || !notifier->notices.isEmpty(); }));
         return page;
     }
 
@@ -295,18 +296,20 @@ TEST_F(ClipImagePageTest, TheSavedAvatarIsTheFramedPartAtOneHundredPixels)
         QSignalSpy saved(page, &ClipImagePage::saved);
         guard.clock->advanceMs(1000);
         page->confirmButton()->click();
-        const QString path = dir.filePath(QStringLiteral("support/clip_avatar%1.png").arg(guard.clock->nowMs()));
+        const QString path =
+            dir.filePath(QStringLiteral("support/clip_avatar%1.png").arg(guard.clock->nowMs()));
         ASSERT_EQ(saved.size(), 1) << c.name;
         EXPECT_EQ(saved.first().first().toString(), path);
         EXPECT_EQ(user->state().performance->avatar, path) << c.name;
-        EXPECT_EQ(AuthResult::fromJsonText(*guard.preferences->getString(prefkeys::kLoginResult))->avatar, path);
+        EXPECT_EQ(AuthResult::fromJsonText(*guard.preferences->getString(prefkeys::kLoginResult))->avatar,
+                  path);
         EXPECT_EQ(navigator.depth(), 1) << "the page left";
 
         const QImage avatar(path);
         ASSERT_EQ(avatar.size(), QSize(100, 100)) << c.name;
         for (int y : {0, 50, 99}) {
-            for (const auto& [x, colour] : {std::pair{0, c.left}, std::pair{30, c.left}, std::pair{70, c.right},
-                                            std::pair{99, c.right}})
+            for (const auto& [x, colour] : {std::pair{0, c.left}, std::pair{30, c.left},
+                                            std::pair{70, c.right}, std::pair{99, c.right}})
                 EXPECT_EQ(avatar.pixelColor(x, y), colour) << c.name << " at " << x << "," << y;
         }
     }
@@ -337,8 +340,8 @@ TEST_F(ClipImagePageTest, TheWheelZoomsInWhenScrollingUpAndStopsAtTheLimits)
         ClipImagePage* page = open(picturePath(redBlue(400, 200)));
         ClipArea* area = page->area();
         for (int i = 0; i < c.events; ++i) {
-            QWheelEvent wheel(QPointF(200, 400), area->mapToGlobal(QPointF(200, 400)), QPoint(), QPoint(0, c.angle),
-                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QWheelEvent wheel(QPointF(200, 400), area->mapToGlobal(QPointF(200, 400)), QPoint(),
+                              QPoint(0, c.angle), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
             QApplication::sendEvent(area, &wheel);
         }
         EXPECT_NEAR(scaleOf(area->geometry()), c.expected, 1e-9) << c.angle << " × " << c.events;
@@ -352,7 +355,9 @@ TEST_F(ClipImagePageTest, TwoFingersZoomWithinTheLimitsAndOneFingerMoves)
     ClipImagePage* page = open(picturePath(redBlue(400, 200)));
     ClipArea* area = page->area();
     const auto fingersApart = [&](int spread) {
-        QTest::touchEvent(area, screen.get()).move(0, QPoint(200 - spread, 400)).move(1, QPoint(200 + spread, 400));
+        QTest::touchEvent(area, screen.get())
+            .move(0, QPoint(200 - spread, 400))
+            .move(1, QPoint(200 + spread, 400));
     };
     QTest::touchEvent(area, screen.get()).press(0, QPoint(190, 400)).press(1, QPoint(210, 400));
     fingersApart(40);
@@ -375,9 +380,10 @@ TEST_F(ClipImagePageTest, APictureThatCannotBeDecodedIsReportedAndThePageCanBeLe
 {
     const QString garbage = dir.filePath(QStringLiteral("garbage.png"));
     const QString huge = dir.filePath(QStringLiteral("huge.pgm"));
-    for (const auto& [path, bytes] : {std::pair{garbage, QByteArray("not a picture at all")},
-                                      // A header that claims 10^10 pixels.
-                                      std::pair{huge, QByteArray("P5\n100000 100000\n255\n") + QByteArray(64, '\x7f')}}) {
+    for (const auto& [path, bytes] :
+         {std::pair{garbage, QByteArray("not a picture at all")},
+          // A header that claims 10^10 pixels.
+          std::pair{huge, QByteArray("P5\n100000 100000\n255\n") + QByteArray(64, '\x7f')}}) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);

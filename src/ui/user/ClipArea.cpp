@@ -13,7 +13,6 @@ ClipArea::ClipArea(QWidget* parent)
     : QWidget(parent)
 {
     setAttribute(Qt::WA_AcceptTouchEvents);
-    setMinimumSize(100, 100);
 }
 
 void ClipArea::setPicture(QImage picture)
@@ -78,7 +77,8 @@ void ClipArea::touch(QTouchEvent* event)
         m_lastFocal = focal;
         m_startSpread = spread;
     } else if (m_fingers > 0) {
-        m_geometry.gestureUpdate(focal, focal - m_lastFocal, m_fingers, m_startSpread > 0 ? spread / m_startSpread : 1);
+        m_geometry.gestureUpdate(focal, focal - m_lastFocal, m_fingers,
+                                 m_startSpread > 0 ? spread / m_startSpread : 1);
         m_lastFocal = focal;
     }
     update();

@@ -20,8 +20,8 @@ void ClipGeometry::layout(QSizeF area)
         // Cover the frame exactly along the picture's shorter side, centred.
         const double aspect = double(m_picture.width()) / m_picture.height();
         const QSizeF size = aspect > 1 ? QSizeF(m_side * aspect, m_side) : QSizeF(m_side, m_side / aspect);
-        m_imageRect = QRectF(QPointF(area.width() / 2 - size.width() / 2, area.height() / 2 - size.height() / 2),
-                             size);
+        m_imageRect =
+            QRectF(QPointF(area.width() / 2 - size.width() / 2, area.height() / 2 - size.height() / 2), size);
         m_placed = true;
     }
     updateDistZone();

@@ -11,8 +11,7 @@ namespace fenx::ui {
 // wheel move and zoom the picture. Coordinates are those of the editing area.
 //
 // The picture starts in imageRect; transform (identity at start) places it, and distZone is where it is
-// on screen. Only translations and uniform scales are composed, so the plane's affine matrix serves for
-// the 4 × 4 one: its largest scale along an axis is the same.
+// on screen. Only translations and uniform scales are composed, so a plane transform holds all of it.
 class ClipGeometry {
 public:
     static constexpr double kMinScale = 0.8;

@@ -91,8 +91,8 @@ void ClipImagePage::load(QString file)
 
 void ClipImagePage::confirm()
 {
-    if (m_area->picture().isNull())
-        return;
+    if (m_area->geometry().distZone().isEmpty())
+        return; // no picture placed yet
     const Services& services = m_user.services();
     const auto& paths = services.platform.paths;
     const QString dir = paths ? paths->applicationSupportDir() : QString();
