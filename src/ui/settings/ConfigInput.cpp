@@ -55,8 +55,10 @@ ConfigInput::ConfigInput(const QString& text, Keyboard keyboard, const QString& 
     m_field = new ConfigField(text, hint, kLabelPixels, radius, this);
     m_field->setInputMethodHints(keyboard == Keyboard::Numeric ? Qt::ImhFormattedNumbersOnly : Qt::ImhNone);
     column->addWidget(m_field);
-    m_explanation = textLabel(explanation, kNotePixels, theme::kGreyText, this);
-    column->addWidget(m_explanation);
+    if (!explanation.isEmpty()) {
+        m_explanation = textLabel(explanation, kNotePixels, theme::kGreyText, this);
+        column->addWidget(m_explanation);
+    }
 }
 
 ConfigInput* ConfigInput::key(const QString& text, QWidget* trailing, bool hidden, QWidget* parent)

@@ -9,14 +9,15 @@ namespace fenx::ui {
 class ConfigField;
 
 // A labelled input row of the settings panels: a label, a 40-high filled field and a grey explanation
-// below it. The numeric variant edits one chat parameter; the key variant edits the private key and
-// carries the key panel's trailing controls beside its label.
+// below it. The numeric variant edits one chat parameter, the text variant a line of text (the
+// nickname); the key variant edits the private key and carries the key panel's trailing controls beside
+// its label.
 class ConfigInput final : public QWidget {
     Q_OBJECT
 public:
     enum class Keyboard { Numeric, Text };
 
-    // The numeric variant; an empty label is left out.
+    // The numeric or text variant; an empty label or explanation is left out.
     ConfigInput(const QString& text, Keyboard keyboard, const QString& label, const QString& hint,
                 const QString& explanation, int radius, QWidget* parent = nullptr);
 

@@ -1,0 +1,30 @@
+#include "ui/kit/StateViewParts.h"
+
+#include "ui/kit/Theme.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace fenx::ui {
+
+namespace {
+constexpr int kGap = 10;
+constexpr int kNotePixels = 14;
+} // namespace
+
+void layOutStateView(QWidget* view, QWidget* top, const QString& note)
+{
+    auto* label = new QLabel(note, view);
+    QFont font = label->font();
+    font.setPixelSize(kNotePixels);
+    label->setFont(font);
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(theme::kGreyText.name()));
+    auto* column = new QVBoxLayout(view);
+    column->setSpacing(kGap);
+    column->addStretch(1);
+    column->addWidget(top, 0, Qt::AlignHCenter);
+    column->addWidget(label, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+}
+
+} // namespace fenx::ui

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "remote/InviteModel.h"
+#include "remote/LoggingUploader.h"
+#include "ui/user/UserHolders.h"
+
+#include <QCoro/QCoroTask>
+#include <QWidget>
+#include <optional>
+
+class QStackedLayout;
+class QTimer;
+
+namespace fenx::ui {
+
+// "奖励计划": loads the signed-in user's invitation page and shows it, the loading view for at least the
+// remote record's loadInviteDataMinDuration, or the error view with retry. A visitor has nothing to load
+// and keeps the loading view.
+class InvitePage final : public QWidget {
+    Q_OBJECT
+public:
+    explicit InvitePage(UserHolders holders, QWidget* parent = nullptr);
+
+    // The view on show: a PageLoading, a LoadingError or an InviteDataPage.
+    QWidget* body() const { return m_body; }
+    // Holds the loading view up when the answer came early (single shot, its interval the rest of the
+    // minimum); the body follows the answer when it fires.
+    QTimer* minimumLoadingTimer() const { return m_minimumLoading; }
+
+    // Loads the data, then shows it (or the error) once the minimum loading time is over.
+    QCoro::Task<> load();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void showBody();
+    void retry();
+
+    UserHolders m_holders;
+    std::optional<InviteModel> m_model;
+    std::optional<QString> m_error;
+    QStackedLayout* m_stack;
+    QWidget* m_body = nullptr;
+    QTimer* m_minimumLoading;
+    UmengMixin m_pageViews;
+};
+
+} // namespace fenx::ui
