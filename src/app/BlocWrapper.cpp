@@ -69,32 +69,56 @@ CountDownBloc& BlocWrapper::countDownBloc()
     return *m_countDownBloc;
 }
 
+RemoteConfigRepository& BlocWrapper::remoteConfig()
+{
+    if (!m_remoteConfig)
+        m_remoteConfig = std::make_unique<RemoteConfigRepository>(m_services);
+    return *m_remoteConfig;
+}
+
 ChatLogic& BlocWrapper::chatLogic()
 {
-    if (!m_chatLogic) {
-        m_remoteConfig = std::make_unique<RemoteConfigRepository>(m_services);
+    if (!m_chatLogic)
         m_chatLogic =
-            std::make_unique<ChatLogic>(m_services, *m_aiChatBloc, userBloc(), *m_appWriter, *m_remoteConfig);
-    }
+            std::make_unique<ChatLogic>(m_services, *m_aiChatBloc, userBloc(), *m_appWriter, remoteConfig());
     return *m_chatLogic;
 }
 
 void BlocWrapper::showHome(bool fade)
 {
     const ui::ChatContentPage::Holders holders{*m_aiChatBloc, userBloc(), chatLogic(), *m_appWriter};
-    QWidget* home = ui::homeShell(m_services.platform.os, holders);
+    const ui::UserHolders userHolders{
+        userBloc(),
+        *m_aiChatBloc,
+        *m_authBloc,
+        *m_appWriter,
+        [this] { return remoteConfig().initRemoteConfig(); },
+        [this](bool fromInside) { fromInside ? showSignInFromInside() : showSignIn(); }};
+    QWidget* home = ui::homeShell(m_services.platform.os, holders, userHolders);
     m_view->navigator()->pushAndRemoveAll(fade ? ui::FadeRouter(home, 400) : ui::NoAnimRouter(home));
+}
+
+void BlocWrapper::listenForSignIn()
+{
+    if (m_authRelation)
+        return;
+    m_authRelation = new AuthRelation(*m_authBloc, countDownBloc(), userBloc(), *m_aiChatBloc, this);
+    connect(m_authRelation, &AuthRelation::homeRequested, this, [this] { showHome(); });
 }
 
 void BlocWrapper::showSignIn()
 {
-    if (!m_authRelation) {
-        m_authRelation = new AuthRelation(*m_authBloc, countDownBloc(), userBloc(), *m_aiChatBloc, this);
-        connect(m_authRelation, &AuthRelation::homeRequested, this, [this] { showHome(); });
-    }
+    listenForSignIn();
     const ui::SignInHolders holders{m_services, *m_authBloc, countDownBloc(), *m_appWriter};
     QWidget* page = ui::signInFlow(holders, false, [this] { enterAsVisitor(); });
     m_view->navigator()->pushAndRemoveAll(ui::NoAnimRouter(page));
+}
+
+void BlocWrapper::showSignInFromInside()
+{
+    listenForSignIn();
+    const ui::SignInHolders holders{m_services, *m_authBloc, countDownBloc(), *m_appWriter};
+    m_view->navigator()->push(ui::Right2LeftRouter(ui::signInFlow(holders, true, {})));
 }
 
 void BlocWrapper::enterAsVisitor()

@@ -52,8 +52,13 @@ public:
     // Puts the sign-in landing page in place of every page shown; a sign-in or registration that
     // succeeds leads home.
     void showSignIn();
+    // Shows the sign-in landing page over the current pages, with a back button and without the
+    // private-mode link.
+    void showSignInFromInside();
 
 private:
+    void listenForSignIn();
+    RemoteConfigRepository& remoteConfig();
     // First, so that it is built before and destroyed after everything that uses it.
     Services m_services;
     std::unique_ptr<AppRepositoryImpl> m_appRepository;

@@ -32,6 +32,24 @@ struct FakeClipboard final : Clipboard {
     QString copied;
 };
 
+// Answers every pick with the folder or file set beforehand (none: the user cancelled), counting the
+// questions.
+struct FakeFilePicker final : FilePicker {
+    std::optional<QString> folder;
+    std::optional<QString> file;
+    int asked = 0;
+    std::optional<QString> pickFolder(const QString&) override
+    {
+        ++asked;
+        return folder;
+    }
+    std::optional<QString> pickOpenFile(const QString&, const QStringList&) override
+    {
+        ++asked;
+        return file;
+    }
+};
+
 // Records the addresses opened in the browser.
 struct FakeUrlOpener final : UrlOpener {
     QStringList opened;

@@ -1,3 +1,4 @@
+#include "account/AuthBloc.h"
 #include "conversation/ChatFixture.h"
 #include "support/RecordingAnalytics.h"
 #include "texts/SystemMessageTable.h"
@@ -51,6 +52,7 @@ class DeskShellTest : public test::ChatFixture {
 protected:
     std::shared_ptr<test::RecordingAnalytics> analytics = std::make_shared<test::RecordingAnalytics>();
     std::unique_ptr<Navigator> navigator;
+    AuthBloc auth{appWriter};
     DeskNavigation* shell = nullptr;
 
     void SetUp() override
@@ -59,7 +61,8 @@ protected:
         services.platform.analytics = analytics;
         navigator = std::make_unique<Navigator>();
         navigator->resize(1100, 760);
-        shell = new DeskNavigation(ChatContentPage::Holders{chat, user, logic, appWriter});
+        shell = new DeskNavigation(ChatContentPage::Holders{chat, user, logic, appWriter},
+                                   UserHolders{user, chat, auth, appWriter, {}, {}});
         navigator->push(NoAnimRouter(shell));
         navigator->show();
     }

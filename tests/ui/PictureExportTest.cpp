@@ -172,7 +172,10 @@ TEST_F(PictureExportTest, DesktopPictureIsAlways360Wide)
 {
     const QList<Message> messages{Message::ask(QStringLiteral("问题"))};
     for (qreal ratio : {1.0, 2.0})
-        EXPECT_EQ(createDeskImage(messages, 900, ratio, ChatPictures::load(downloadAddress(services), QString())).width(), int(360 * ratio));
+        EXPECT_EQ(
+            createDeskImage(messages, 900, ratio, ChatPictures::load(downloadAddress(services), QString()))
+                .width(),
+            int(360 * ratio));
 }
 
 TEST_F(PictureExportTest, ConversationTooTallForOneImageIsScaledDown)
@@ -230,17 +233,6 @@ TEST_F(PictureExportTest, QrCodeEncodesTheDownloadAddress)
 
 // --- saving
 
-struct FakeFolderPicker final : FilePicker {
-    std::optional<QString> folder;
-    int asked = 0;
-    std::optional<QString> pickFolder(const QString&) override
-    {
-        ++asked;
-        return folder;
-    }
-    std::optional<QString> pickOpenFile(const QString&, const QStringList&) override { return std::nullopt; }
-};
-
 struct FakeGallery final : GallerySaver {
     bool accept = true;
     QStringList given;
@@ -259,7 +251,7 @@ class PictureSaveTest : public PictureExportTest {
 protected:
     QTemporaryDir dir;
     QImage image = render({Message::ask(QStringLiteral("保存我"))}, 360, 800);
-    std::shared_ptr<FakeFolderPicker> picker = std::make_shared<FakeFolderPicker>();
+    std::shared_ptr<test::FakeFilePicker> picker = std::make_shared<test::FakeFilePicker>();
     std::shared_ptr<RecordingAnalytics> analytics = std::make_shared<RecordingAnalytics>();
 
     void SetUp() override

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <exception>
@@ -84,6 +85,30 @@ private:
     QVariantAnimation* m_feedback;
 };
 
+// The sheet's surface, its top corners cut round when asked.
+class SheetView final : public QWidget {
+public:
+    SheetView(int topRadius, QWidget* parent)
+        : QWidget(parent)
+        , m_radius(topRadius)
+    {}
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        if (m_radius <= 0)
+            return;
+        QPainterPath outline;
+        const QRectF area(rect());
+        outline.addRoundedRect(area.adjusted(0, 0, 0, m_radius), m_radius, m_radius);
+        setMask(QRegion(outline.toFillPolygon().toPolygon()));
+    }
+
+private:
+    int m_radius;
+};
+
 QLabel* rowLabel(const QString& text, const QColor& color, int pixels, bool bold)
 {
     auto* label = new QLabel(text);
@@ -111,10 +136,12 @@ QCoro::Task<> runDetached(std::function<QCoro::Task<>()> task)
 
 } // namespace
 
-AsyncPopPicker::AsyncPopPicker(QList<AsyncItem> items, const QString& message, QWidget* messageView)
+AsyncPopPicker::AsyncPopPicker(QList<AsyncItem> items, const QString& message, QWidget* messageView,
+                               SheetShape shape)
     : m_items(std::move(items))
+    , m_shape(shape)
 {
-    auto* sheetView = new QWidget(this);
+    auto* sheetView = new SheetView(shape.topRadius, this);
     setSheet(sheetView);
     // White under the translucent gap as well.
     QPalette sheetPalette = sheetView->palette();
@@ -150,9 +177,9 @@ AsyncPopPicker::AsyncPopPicker(QList<AsyncItem> items, const QString& message, Q
 }
 
 AsyncPopPicker* AsyncPopPicker::showOver(QWidget* host, QList<AsyncItem> items, const QString& message,
-                                         QWidget* messageView)
+                                         QWidget* messageView, SheetShape shape)
 {
-    auto* picker = new AsyncPopPicker(std::move(items), message, messageView);
+    auto* picker = new AsyncPopPicker(std::move(items), message, messageView, shape);
     picker->coverWindow(host->window());
     return picker;
 }
@@ -170,7 +197,8 @@ void AsyncPopPicker::choose(int index)
 QRect AsyncPopPicker::sheetGeometry(const QSize& area) const
 {
     const int sheetHeight = sheet()->sizeHint().height();
-    return QRect(0, area.height() - sheetHeight, area.width(), sheetHeight);
+    const int width = m_shape.maxWidth > 0 ? qMin(area.width(), m_shape.maxWidth) : area.width();
+    return QRect((area.width() - width) / 2, area.height() - sheetHeight, width, sheetHeight);
 }
 
 } // namespace fenx::ui

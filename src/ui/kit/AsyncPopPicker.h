@@ -18,6 +18,13 @@ struct AsyncItem {
     QWidget* view = nullptr;
 };
 
+// How the sheet sits on the window: across it (maxWidth 0) or centred at most maxWidth wide, with its top
+// corners rounded by topRadius.
+struct SheetShape {
+    int maxWidth = 0;
+    int topRadius = 0;
+};
+
 // A white sheet along the bottom of the window listing actions, with a "取消" row below them. Choosing an
 // action first closes the sheet, then runs the action, so a screen the action opens appears over the
 // caller and not over the sheet.
@@ -25,12 +32,13 @@ class AsyncPopPicker final : public ModalCover {
     Q_OBJECT
 public:
     // messageView, when given, takes the place of message above the actions.
-    AsyncPopPicker(QList<AsyncItem> items, const QString& message = {}, QWidget* messageView = nullptr);
+    AsyncPopPicker(QList<AsyncItem> items, const QString& message = {}, QWidget* messageView = nullptr,
+                   SheetShape shape = {});
 
     // Shows a picker over the window of host: a dimmed cover that closes it on a tap, the sheet at the
     // bottom. The picker deletes itself when closed.
     static AsyncPopPicker* showOver(QWidget* host, QList<AsyncItem> items, const QString& message = {},
-                                    QWidget* messageView = nullptr);
+                                    QWidget* messageView = nullptr, SheetShape shape = {});
 
     // Closes the sheet, then runs the item's task.
     void choose(int index);
@@ -40,6 +48,7 @@ protected:
 
 private:
     QList<AsyncItem> m_items;
+    SheetShape m_shape;
 };
 
 } // namespace fenx::ui

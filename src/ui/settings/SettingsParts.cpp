@@ -1,11 +1,11 @@
 #include "ui/settings/SettingsParts.h"
 
 #include "ui/kit/CustomAppBar.h"
+#include "ui/kit/Hairline.h"
 #include "ui/kit/Theme.h"
 
 #include <QFrame>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -16,25 +16,6 @@ constexpr int kHeadingPixels = 16;
 constexpr int kHeadingMargin = 12;
 constexpr int kButtonHeight = 40;
 constexpr int kButtonPixels = 14;
-const QColor kDivider(0xE6, 0xE8, 0xEC);
-// A line one device pixel thick along the top of a one-pixel strip.
-class Hairline final : public QWidget {
-public:
-    explicit Hairline(QWidget* parent)
-        : QWidget(parent)
-    {
-        setFixedHeight(1);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), Qt::white);
-        painter.fillRect(QRectF(0, 0, width(), 1.0 / devicePixelRatioF()), kDivider);
-    }
-};
-
 } // namespace
 
 void layOutPhonePage(const Platform& platform, QWidget* page, const QString& title, QWidget* content)
@@ -67,7 +48,7 @@ QFrame* panelDivider(QWidget* parent)
 {
     auto* line = new QFrame(parent);
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(kDivider.name()));
+    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(Hairline::color().name()));
     return line;
 }
 

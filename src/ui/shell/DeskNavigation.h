@@ -2,6 +2,7 @@
 
 #include "chat/QAData.h"
 #include "ui/chat/ChatContentPage.h"
+#include "ui/user/UserHolders.h"
 
 #include <QWidget>
 
@@ -13,18 +14,21 @@ class AiChatPage;
 class DeskActions;
 class EndDrawer;
 class LeftNavigationBar;
+class Navigator;
 class TopBar;
 
-// The desktop home: the left navigation bar beside the top bar and the current page (chat, settings),
-// with the help panel as a drawer at the right edge.
+// The desktop home: the left navigation bar beside the top bar and the current page (chat, settings, the
+// user's pages), with the help panel as a drawer at the right edge.
 class DeskNavigation final : public QWidget {
     Q_OBJECT
 public:
-    explicit DeskNavigation(ChatContentPage::Holders holders, QWidget* parent = nullptr);
+    DeskNavigation(ChatContentPage::Holders holders, UserHolders userHolders, QWidget* parent = nullptr);
 
     int current() const { return m_current; }
     void setCurrent(int index);
     AiChatPage* chatPage() const { return m_chatPage; }
+    // The user page and the pages it opens, stacked in the right pane.
+    Navigator* userPages() const { return m_userPages; }
     LeftNavigationBar* navigationBar() const { return m_navigationBar; }
     TopBar* topBar() const { return m_topBar; }
     DeskActions* actions() const { return m_actions; }
@@ -38,6 +42,7 @@ public:
 private:
     ChatContentPage::Holders m_holders;
     AiChatPage* m_chatPage;
+    Navigator* m_userPages;
     QStackedWidget* m_pages;
     LeftNavigationBar* m_navigationBar;
     TopBar* m_topBar;

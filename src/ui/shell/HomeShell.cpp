@@ -5,9 +5,9 @@
 
 namespace fenx::ui {
 
-QWidget* homeShell(OperatingSystem os, ChatContentPage::Holders holders)
+QWidget* homeShell(OperatingSystem os, ChatContentPage::Holders holders, UserHolders userHolders)
 {
-    auto desktop = [holders] { return new DeskNavigation(holders); };
+    auto desktop = [holders, userHolders] { return new DeskNavigation(holders, userHolders); };
     return new PlatformUIAdapter(os, desktop, desktop);
 }
 

@@ -1,0 +1,20 @@
+#include "ui/kit/Hairline.h"
+
+#include <QPainter>
+
+namespace fenx::ui {
+
+Hairline::Hairline(QWidget* parent)
+    : QWidget(parent)
+{
+    setFixedHeight(1);
+}
+
+void Hairline::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    painter.fillRect(QRectF(0, 0, width(), 1.0 / devicePixelRatioF()), color());
+}
+
+} // namespace fenx::ui

@@ -1,0 +1,85 @@
+#include "ui/user/UserPageParts.h"
+
+#include "ui/kit/Icons.h"
+#include "ui/kit/TapArea.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+
+namespace fenx::ui {
+
+namespace {
+constexpr int kRowHeight = 56;
+constexpr int kArrowSize = 18;
+const QColor kArrowColor(0xB0, 0xB4, 0xBC);
+} // namespace
+
+void styleCard(QFrame* card)
+{
+    card->setObjectName(QStringLiteral("card"));
+    card->setStyleSheet(QStringLiteral("QFrame#card { background: white; border-radius: 10px; }"));
+}
+
+QLabel* textLabel(const QString& text, int pixels, const QColor& color, bool bold, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+QLabel* nextArrow(QWidget* parent)
+{
+    auto* arrow = new QLabel(parent);
+    arrow->setPixmap(
+        iconPixmap(QStringLiteral("chevron_right"), kArrowColor, kArrowSize, parent->devicePixelRatioF()));
+    arrow->setFixedSize(kArrowSize, kArrowSize);
+    return arrow;
+}
+
+TapArea* userRow(const QString& label, QWidget* parent, QWidget* trailing)
+{
+    auto* row = new TapArea(parent);
+    styleCard(row);
+    row->setFixedHeight(kRowHeight);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(16, 0, 14, 0);
+    line->addWidget(textLabel(label, 16, Qt::black, true, row));
+    line->addStretch();
+    line->addWidget(trailing ? trailing : nextArrow(row));
+    if (trailing)
+        trailing->setParent(row);
+    return row;
+}
+
+QPushButton* wideButton(const QString& text, const QColor& color, OperatingSystem os, QWidget* parent)
+{
+    auto* button = new QPushButton(text, parent);
+    QFont font = button->font();
+    font.setPixelSize(16);
+    font.setBold(true);
+    button->setFont(font);
+    button->setCursor(Qt::PointingHandCursor);
+    if (isDesktop(os)) {
+        button->setFixedSize(400, 50);
+    } else {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        button->setFixedSize(screen ? screen->availableSize().width() * 3 / 4 : 300, 40);
+    }
+    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+                                         " border-radius: 6px; }"
+                                         "QPushButton:hover { background: %2; }"
+                                         "QPushButton:disabled { background: %3; }")
+                              .arg(color.name(), color.lighter(110).name(), color.lighter(140).name()));
+    return button;
+}
+
+} // namespace fenx::ui
