@@ -10,6 +10,8 @@
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -26,6 +28,11 @@ protected:
     static void SetUpTestSuite()
     {
         dataDir = new QTemporaryDir;
+        // The client's own count-down paces the codes here; a test asks for a second code at once.
+        QFile config(QDir(dataDir->path()).filePath(QStringLiteral("backend.json")));
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+        config.write(R"({"smsResendSeconds": 0})");
+        config.close();
         service = new LocalServiceProcess(dataDir->path());
         QString problem;
         ASSERT_TRUE(service->start(&problem)) << problem.toStdString();

@@ -2,6 +2,7 @@
 
 #include "support/TestPaths.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -67,7 +68,8 @@ public:
         }
     }
 
-    // The SMS code the service printed for phone, waiting up to waitMs for it; "" when none came.
+    // The last SMS code the service printed for phone since the last look, waiting up to waitMs for
+    // it; "" when none came.
     QString smsCodeFor(const QString& phone, int waitMs = 5000)
     {
         const QRegularExpression sent(
@@ -83,7 +85,9 @@ public:
             }
             if (!code.isEmpty())
                 return code;
-            m_process.waitForReadyRead(100);
+            // The client's request may still be on its way: its event loop keeps running meanwhile.
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            m_process.waitForReadyRead(50);
         }
         return code;
     }
