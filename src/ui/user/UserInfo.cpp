@@ -21,7 +21,7 @@ QVBoxLayout* balanceColumn(QHBoxLayout* row)
 {
     auto* column = new QVBoxLayout;
     column->setSpacing(4);
-    column->setAlignment(Qt::AlignCenter);
+    column->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
     row->addLayout(column, 1);
     return column;
 }

@@ -30,6 +30,7 @@ namespace fenx::ui {
 
 namespace {
 constexpr int kRowGap = 6;
+constexpr int kMaxContentWidth = 760;
 } // namespace
 
 UserPage::UserPage(UserHolders holders, QWidget* parent)
@@ -44,6 +45,7 @@ UserPage::UserPage(UserHolders holders, QWidget* parent)
     setPalette(palette);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
+    m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_scroll->viewport()->setAutoFillBackground(false);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -61,6 +63,8 @@ void UserPage::rebuild()
 
     auto* content = new QWidget;
     content->setAutoFillBackground(false);
+    // On a wide window the rows keep a readable length.
+    content->setMaximumWidth(kMaxContentWidth);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(16, 16, 16, 24);
     column->setSpacing(kRowGap);

@@ -19,8 +19,9 @@ const QColor kArrowColor(0xB0, 0xB4, 0xBC);
 
 void styleCard(QFrame* card)
 {
-    card->setObjectName(QStringLiteral("card"));
-    card->setStyleSheet(QStringLiteral("QFrame#card { background: white; border-radius: 10px; }"));
+    // By a property, not the name: the pages name their rows.
+    card->setProperty("card", true);
+    card->setStyleSheet(QStringLiteral("QFrame[card=\"true\"] { background: white; border-radius: 10px; }"));
 }
 
 QLabel* textLabel(const QString& text, int pixels, const QColor& color, bool bold, QWidget* parent)
@@ -30,9 +31,8 @@ QLabel* textLabel(const QString& text, int pixels, const QColor& color, bool bol
     font.setPixelSize(pixels);
     font.setBold(bold);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    // A style sheet, not the palette: a parent's style sheet (a button's) would override the palette.
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name()));
     return label;
 }
 
