@@ -127,6 +127,7 @@ TEST_F(UserAccountPageTest, TheAvatarSheetHandsAPickedPictureToTheCropPage)
     chooseChange();
     EXPECT_NE(top<ClipImagePage>(), nullptr);
     EXPECT_EQ(analytics->events.count(QStringLiteral("set_avatar@my_info")), 2);
+    EXPECT_TRUE(analytics->pages.contains(QStringLiteral("my_info")));
 }
 
 TEST_F(UserAccountPageTest, TheNameRowOpensTheNamePageWithTheCurrentName)

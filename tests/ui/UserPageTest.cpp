@@ -168,6 +168,7 @@ TEST_F(UserPageTest, TheFeedbackRowIsLoggedAndOpensTheRemoteAddress)
     QTest::mouseClick(page->row(QStringLiteral("点我反馈问题")), Qt::LeftButton, {}, QPoint(20, 20));
     EXPECT_EQ(urlOpener->opened, QStringList{QStringLiteral("https://feedback.example/form")});
     EXPECT_TRUE(analytics->events.contains(QStringLiteral("comment_link@my")));
+    EXPECT_EQ(analytics->pages, QStringList{QStringLiteral("my")}) << "the page's view is reported once shown";
 }
 
 // The status badge and its sheet.

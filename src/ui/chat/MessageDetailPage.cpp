@@ -1,6 +1,7 @@
 #include "ui/chat/MessageDetailPage.h"
 
 #include "remote/Services.h"
+#include "ui/kit/PageViews.h"
 
 #include "remote/AnalyticsNames.h"
 #include "ui/kit/CustomAppBar.h"
@@ -53,8 +54,8 @@ MessageDetailPage::MessageDetailPage(Services& services, Message message, QWidge
     , m_message(std::move(message))
     , m_bodies(new QStackedWidget(this))
     , m_services(services)
-    , m_pageViews(services.logging, umeng::kDoubleClickPage)
 {
+    reportPageViews(this, services.logging, umeng::kDoubleClickPage);
     setAutoFillBackground(true);
     QPalette pagePalette = palette();
     pagePalette.setColor(QPalette::Window, Qt::white);
@@ -136,18 +137,6 @@ bool MessageDetailPage::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void MessageDetailPage::showEvent(QShowEvent* event)
-{
-    m_pageViews.startPage();
-    QWidget::showEvent(event);
-}
-
-void MessageDetailPage::hideEvent(QHideEvent* event)
-{
-    m_pageViews.endPage();
-    QWidget::hideEvent(event);
 }
 
 void openMessageDetail(Services& services, QWidget* from, const Message& message)

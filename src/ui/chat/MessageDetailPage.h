@@ -1,6 +1,5 @@
 #pragma once
 
-#include "remote/LoggingUploader.h"
 #include "storage/Message.h"
 
 #include <QWidget>
@@ -29,8 +28,6 @@ public:
     QWidget* body() const;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -42,7 +39,6 @@ private:
     QWidget* m_markdownColumn;
     QLabel* m_markdownState;
     Services& m_services;
-    UmengMixin m_pageViews;
 };
 
 // Opens the detail page of message above the page holding from, fading in, and records the double tap.

@@ -2,6 +2,7 @@
 
 #include "remote/Services.h"
 #include "ui/kit/CustomAppBar.h"
+#include "ui/kit/PageViews.h"
 #include "ui/kit/Theme.h"
 #include "ui/picture/PicturePreview.h"
 
@@ -39,8 +40,8 @@ ChatPaintPage::ChatPaintPage(Services& services, QImage image, std::shared_ptr<G
     , m_image(std::move(image))
     , m_gallery(std::move(gallery))
     , m_services(services)
-    , m_pageViews(services.logging, kPageName)
 {
+    reportPageViews(this, services.logging, kPageName);
     setAutoFillBackground(true);
 
     auto* bar = new CustomAppBar(services.platform.windowManager, QStringLiteral("图片预览"), this);
@@ -73,18 +74,6 @@ ChatPaintPage::ChatPaintPage(Services& services, QImage image, std::shared_ptr<G
     layout->addWidget(scroll, 1);
 }
 
-void ChatPaintPage::showEvent(QShowEvent* event)
-{
-    m_pageViews.startPage();
-    QWidget::showEvent(event);
-}
-
-void ChatPaintPage::hideEvent(QHideEvent* event)
-{
-    m_pageViews.endPage();
-    QWidget::hideEvent(event);
-}
-
 void ChatPaintPage::save()
 {
     QByteArray png;
@@ -114,7 +103,8 @@ void ChatPaintPage::saveToFolder(const QByteArray& png)
 void ChatPaintPage::saveToGallery(const QByteArray& png)
 {
     const auto& paths = m_services.platform.paths;
-    const QString path = paths ? QDir(paths->applicationSupportDir()).filePath(shareFileName(m_services.nowMs())) : QString();
+    const QString path =
+        paths ? QDir(paths->applicationSupportDir()).filePath(shareFileName(m_services.nowMs())) : QString();
     if (path.isEmpty() || !writeFile(path, png)) {
         m_services.notify(Notifier::Kind::Error, QStringLiteral("保存失败"));
         return;

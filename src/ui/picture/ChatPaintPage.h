@@ -1,6 +1,5 @@
 #pragma once
 
-#include "remote/LoggingUploader.h"
 #include "ui/picture/GallerySaver.h"
 
 #include <QImage>
@@ -22,18 +21,14 @@ public:
 
     // The gallery saver serves phones.
     ChatPaintPage(Services& services, QImage image,
-                           std::shared_ptr<GallerySaver> gallery = std::make_shared<NoGallerySaver>(),
-                           QWidget* parent = nullptr);
+                  std::shared_ptr<GallerySaver> gallery = std::make_shared<NoGallerySaver>(),
+                  QWidget* parent = nullptr);
 
     const QImage& image() const { return m_image; }
     QWidget* preview() const { return m_preview; }
 
 public slots:
     void save();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
     void saveToFolder(const QByteArray& png);
@@ -43,7 +38,6 @@ private:
     std::shared_ptr<GallerySaver> m_gallery;
     QWidget* m_preview;
     Services& m_services;
-    UmengMixin m_pageViews;
 };
 
 } // namespace fenx::ui

@@ -1,6 +1,7 @@
 #include "ui/settings/KeySettingPanel.h"
 
 #include "remote/Services.h"
+#include "ui/kit/PageViews.h"
 
 #include "account/UserBloc.h"
 #include "conversation/AiChatBloc.h"
@@ -40,8 +41,8 @@ KeySettingPanel::KeySettingPanel(UserBloc& user, AiChatBloc& chat, bool showTitl
     : QWidget(parent)
     , m_user(user)
     , m_chat(chat)
-    , m_pageViews(chat.services().logging, kPageName)
 {
+    reportPageViews(this, chat.services().logging, kPageName);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -135,18 +136,6 @@ void KeySettingPanel::keyAccepted()
     // Last: the route may take the panel with it.
     if (isPhone(m_chat.services().platform.os))
         emit closeRequested();
-}
-
-void KeySettingPanel::showEvent(QShowEvent* event)
-{
-    m_pageViews.startPage();
-    QWidget::showEvent(event);
-}
-
-void KeySettingPanel::hideEvent(QHideEvent* event)
-{
-    m_pageViews.endPage();
-    QWidget::hideEvent(event);
 }
 
 } // namespace fenx::ui

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "remote/LoggingUploader.h"
-
 #include <QWidget>
 
 class QLabel;
@@ -43,10 +41,6 @@ signals:
     // On phones the route holding the panel leaves once a key works.
     void closeRequested();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-
 private:
     void showKeyState(const UserState& state);
     void keyAccepted();
@@ -58,7 +52,6 @@ private:
     QToolButton* m_eye;
     QLabel* m_error;
     QPushButton* m_confirm;
-    UmengMixin m_pageViews;
 };
 
 } // namespace fenx::ui

@@ -2,6 +2,7 @@
 
 #include "conversation/AiChatBloc.h"
 #include "remote/Services.h"
+#include "ui/kit/PageViews.h"
 #include "ui/kit/Routes.h"
 #include "ui/settings/OpenAiSettingPanel.h"
 #include "ui/settings/SettingsParts.h"
@@ -11,25 +12,13 @@ namespace fenx::ui {
 OpenAiSettingPage::OpenAiSettingPage(AiChatBloc& chat, QWidget* parent)
     : QWidget(parent)
     , m_panel(new OpenAiSettingPanel(chat))
-    , m_pageViews(chat.services().logging, QStringLiteral("set_key"))
 {
+    reportPageViews(this, chat.services().logging, QStringLiteral("set_key"));
     layOutPhonePage(chat.services().platform, this, QStringLiteral("对话参数配置"), m_panel);
     connect(m_panel, &OpenAiSettingPanel::closeRequested, this, [this] {
         if (Navigator* navigator = Navigator::of(this))
             navigator->pop();
     });
-}
-
-void OpenAiSettingPage::showEvent(QShowEvent* event)
-{
-    m_pageViews.startPage();
-    QWidget::showEvent(event);
-}
-
-void OpenAiSettingPage::hideEvent(QHideEvent* event)
-{
-    m_pageViews.endPage();
-    QWidget::hideEvent(event);
 }
 
 } // namespace fenx::ui

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "remote/LoggingUploader.h"
-
 #include <QWidget>
 
 namespace fenx {
@@ -19,13 +17,8 @@ public:
     explicit OpenAiSettingPage(AiChatBloc& chat, QWidget* parent = nullptr);
     OpenAiSettingPanel* panel() const { return m_panel; }
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-
 private:
     OpenAiSettingPanel* m_panel;
-    UmengMixin m_pageViews;
 };
 
 } // namespace fenx::ui

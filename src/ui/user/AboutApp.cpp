@@ -4,6 +4,7 @@
 #include "remote/AnalyticsNames.h"
 #include "remote/Services.h"
 #include "ui/kit/AsyncButton.h"
+#include "ui/kit/PageViews.h"
 #include "ui/kit/Theme.h"
 #include "ui/user/UserParts.h"
 
@@ -67,8 +68,8 @@ QPushButton* linkButton(const QString& address, QWidget* parent)
 
 AboutApp::AboutApp(UserHolders holders, CheckUpgrade checkUpgrade, QWidget* parent)
     : DragSurface(holders.user.services().platform.windowManager, parent)
-    , m_pageViews(holders.user.services().logging, umeng::kAboutPage)
 {
+    reportPageViews(this, holders.user.services().logging, umeng::kAboutPage);
     Services& services = holders.user.services();
     QVBoxLayout* body = layOutUserPage(this, services.platform, QStringLiteral("关于我们"));
 
@@ -109,18 +110,6 @@ AboutApp::AboutApp(UserHolders holders, CheckUpgrade checkUpgrade, QWidget* pare
         if (opener)
             opener->openUrl(address);
     });
-}
-
-void AboutApp::showEvent(QShowEvent* event)
-{
-    m_pageViews.startPage();
-    DragSurface::showEvent(event);
-}
-
-void AboutApp::hideEvent(QHideEvent* event)
-{
-    m_pageViews.endPage();
-    DragSurface::hideEvent(event);
 }
 
 } // namespace fenx::ui

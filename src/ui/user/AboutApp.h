@@ -1,6 +1,5 @@
 #pragma once
 
-#include "remote/LoggingUploader.h"
 #include "ui/kit/DragSurface.h"
 #include "ui/user/UserHolders.h"
 
@@ -29,15 +28,10 @@ public:
     AsyncButton* checkButton() const { return m_check; }
     QPushButton* websiteLink() const { return m_website; }
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-
 private:
     QLabel* m_version;
     AsyncButton* m_check = nullptr;
     QPushButton* m_website;
-    UmengMixin m_pageViews;
 };
 
 } // namespace fenx::ui

@@ -6,6 +6,7 @@
 #include "remote/Services.h"
 #include "ui/kit/LoadingError.h"
 #include "ui/kit/PageLoading.h"
+#include "ui/kit/PageViews.h"
 #include "ui/user/InviteDataPage.h"
 #include "ui/user/UserParts.h"
 
@@ -21,8 +22,8 @@ InvitePage::InvitePage(UserHolders holders, QWidget* parent)
     , m_holders(holders)
     , m_stack(new QStackedLayout)
     , m_minimumLoading(new QTimer(this))
-    , m_pageViews(holders.user.services().logging, umeng::kInvitePage)
 {
+    reportPageViews(this, holders.user.services().logging, umeng::kInvitePage);
     layOutUserPage(this, holders.user.services().platform, QStringLiteral("奖励计划"))->addLayout(m_stack, 1);
     m_minimumLoading->setObjectName(QStringLiteral("minimumLoading"));
     m_minimumLoading->setSingleShot(true);
@@ -79,18 +80,6 @@ QCoro::Task<> InvitePage::load()
         m_minimumLoading->start(int(restMs));
     else
         showBody();
-}
-
-void InvitePage::showEvent(QShowEvent* event)
-{
-    m_pageViews.startPage();
-    QWidget::showEvent(event);
-}
-
-void InvitePage::hideEvent(QHideEvent* event)
-{
-    m_pageViews.endPage();
-    QWidget::hideEvent(event);
 }
 
 } // namespace fenx::ui

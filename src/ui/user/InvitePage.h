@@ -1,7 +1,6 @@
 #pragma once
 
 #include "remote/InviteModel.h"
-#include "remote/LoggingUploader.h"
 #include "ui/user/UserHolders.h"
 
 #include <QCoro/QCoroTask>
@@ -30,10 +29,6 @@ public:
     // Loads the data, then shows it (or the error) once the minimum loading time is over.
     QCoro::Task<> load();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-
 private:
     void showBody();
     void retry();
@@ -44,7 +39,6 @@ private:
     QStackedLayout* m_stack;
     QWidget* m_body = nullptr;
     QTimer* m_minimumLoading;
-    UmengMixin m_pageViews;
 };
 
 } // namespace fenx::ui

@@ -8,6 +8,7 @@
 #include "ui/kit/AuthUserAvatar.h"
 #include "ui/kit/CustomAppBar.h"
 #include "ui/kit/Hairline.h"
+#include "ui/kit/PageViews.h"
 #include "ui/kit/Routes.h"
 #include "ui/kit/TapArea.h"
 #include "ui/kit/Theme.h"
@@ -57,8 +58,8 @@ UserAccountPage::UserAccountPage(UserHolders holders, QWidget* parent)
     , m_coins(textLabel(QString(), 16, theme::kGreyText, false, this))
     , m_signOut(nullptr)
     , m_delete(new QPushButton(QStringLiteral("删除账号"), this))
-    , m_pageViews(m_holders.user.services().logging, umeng::kMyInfoPage)
 {
+    reportPageViews(this, m_holders.user.services().logging, umeng::kMyInfoPage);
     Services& services = m_holders.user.services();
     const OperatingSystem os = services.platform.os;
     setAutoFillBackground(true);
@@ -179,18 +180,6 @@ void UserAccountPage::confirmDelete()
     openDialog(this, QStringLiteral("删除警告"),
                QStringLiteral("删除后，你的账号将被清除，无法再次登录到芬铎社区，确定要删除账号吗？"),
                [holders] { return deleteAccount(holders); });
-}
-
-void UserAccountPage::showEvent(QShowEvent* event)
-{
-    m_pageViews.startPage();
-    QWidget::showEvent(event);
-}
-
-void UserAccountPage::hideEvent(QHideEvent* event)
-{
-    m_pageViews.endPage();
-    QWidget::hideEvent(event);
 }
 
 } // namespace fenx::ui

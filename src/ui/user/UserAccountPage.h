@@ -1,6 +1,5 @@
 #pragma once
 
-#include "remote/LoggingUploader.h"
 #include "ui/user/UserHolders.h"
 
 #include <QWidget>
@@ -32,10 +31,6 @@ public:
     void confirmSignOut();
     void confirmDelete();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-
 private:
     void showUser();
     void pickAvatar();
@@ -47,7 +42,6 @@ private:
     QLabel* m_coins;
     QPushButton* m_signOut;
     QPushButton* m_delete;
-    UmengMixin m_pageViews;
 };
 
 } // namespace fenx::ui

@@ -6,6 +6,7 @@
 #include "remote/ProxySelection.h"
 #include "remote/Services.h"
 #include "ui/kit/Icons.h"
+#include "ui/kit/PageViews.h"
 #include "ui/kit/Routes.h"
 #include "ui/kit/TapArea.h"
 #include "ui/kit/Theme.h"
@@ -37,8 +38,8 @@ UserPage::UserPage(UserHolders holders, QWidget* parent)
     : QWidget(parent)
     , m_holders(std::move(holders))
     , m_scroll(new QScrollArea(this))
-    , m_pageViews(m_holders.user.services().logging, umeng::kMyPage)
 {
+    reportPageViews(this, m_holders.user.services().logging, umeng::kMyPage);
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, theme::pageBackground(isPhone(m_holders.user.services().platform.os)));
@@ -214,18 +215,6 @@ ToggleSwitch* UserPage::securitySwitch() const
 {
     return m_scroll->widget() ? m_scroll->widget()->findChild<ToggleSwitch*>(QStringLiteral("securitySwitch"))
                               : nullptr;
-}
-
-void UserPage::showEvent(QShowEvent* event)
-{
-    m_pageViews.startPage();
-    QWidget::showEvent(event);
-}
-
-void UserPage::hideEvent(QHideEvent* event)
-{
-    m_pageViews.endPage();
-    QWidget::hideEvent(event);
 }
 
 } // namespace fenx::ui

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "remote/LoggingUploader.h"
 #include "ui/user/UserHolders.h"
 
 #include <QWidget>
@@ -30,10 +29,6 @@ public:
     // Turns the security mode on or off as the user asked.
     void touchSecurityMode(bool on);
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-
 private:
     void rebuild();
     void push(QWidget* page);
@@ -42,7 +37,6 @@ private:
 
     UserHolders m_holders;
     QScrollArea* m_scroll;
-    UmengMixin m_pageViews;
 };
 
 } // namespace fenx::ui
