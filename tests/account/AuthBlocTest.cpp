@@ -25,6 +25,11 @@ protected:
     }
 
     void run(AuthEvent event) { QCoro::waitFor(bloc.add(std::move(event))); }
+    // The code the service sends to phone, as the registration page has it.
+    QString sentCode(const QString& phone)
+    {
+        return QCoro::waitFor(repository.sendSmsCode(phone)).data.value_or(QString());
+    }
 
     // Every secret a signed-in user can have on this device.
     void storeEverySecret()
@@ -56,7 +61,7 @@ protected:
 TEST_F(AuthBlocTest, RegistrationSignOutAndTheNextSignInOnThisDevice)
 {
     const QString phone = freshPhone();
-    run(AuthRegisterByPhone{phone, QStringLiteral("secret-123"), QStringLiteral("123456"), QString()});
+    run(AuthRegisterByPhone{phone, QStringLiteral("secret-123"), sentCode(phone), QString()});
     ASSERT_EQ(states.size(), 2);
     EXPECT_EQ(states[0], AuthState(AuthLoading{AuthTag::Register}));
     ASSERT_TRUE(std::holds_alternative<AuthSuccess>(states[1]));
@@ -93,7 +98,8 @@ TEST_F(AuthBlocTest, RegistrationSignOutAndTheNextSignInOnThisDevice)
 
 TEST_F(AuthBlocTest, SigningOutOfflineStillForgetsEverySecretHere)
 {
-    run(AuthRegisterByPhone{freshPhone(), QStringLiteral("secret-123"), QStringLiteral("123456"), QString()});
+    const QString phone = freshPhone();
+    run(AuthRegisterByPhone{phone, QStringLiteral("secret-123"), sentCode(phone), QString()});
     ASSERT_TRUE(std::holds_alternative<AuthSuccess>(bloc.state()));
     storeEverySecret();
     const QByteArray credential = repository.client().sessionCredential();

@@ -66,8 +66,9 @@ TEST_F(SecretsStayOutOfLogs, ASignInKeyRequestChargeStorageRequestAndSignOutPrin
         AuthBloc auth(repository);
         UserBloc user(services, repository);
         const QString phone = freshPhone();
-        QCoro::waitFor(auth.add(
-            AuthRegisterByPhone{phone, password, QStringLiteral("000000"), QStringLiteral("FENXLOCAL")}));
+        const QString code = QCoro::waitFor(repository.sendSmsCode(phone)).data.value_or(QString());
+        ASSERT_FALSE(code.isEmpty());
+        QCoro::waitFor(auth.add(AuthRegisterByPhone{phone, password, code, QStringLiteral("FENXLOCAL")}));
         // A wrong password, then the right one.
         QCoro::waitFor(
             auth.add(AuthByUsername{repository.phoneEmail(phone), QStringLiteral("wrong-pass-1")}));
