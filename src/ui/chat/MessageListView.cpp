@@ -254,6 +254,18 @@ void MessageListView::scrollToBottom()
     settleViewport();
 }
 
+void MessageListView::scrollToItem(int index)
+{
+    if (index < 0 || index >= int(m_entries.size()))
+        return;
+    m_stickToBottom = false;
+    ensureLayout(index);
+    rebuildTops();
+    updateScrollRange();
+    verticalScrollBar()->setValue(int(std::round(m_tops[index])));
+    settleViewport();
+}
+
 void MessageListView::updateScrollRange()
 {
     QScrollBar* bar = verticalScrollBar();

@@ -38,6 +38,8 @@ public:
     // Whether the view shows the end of the conversation (within 2 pixels).
     bool atBottom() const;
     void scrollToBottom();
+    // Brings a message's item to the top of the view (as far as the end allows).
+    void scrollToItem(int index);
     // Where a message's item lies in viewport coordinates (laid out exactly on the way), or an empty
     // rectangle when the index is out of range.
     QRect itemRect(int index);

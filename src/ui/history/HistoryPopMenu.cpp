@@ -1,0 +1,95 @@
+#include "ui/history/HistoryPopMenu.h"
+
+#include "account/UserBloc.h"
+#include "conversation/AiChatBloc.h"
+#include "conversation/ChatLogic.h"
+#include "remote/AnalyticsNames.h"
+#include "remote/Services.h"
+#include "ui/kit/ContextMenuController.h"
+#include "ui/kit/DialogSupport.h"
+#include "ui/kit/Icons.h"
+#include "ui/kit/MessagePanel.h"
+
+#include <QDialog>
+#include <QMenu>
+
+namespace fenx::ui {
+
+HistoryPopMenu::HistoryPopMenu(ChatContentPage::Holders holders, QList<Message> messages, QWidget* parent)
+    : QToolButton(parent)
+    , m_holders(holders)
+    , m_messages(std::move(messages))
+{
+    setObjectName(QStringLiteral("historyMenu"));
+    setIcon(ui::icon(QStringLiteral("more_vert"), QColor(0x22, 0x24, 0x29)));
+    setIconSize(QSize(22, 22));
+    setAutoRaise(true);
+    setCursor(Qt::PointingHandCursor);
+    setToolTip(QStringLiteral("更多"));
+    connect(this, &QToolButton::clicked, this, [this] {
+        auto* menu = new QMenu;
+        const QColor ink(0x22, 0x24, 0x29);
+        menu->addAction(ui::icon(QStringLiteral("outbox"), ink), QStringLiteral("使用对话"), this,
+                        &HistoryPopMenu::useConversation);
+        menu->addAction(ui::icon(QStringLiteral("share"), ink), QStringLiteral("导出分享"), this,
+                        &HistoryPopMenu::share);
+        ContextMenuController::instance().show(this, menu, mapToGlobal(QPoint(width() - 160, height())));
+    });
+}
+
+bool HistoryPopMenu::chatIsBusy() const
+{
+    const QList<Message>& current = m_holders.chat.state().messages.messages();
+    if (current.isEmpty() || !current.last().isBusy())
+        return false;
+    m_holders.chat.services().notify(Notifier::Kind::Warning,
+                                     QStringLiteral("当前有未完成的发送请求，请先停止发送或等待！"));
+    return true;
+}
+
+void HistoryPopMenu::share()
+{
+    if (!chatIsBusy())
+        m_holders.logic.shareSaveMessage(m_messages);
+}
+
+QString HistoryPopMenu::useOutcome(bool autoCodeConversation, bool switchWasOn)
+{
+    if (switchWasOn && !autoCodeConversation)
+        return QStringLiteral("使用成功，已切换到普通模式!");
+    if (!switchWasOn && autoCodeConversation)
+        return QStringLiteral("使用成功，已切换到 \"dudo\" 模式!");
+    return QStringLiteral("使用成功!");
+}
+
+void HistoryPopMenu::useConversation()
+{
+    if (chatIsBusy())
+        return;
+    Services& services = m_holders.chat.services();
+    MessagePanel::Options options;
+    options.phone = isPhone(services.platform.os);
+    options.title = QStringLiteral("使用对话");
+    options.message = QStringLiteral("点击确定，会将首页对话界面内容替换为当前历史记录，是否继续？");
+    options.confirmText = QStringLiteral("确定");
+    const QPointer<AiChatBloc> chat(&m_holders.chat);
+    const QPointer<UserBloc> user(&m_holders.user);
+    const QList<Message> messages = m_messages;
+    options.onConfirm = [chat, user, messages](QWidget* panel) -> QCoro::Task<> {
+        if (chat && user) {
+            chat->useSession(messages);
+            const bool autoCode = std::any_of(messages.begin(), messages.end(),
+                                              [](const Message& message) { return message.subType != 0; });
+            const bool switchWasOn = user->state().useApp;
+            if (switchWasOn != autoCode)
+                user->toggleUseApp();
+            chat->services().notify(Notifier::Kind::Success, useOutcome(autoCode, switchWasOn));
+            chat->services().logging.onEvent(umeng::kUseSavedChatlog, umeng::kReadHistoryLogPage);
+        }
+        closeDialogOf(panel, true);
+        co_return;
+    };
+    plainDialog(new MessagePanel(options), this)->open();
+}
+
+} // namespace fenx::ui

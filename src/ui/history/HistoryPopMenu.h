@@ -1,0 +1,32 @@
+#pragma once
+
+#include "storage/Message.h"
+#include "ui/chat/ChatContentPage.h"
+
+#include <QToolButton>
+
+namespace fenx::ui {
+
+// The saved session's "more" menu: "使用对话" puts the session back on the chat page (switching the
+// "dudo" mode to match it), "导出分享" exports it. Both are refused while the chat page is answering.
+class HistoryPopMenu final : public QToolButton {
+    Q_OBJECT
+public:
+    HistoryPopMenu(ChatContentPage::Holders holders, QList<Message> messages, QWidget* parent = nullptr);
+
+    // The menu's entries, run as if chosen.
+    void useConversation();
+    void share();
+
+    // The text told after "使用对话" for a session holding a "dudo" answer or not, with the switch as it was.
+    static QString useOutcome(bool autoCodeConversation, bool switchWasOn);
+
+private:
+    // Refuses, with a warning, while the chat page's last entry is in progress.
+    bool chatIsBusy() const;
+
+    ChatContentPage::Holders m_holders;
+    QList<Message> m_messages;
+};
+
+} // namespace fenx::ui

@@ -1,0 +1,90 @@
+#include "ui/history/SessionItem.h"
+
+#include "ui/kit/Hairline.h"
+#include "ui/kit/Theme.h"
+#include "util/DateParser.h"
+
+#include <QDateTime>
+#include <QPainter>
+#include <QTextLayout>
+
+namespace fenx::ui {
+
+namespace {
+
+constexpr int kPadding = 16;
+constexpr int kGap = 6;
+
+QFont pixelFont(const QFont& base, int pixels, bool bold)
+{
+    QFont font = base;
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+// Draws text in at most maxLines lines of width, the last one cut with an ellipsis when the text goes on.
+void drawLines(QPainter& painter, const QString& text, const QPointF& origin, qreal width, int maxLines)
+{
+    QTextLayout layout(text, painter.font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    const QFontMetricsF metrics(painter.font());
+    layout.beginLayout();
+    qreal y = 0;
+    for (int line = 0; line < maxLines; ++line) {
+        QTextLine next = layout.createLine();
+        if (!next.isValid())
+            break;
+        next.setLineWidth(width);
+        const bool last = line == maxLines - 1;
+        const QString part = text.mid(next.textStart(), last ? -1 : next.textLength());
+        const QString shown = last ? metrics.elidedText(part.simplified(), Qt::ElideRight, width) : part;
+        painter.drawText(QPointF(origin.x(), origin.y() + y + metrics.ascent()), shown.trimmed());
+        y += metrics.lineSpacing();
+    }
+    layout.endLayout();
+}
+
+} // namespace
+
+QString SessionItem::previewText(const SessionPo& session)
+{
+    return session.description.isEmpty() ? QStringLiteral("暂无消息") : session.description;
+}
+
+void SessionItem::paint(QPainter& painter, const QRect& rect, const SessionPo& session, bool hovered)
+{
+    painter.save();
+    painter.fillRect(rect, hovered ? QColor(0xF7, 0xF8, 0xFA) : QColor(Qt::white));
+    painter.fillRect(QRectF(rect.left() + kPadding,
+                            rect.bottom() + 1 - 1.0 / painter.device()->devicePixelRatioF(),
+                            rect.width() - kPadding, 1.0 / painter.device()->devicePixelRatioF()),
+                     Hairline::color());
+
+    const QFont base = painter.font();
+    const QRect inner = rect.adjusted(kPadding, 12, -kPadding, -10);
+
+    painter.setFont(pixelFont(base, 12, false));
+    const QString date = DateParser::commonDate2Str(QDateTime::fromMSecsSinceEpoch(session.createAt));
+    const int dateWidth = painter.fontMetrics().horizontalAdvance(date);
+    painter.setPen(theme::kGreyText);
+    painter.drawText(QRect(inner.right() - dateWidth, inner.top(), dateWidth, 20),
+                     Qt::AlignRight | Qt::AlignVCenter, date);
+
+    painter.setFont(pixelFont(base, 14, true));
+    painter.setPen(QColor(0x22, 0x24, 0x29));
+    const int titleWidth = inner.width() - dateWidth - 12;
+    painter.drawText(
+        QRect(inner.left(), inner.top(), titleWidth, 20), Qt::AlignLeft | Qt::AlignVCenter,
+        painter.fontMetrics().elidedText(session.title.simplified(), Qt::ElideRight, titleWidth));
+
+    painter.setFont(pixelFont(base, 12, false));
+    painter.setPen(theme::kGreyText);
+    drawLines(painter, previewText(session), QPointF(inner.left(), inner.top() + 20 + kGap), inner.width(),
+              2);
+    painter.restore();
+}
+
+} // namespace fenx::ui

@@ -1,0 +1,295 @@
+#include "ui/history/ChatHistory.h"
+#include "account/UserBloc.h"
+#include "conversation/ChatFixture.h"
+#include "storage/LocalDb.h"
+#include "support/RecordingAnalytics.h"
+#include "ui/chat/HistoryChatContentPage.h"
+#include "ui/history/HistoryChat.h"
+#include "ui/history/HistoryPopMenu.h"
+#include "ui/history/SessionItem.h"
+#include "ui/history/SessionListView.h"
+#include "ui/kit/AsyncButton.h"
+#include "ui/kit/ContextMenuController.h"
+#include "ui/kit/MessageInputDialog.h"
+#include "ui/kit/MessagePanel.h"
+#include "ui/kit/Routes.h"
+#include "ui/picture/PictureGenButton.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace fenx::ui {
+namespace {
+
+// A panel whose dialog is on screen (closed dialogs linger, hidden, until deleted).
+template <typename T>
+T* openPanel()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        for (T* panel : top->findChildren<T*>())
+            if (panel->window()->isVisible())
+                return panel;
+    return nullptr;
+}
+
+// The history screens over a real chat database, on a phone so analytics are recorded.
+class ChatHistoryTest : public test::ChatFixture {
+protected:
+    std::shared_ptr<test::RecordingAnalytics> analytics = std::make_shared<test::RecordingAnalytics>();
+    std::unique_ptr<Navigator> navigator;
+
+    void SetUp() override
+    {
+        ChatFixture::SetUp();
+        services.platform.os = OperatingSystem::Android;
+        services.platform.analytics = analytics;
+        navigator = std::make_unique<Navigator>();
+        navigator->resize(480, 720);
+        navigator->show();
+    }
+    void TearDown() override
+    {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->inherits("QDialog"))
+                top->close();
+        ContextMenuController::instance().hide();
+        navigator.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ChatFixture::TearDown();
+    }
+
+    ChatContentPage::Holders holders() { return {chat, user, logic, appWriter}; }
+
+    // Saves a conversation of the given questions under title; the chat page starts anew.
+    void saveConversation(const QString& title, const QStringList& questions)
+    {
+        for (const QString& question : questions) {
+            chat.askSystem(question);
+            chat.system(QStringLiteral("答：") + question, 1);
+        }
+        chat.saveSessionAndNewSession(title);
+    }
+
+    ChatHistory* openHistory()
+    {
+        auto* page = new ChatHistory(holders());
+        navigator->push(NoAnimRouter(page));
+        QCoreApplication::processEvents();
+        return page;
+    }
+
+    static void drag(QWidget* viewport, QPoint from, QPoint to)
+    {
+        QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 6; ++step)
+            QTest::mouseMove(viewport, from + (to - from) * step / 6);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+    }
+};
+
+TEST_F(ChatHistoryTest, OnlyTheChatPagesOwnConversationShowsTheEmptyText)
+{
+    ChatHistory* history = openHistory();
+    ASSERT_EQ(chat.state().sessions.size(), 1);
+    EXPECT_TRUE(history->showsEmptyText());
+
+    saveConversation(QStringLiteral("第一个"), {QStringLiteral("问题一")});
+    saveConversation(QStringLiteral("第二个"), {QStringLiteral("问题二")});
+    EXPECT_FALSE(history->showsEmptyText());
+    ASSERT_EQ(history->list()->sessions().size(), 2);
+    EXPECT_EQ(history->list()->sessions()[0].title, QStringLiteral("第二个")) << "newest first";
+    EXPECT_EQ(history->list()->sessions()[1].title, QStringLiteral("第一个"));
+    EXPECT_EQ(SessionItem::previewText(history->list()->sessions()[1]), QStringLiteral("问题一"));
+    EXPECT_EQ(SessionItem::previewText(SessionPo{}), QStringLiteral("暂无消息"));
+}
+
+TEST_F(ChatHistoryTest, TenThousandSessionsPaintOnlyTheRowsInView)
+{
+    QList<SessionPo> sessions;
+    for (int i = 0; i < 10000; ++i)
+        sessions.append(SessionPo::newRow(QStringLiteral("会话 %1").arg(i), QStringLiteral("内容"),
+                                          1'700'000'000'000 + i, i));
+    SessionListView list;
+    list.resize(400, 720);
+    list.setSessions(sessions);
+    list.show();
+    QTest::qWaitForWindowExposed(&list);
+    list.viewport()->repaint();
+    EXPECT_LE(list.paintedRows(), 720 / SessionItem::kHeight + 2);
+    list.verticalScrollBar()->setValue(list.verticalScrollBar()->maximum());
+    list.viewport()->repaint();
+    EXPECT_LE(list.paintedRows(), 720 / SessionItem::kHeight + 2);
+    EXPECT_FALSE(list.rowRect(9999).isEmpty()) << "the last row is reachable";
+}
+
+TEST_F(ChatHistoryTest, ASwipeRevealsTheActionsOfOneRowAtATime)
+{
+    saveConversation(QStringLiteral("甲"), {QStringLiteral("问题甲")});
+    saveConversation(QStringLiteral("乙"), {QStringLiteral("问题乙")});
+    ChatHistory* history = openHistory();
+    SessionListView* list = history->list();
+    QWidget* viewport = list->viewport();
+    const QRect first = list->rowRect(0);
+    const QRect second = list->rowRect(1);
+
+    drag(viewport, first.center() + QPoint(100, 0), first.center() - QPoint(150, 0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->openRow() == list->sessions()[0].id; }, 1000));
+    drag(viewport, second.center() + QPoint(100, 0), second.center() - QPoint(150, 0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->openRow() == list->sessions()[1].id; }, 1000))
+        << "opening one row closes the other";
+
+    // A tap elsewhere closes the actions without opening the session.
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, first.center());
+    EXPECT_FALSE(list->openRow());
+    EXPECT_EQ(navigator->top(), history);
+
+    list->openActions(list->sessions()[0].id);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, list->editRect(0).center());
+    auto* input = openPanel<MessageInputDialog>();
+    ASSERT_NE(input, nullptr) << "修改 asks for the new title";
+    EXPECT_EQ(input->field()->text(), QStringLiteral("乙"));
+    input->field()->setText(QStringLiteral("乙（改）"));
+    input->saveButton()->click();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return list->sessions()[0].title == QStringLiteral("乙（改）"); }, 2000));
+    EXPECT_EQ(notifier->notices.last(), QStringLiteral("修改成功!"));
+    EXPECT_TRUE(analytics->events.contains(QStringLiteral("edit_chatlog@history_log")));
+    EXPECT_EQ(openPanel<MessageInputDialog>(), nullptr) << "the dialog closes";
+}
+
+TEST_F(ChatHistoryTest, DeletingARowRemovesTheSessionWithItsMessages)
+{
+    saveConversation(QStringLiteral("要删的"), {QStringLiteral("问题")});
+    ChatHistory* history = openHistory();
+    const qint64 id = history->list()->sessions()[0].id;
+    history->remove(history->list()->sessions()[0]);
+    auto* panel = openPanel<MessagePanel>();
+    ASSERT_NE(panel, nullptr);
+    panel->confirmButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return history->showsEmptyText(); }, 2000));
+    EXPECT_TRUE(services.database.messageDao().search(id).isEmpty());
+    EXPECT_EQ(notifier->notices.last(), QStringLiteral("删除成功!"));
+    EXPECT_TRUE(analytics->events.contains(QStringLiteral("delete_chatlog@history_log")));
+}
+
+TEST_F(ChatHistoryTest, ARightClickOffersTheSameActions)
+{
+    saveConversation(QStringLiteral("右键"), {QStringLiteral("问题")});
+    ChatHistory* history = openHistory();
+    SessionListView* list = history->list();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, list->rowRect(0).center(),
+                            list->viewport()->mapToGlobal(list->rowRect(0).center()));
+    QCoreApplication::sendEvent(list->viewport(), &event);
+    auto* menu = qobject_cast<QMenu*>(ContextMenuController::instance().current());
+    ASSERT_NE(menu, nullptr);
+    QStringList labels;
+    for (QAction* action : menu->actions())
+        labels << action->text();
+    EXPECT_EQ(labels, (QStringList{QStringLiteral("修改"), QStringLiteral("删除")}));
+    menu->actions().at(1)->trigger();
+    EXPECT_NE(openPanel<MessagePanel>(), nullptr);
+}
+
+TEST_F(ChatHistoryTest, ASavedSessionLeavesOutItsGreetingAndPicturesTheSelectionInConversationOrder)
+{
+    chat.sayHello();
+    chat.system(QStringLiteral("一条提示"), 3);
+    for (int i = 1; i <= 6; ++i)
+        chat.askSystem(QStringLiteral("第%1问").arg(i));
+    chat.saveSessionAndNewSession(QStringLiteral("多条"));
+    const SessionPo saved = chat.state().sessions.at(1);
+
+    auto* page = new HistoryChat(holders(), saved);
+    navigator->push(NoAnimRouter(page));
+    QStringList shown;
+    for (const Message& message : page->messages())
+        shown << message.content;
+    ASSERT_EQ(shown.size(), 7);
+    EXPECT_EQ(shown.first(), QStringLiteral("一条提示"))
+        << "the greeting is left out, other system texts stay";
+
+    for (int index : {5, 2, 3})
+        page->onSelect(page->messages().at(index));
+    EXPECT_TRUE(page->selectMode());
+    QStringList pictured;
+    for (const Message& message : page->selectedMessages())
+        pictured << message.content;
+    EXPECT_EQ(pictured, (QStringList{shown[2], shown[3], shown[5]}));
+    EXPECT_NE(page->pictureButton(), nullptr);
+    EXPECT_TRUE(page->menu()->isHidden());
+
+    for (int index : {5, 2, 3})
+        page->onSelect(page->messages().at(index));
+    EXPECT_TRUE(page->selectMode()) << "deselecting everything keeps select mode";
+    EXPECT_EQ(page->cancelButton()->text(), QStringLiteral("取消(0/20)"));
+    page->cancelButton()->click();
+    EXPECT_FALSE(page->selectMode());
+    EXPECT_EQ(page->pictureButton(), nullptr);
+}
+
+TEST_F(ChatHistoryTest, UsingASessionSwitchesTheDudoModeToMatchIt)
+{
+    struct Case {
+        const char* name;
+        int answerSubType;
+        bool switchOn;
+        bool switchAfter;
+        QString told;
+    };
+    const Case cases[] = {
+        {"a dudo session while the switch is off", 1, false, true,
+         QStringLiteral("使用成功，已切换到 \"dudo\" 模式!")},
+        {"a plain session while the switch is on", 0, true, false,
+         QStringLiteral("使用成功，已切换到普通模式!")},
+        {"a plain session with the switch off", 0, false, false, QStringLiteral("使用成功!")},
+    };
+    signIn();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The session is made with the switch off: turning it on adds the "dudo" greeting to the chat.
+        if (user.state().useApp)
+            user.toggleUseApp();
+        chat.clear();
+        chat.askSystem(QStringLiteral("问"));
+        chat.lastMessageSave(
+            Message::answer(MsgStatus::success, QStringLiteral("答"), 0, {}, 1, {}, c.answerSubType));
+        chat.saveSessionAndNewSession(QStringLiteral("会话"));
+        if (user.state().useApp != c.switchOn)
+            user.toggleUseApp();
+        ASSERT_EQ(user.state().useApp, c.switchOn);
+        HistoryChat page(holders(), chat.state().sessions.at(1));
+        page.menu()->useConversation();
+        auto* panel = openPanel<MessagePanel>();
+        ASSERT_NE(panel, nullptr);
+        panel->confirmButton()->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return notifier->notices.contains(c.told); }, 2000))
+            << notifier->notices.join(QLatin1Char('|')).toStdString();
+        notifier->notices.clear();
+        EXPECT_EQ(user.state().useApp, c.switchAfter);
+        EXPECT_EQ(chat.state().messages.messages().last().content, QStringLiteral("答"))
+            << "the chat page shows it";
+        EXPECT_TRUE(analytics->events.contains(QStringLiteral("use_saved_chatlog@read_history_log")));
+    }
+}
+
+TEST_F(ChatHistoryTest, TheMenuRefusesWhileTheChatPageIsAnswering)
+{
+    saveConversation(QStringLiteral("旧的"), {QStringLiteral("问题")});
+    HistoryChat page(holders(), chat.state().sessions.at(1));
+    chat.lastMessageSave(Message::answer(MsgStatus::waiting));
+    const QList<Message> before = chat.state().messages.messages();
+    page.menu()->useConversation();
+    EXPECT_EQ(notifier->notices.last(), QStringLiteral("当前有未完成的发送请求，请先停止发送或等待！"));
+    EXPECT_EQ(openPanel<MessagePanel>(), nullptr);
+    page.menu()->share();
+    EXPECT_EQ(notifier->notices.size(), 2);
+    EXPECT_EQ(chat.state().messages.messages(), before);
+}
+
+} // namespace
+} // namespace fenx::ui
