@@ -2,8 +2,10 @@
 #include "account/UserBloc.h"
 #include "conversation/ChatFixture.h"
 #include "storage/LocalDb.h"
+#include "support/FakeHost.h"
 #include "support/RecordingAnalytics.h"
 #include "ui/chat/HistoryChatContentPage.h"
+#include "ui/history/HistoryBkPopMenu.h"
 #include "ui/history/HistoryChat.h"
 #include "ui/history/HistoryPopMenu.h"
 #include "ui/history/SessionItem.h"
@@ -16,10 +18,12 @@
 #include "ui/picture/PictureGenButton.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -289,6 +293,120 @@ TEST_F(ChatHistoryTest, TheMenuRefusesWhileTheChatPageIsAnswering)
     page.menu()->share();
     EXPECT_EQ(notifier->notices.size(), 2);
     EXPECT_EQ(chat.state().messages.messages(), before);
+}
+
+} // namespace
+} // namespace fenx::ui
+
+namespace fenx::ui {
+namespace {
+
+// The backup menu over the real database, with the pickers answered by the test.
+class BackupMenuTest : public ChatHistoryTest {
+protected:
+    std::shared_ptr<test::FakeFilePicker> picker = std::make_shared<test::FakeFilePicker>();
+    QTemporaryDir folder;
+
+    void SetUp() override
+    {
+        ChatHistoryTest::SetUp();
+        services.platform.os = OperatingSystem::Linux;
+        services.platform.filePicker = picker;
+    }
+    static void confirmPanel()
+    {
+        auto* panel = openPanel<MessagePanel>();
+        ASSERT_NE(panel, nullptr);
+        panel->confirmButton()->click();
+        QCoreApplication::processEvents();
+    }
+    QStringList savedTitles() const
+    {
+        QStringList titles;
+        for (const SessionPo& session : chat.state().sessions.mid(1))
+            titles << session.title;
+        return titles;
+    }
+};
+
+TEST_F(BackupMenuTest, EveryActionIsRefusedWhileTheChatPageIsAnswering)
+{
+    saveConversation(QStringLiteral("旧的"), {QStringLiteral("问题")});
+    HistoryBkPopMenu menu(chat);
+    chat.lastMessageSave(Message::answer(MsgStatus::typing));
+    for (auto action :
+         {&HistoryBkPopMenu::doBackUp, &HistoryBkPopMenu::restore, &HistoryBkPopMenu::clearHistory}) {
+        notifier->notices.clear();
+        (menu.*action)();
+        EXPECT_EQ(notifier->notices,
+                  QStringList{QStringLiteral("当前有未完成的发送请求，请先停止发送或等待！")});
+        EXPECT_EQ(openPanel<MessagePanel>(), nullptr);
+    }
+    EXPECT_EQ(picker->asked, 0);
+    EXPECT_EQ(savedTitles(), QStringList{QStringLiteral("旧的")});
+}
+
+TEST_F(BackupMenuTest, BackUpClearAndRestoreBringEverySessionBack)
+{
+    HistoryBkPopMenu menu(chat);
+    menu.doBackUp();
+    picker->folder = folder.path();
+    confirmPanel();
+    EXPECT_EQ(notifier->notices.last(), QStringLiteral("当前没有需要备份的记录!"));
+
+    saveConversation(QStringLiteral("第一个"), {QStringLiteral("问题一"), QStringLiteral("问题二")});
+    saveConversation(QStringLiteral("第二个"), {QStringLiteral("问题三")});
+    const QStringList titles = savedTitles();
+    QList<QStringList> contents;
+    for (const SessionPo& session : chat.state().sessions.mid(1)) {
+        QStringList texts;
+        for (const MessagePo& row : services.database.messageDao().search(session.id))
+            texts << row.content;
+        contents << texts;
+    }
+
+    picker->folder.reset();
+    menu.doBackUp();
+    confirmPanel();
+    EXPECT_EQ(notifier->notices.last(), QStringLiteral("未选取文件夹，请重试!"));
+    picker->folder = folder.path();
+    menu.doBackUp();
+    confirmPanel();
+    EXPECT_EQ(notifier->notices.last(), QStringLiteral("备份成功!"));
+    const QStringList files = QDir(folder.filePath(QStringLiteral("芬铎备份"))).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+
+    menu.clearHistory();
+    confirmPanel();
+    EXPECT_TRUE(savedTitles().isEmpty());
+
+    picker->file = folder.filePath(QStringLiteral("notes.txt"));
+    menu.restore();
+    confirmPanel();
+    EXPECT_EQ(notifier->notices.last(), QStringLiteral("请选择.fdbk 格式的备份文件"));
+
+    picker->file = folder.filePath(QStringLiteral("芬铎备份/") + files.first());
+    menu.restore();
+    confirmPanel();
+    EXPECT_EQ(savedTitles(), titles);
+    QList<QStringList> restored;
+    for (const SessionPo& session : chat.state().sessions.mid(1)) {
+        QStringList texts;
+        for (const MessagePo& row : services.database.messageDao().search(session.id))
+            texts << row.content;
+        restored << texts;
+    }
+    EXPECT_EQ(restored, contents);
+}
+
+TEST_F(BackupMenuTest, IOSHasNoBackupEntry)
+{
+    HistoryBkPopMenu desktop(chat);
+    EXPECT_EQ(desktop.entries(), (QStringList{QStringLiteral("备份数据"), QStringLiteral("恢复数据"),
+                                              QStringLiteral("清空历史")}));
+    services.platform.os = OperatingSystem::IOS;
+    HistoryBkPopMenu phone(chat);
+    EXPECT_EQ(phone.entries(), (QStringList{QStringLiteral("恢复数据"), QStringLiteral("清空历史")}));
 }
 
 } // namespace

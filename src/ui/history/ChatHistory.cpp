@@ -3,6 +3,7 @@
 #include "conversation/AiChatBloc.h"
 #include "remote/AnalyticsNames.h"
 #include "remote/Services.h"
+#include "ui/history/HistoryBkPopMenu.h"
 #include "ui/history/HistoryChat.h"
 #include "ui/history/SessionListView.h"
 #include "ui/kit/CustomAppBar.h"
@@ -26,6 +27,7 @@ ChatHistory::ChatHistory(ChatContentPage::Holders holders, QWidget* parent)
     , m_list(new SessionListView)
     , m_empty(new QLabel(QStringLiteral("暂无历史会话\n可在首页右上角保存对话")))
     , m_body(new QStackedLayout)
+    , m_backupMenu(new HistoryBkPopMenu(holders.chat))
 {
     Services& services = holders.chat.services();
     reportPageViews(this, services.logging, umeng::kHistoryLogPage);
@@ -35,6 +37,7 @@ ChatHistory::ChatHistory(ChatContentPage::Holders holders, QWidget* parent)
     setPalette(palette);
 
     auto* bar = new CustomAppBar(services.platform.windowManager, QStringLiteral("历史会话"), this);
+    bar->addAction(m_backupMenu);
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(theme::kGreyText.name()));
     m_body->addWidget(m_list);

@@ -9,6 +9,7 @@ class QStackedLayout;
 
 namespace fenx::ui {
 
+class HistoryBkPopMenu;
 class SessionListView;
 
 // "历史会话": the saved sessions, newest first (the chat page's own conversation is not listed), with
@@ -19,6 +20,7 @@ public:
     explicit ChatHistory(ChatContentPage::Holders holders, QWidget* parent = nullptr);
 
     SessionListView* list() const { return m_list; }
+    HistoryBkPopMenu* backupMenu() const { return m_backupMenu; }
     // Whether the empty text is shown instead of the list.
     bool showsEmptyText() const;
 
@@ -33,6 +35,7 @@ private:
     SessionListView* m_list;
     QLabel* m_empty;
     QStackedLayout* m_body;
+    HistoryBkPopMenu* m_backupMenu;
 };
 
 } // namespace fenx::ui

@@ -5,6 +5,7 @@
 #include "conversation/ChatLogic.h"
 #include "remote/AnalyticsNames.h"
 #include "remote/Services.h"
+#include "ui/history/BusyCheck.h"
 #include "ui/kit/ContextMenuController.h"
 #include "ui/kit/DialogSupport.h"
 #include "ui/kit/Icons.h"
@@ -37,19 +38,9 @@ HistoryPopMenu::HistoryPopMenu(ChatContentPage::Holders holders, QList<Message> 
     });
 }
 
-bool HistoryPopMenu::chatIsBusy() const
-{
-    const QList<Message>& current = m_holders.chat.state().messages.messages();
-    if (current.isEmpty() || !current.last().isBusy())
-        return false;
-    m_holders.chat.services().notify(Notifier::Kind::Warning,
-                                     QStringLiteral("当前有未完成的发送请求，请先停止发送或等待！"));
-    return true;
-}
-
 void HistoryPopMenu::share()
 {
-    if (!chatIsBusy())
+    if (!refuseWhileAnswering(m_holders.chat))
         m_holders.logic.shareSaveMessage(m_messages);
 }
 
@@ -64,7 +55,7 @@ QString HistoryPopMenu::useOutcome(bool autoCodeConversation, bool switchWasOn)
 
 void HistoryPopMenu::useConversation()
 {
-    if (chatIsBusy())
+    if (refuseWhileAnswering(m_holders.chat))
         return;
     Services& services = m_holders.chat.services();
     MessagePanel::Options options;

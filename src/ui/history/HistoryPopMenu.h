@@ -22,9 +22,6 @@ public:
     static QString useOutcome(bool autoCodeConversation, bool switchWasOn);
 
 private:
-    // Refuses, with a warning, while the chat page's last entry is in progress.
-    bool chatIsBusy() const;
-
     ChatContentPage::Holders m_holders;
     QList<Message> m_messages;
 };

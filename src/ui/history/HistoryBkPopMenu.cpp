@@ -1,0 +1,173 @@
+#include "ui/history/HistoryBkPopMenu.h"
+
+#include "conversation/AiChatBloc.h"
+#include "remote/Services.h"
+#include "storage/BackupFile.h"
+#include "storage/LocalDb.h"
+#include "ui/history/BusyCheck.h"
+#include "ui/kit/ContextMenuController.h"
+#include "ui/kit/DialogSupport.h"
+#include "ui/kit/Icons.h"
+#include "ui/kit/MessagePanel.h"
+
+#include <QDialog>
+#include <QFileInfo>
+#include <QMenu>
+
+namespace fenx::ui {
+
+namespace {
+
+const QColor kInk(0x22, 0x24, 0x29);
+
+// Shows a confirmation panel whose "确定" runs then and closes the panel.
+void confirm(QWidget* over, const Services& services, const QString& title, const QString& text,
+             std::function<void()> then)
+{
+    MessagePanel::Options options;
+    options.phone = isPhone(services.platform.os);
+    options.title = title;
+    options.message = text;
+    options.confirmText = QStringLiteral("确定");
+    options.onConfirm = [then = std::move(then)](QWidget* panel) -> QCoro::Task<> {
+        // Closed first: a picker the action opens must not sit under the panel.
+        closeDialogOf(panel, true);
+        then();
+        co_return;
+    };
+    plainDialog(new MessagePanel(options), over)->open();
+}
+
+} // namespace
+
+HistoryBkPopMenu::HistoryBkPopMenu(AiChatBloc& chat, QWidget* parent)
+    : QToolButton(parent)
+    , m_chat(chat)
+{
+    setObjectName(QStringLiteral("backupMenu"));
+    setIcon(ui::icon(QStringLiteral("more_vert"), kInk));
+    setIconSize(QSize(22, 22));
+    setAutoRaise(true);
+    setCursor(Qt::PointingHandCursor);
+    setToolTip(QStringLiteral("备份与恢复"));
+    connect(this, &QToolButton::clicked, this, [this] {
+        auto* menu = new QMenu;
+        if (m_chat.services().platform.os != OperatingSystem::IOS)
+            menu->addAction(ui::icon(QStringLiteral("save"), kInk), QStringLiteral("备份数据"), this,
+                            &HistoryBkPopMenu::doBackUp);
+        menu->addAction(ui::icon(QStringLiteral("outbox"), kInk), QStringLiteral("恢复数据"), this,
+                        &HistoryBkPopMenu::restore);
+        menu->addAction(ui::icon(QStringLiteral("delete"), kInk), QStringLiteral("清空历史"), this,
+                        &HistoryBkPopMenu::clearHistory);
+        ContextMenuController::instance().show(this, menu, mapToGlobal(QPoint(width() - 160, height())));
+    });
+}
+
+QStringList HistoryBkPopMenu::entries() const
+{
+    QStringList labels;
+    if (m_chat.services().platform.os != OperatingSystem::IOS)
+        labels << QStringLiteral("备份数据");
+    labels << QStringLiteral("恢复数据") << QStringLiteral("清空历史");
+    return labels;
+}
+
+void HistoryBkPopMenu::doBackUp()
+{
+    if (refuseWhileAnswering(m_chat))
+        return;
+    Services& services = m_chat.services();
+    const OperatingSystem os = services.platform.os;
+    // Phones write into the application's own folder; desktops (Linux included) ask for a folder.
+    const bool phone = isPhone(os);
+    const QString phoneDir =
+        phone && services.platform.paths ? services.platform.paths->applicationSupportDir() : QString();
+    if (phone && phoneDir.isEmpty()) {
+        services.notify(Notifier::Kind::Warning, QStringLiteral("当前设备无法访问文件夹!"));
+        return;
+    }
+    const QString text =
+        os == OperatingSystem::IOS ? QStringLiteral("确定后，备份文件将存储在: \n") + phoneDir +
+                                         QStringLiteral(" 文件夹中，请妥善保存。")
+        : os == OperatingSystem::Android
+            ? QStringLiteral("确定后，备份文件将存储在 [根目录] 的 [芬铎备份] 文件夹中，请妥善保存。")
+            : QStringLiteral("确定后，将选取存储的文件夹后,在 [芬铎备份] 中保存备份数据。");
+    const QPointer<AiChatBloc> chat(&m_chat);
+    confirm(this, services, QStringLiteral("备份历史"), text, [chat, phoneDir] {
+        if (!chat)
+            return;
+        Services& services = chat->services();
+        QString directory = phoneDir;
+        if (directory.isEmpty()) {
+            const auto picked =
+                services.platform.filePicker
+                    ? services.platform.filePicker->pickFolder(QStringLiteral("选择备份的文件夹"))
+                    : std::nullopt;
+            if (!picked) {
+                services.notify(Notifier::Kind::Warning, QStringLiteral("未选取文件夹，请重试!"));
+                return;
+            }
+            directory = *picked;
+        }
+        const BackupResult result =
+            writeBackup(services.database.database(), *services.platform.clock, directory);
+        switch (result.status) {
+        case BackupResult::Status::nothingToBackUp:
+            services.notify(Notifier::Kind::Warning, QStringLiteral("当前没有需要备份的记录!"));
+            return;
+        case BackupResult::Status::written:
+            services.notify(Notifier::Kind::Success, QStringLiteral("备份成功!"));
+            return;
+        case BackupResult::Status::failed:
+            services.notify(Notifier::Kind::Error, QStringLiteral("备份失败: ") + result.reason);
+            return;
+        }
+    });
+}
+
+void HistoryBkPopMenu::restore()
+{
+    if (refuseWhileAnswering(m_chat))
+        return;
+    const QPointer<HistoryBkPopMenu> self(this);
+    confirm(this, m_chat.services(), QStringLiteral("恢复提示"),
+            QStringLiteral("点击确定，将会进入备份文件选择界面。选择后，将会将备份内容全部导入本地数据。"),
+            [self] {
+                if (self)
+                    self->importPicked();
+            });
+}
+
+void HistoryBkPopMenu::importPicked()
+{
+    Services& services = m_chat.services();
+    if (!services.platform.filePicker)
+        return;
+    const auto file = services.platform.filePicker->pickOpenFile(QStringLiteral("选择备份文件"),
+                                                                 {kBackupFileSuffix.mid(1)});
+    if (!file)
+        return;
+    if (!file->endsWith(kBackupFileSuffix)) {
+        services.notify(Notifier::Kind::Warning, QStringLiteral("请选择.fdbk 格式的备份文件"));
+        return;
+    }
+    const QString problem = m_chat.importData(*file);
+    if (problem.isEmpty())
+        services.notify(Notifier::Kind::Success, QStringLiteral("恢复成功!"));
+    else
+        services.notify(Notifier::Kind::Error, QStringLiteral("恢复失败: ") + problem);
+}
+
+void HistoryBkPopMenu::clearHistory()
+{
+    if (refuseWhileAnswering(m_chat))
+        return;
+    const QPointer<AiChatBloc> chat(&m_chat);
+    confirm(this, m_chat.services(), QStringLiteral("清空提示"),
+            QStringLiteral("点击确定，将会清除所有本地历史数据，数据无法恢复，建议先进行数据备份。"), [chat] {
+                if (chat)
+                    chat->deleteAllSession();
+            });
+}
+
+} // namespace fenx::ui

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QToolButton>
+
+namespace fenx {
+class AiChatBloc;
+}
+
+namespace fenx::ui {
+
+// The history list's backup menu: "备份数据" writes every saved session to a file in a folder the user
+// picks, "恢复数据" imports such a file, "清空历史" deletes every saved session. Each is refused while the
+// chat page is answering and asks for confirmation first.
+class HistoryBkPopMenu final : public QToolButton {
+    Q_OBJECT
+public:
+    explicit HistoryBkPopMenu(AiChatBloc& chat, QWidget* parent = nullptr);
+
+    // The menu's entries as labels, in order.
+    QStringList entries() const;
+
+    void doBackUp();
+    void restore();
+    void clearHistory();
+
+private:
+    // Picks the file and imports it (the restore's confirmed part).
+    void importPicked();
+
+    AiChatBloc& m_chat;
+};
+
+} // namespace fenx::ui
