@@ -90,6 +90,7 @@ void BlocWrapper::showHome(bool fade)
     const ui::UserHolders userHolders{
         userBloc(),
         *m_aiChatBloc,
+        chatLogic(),
         *m_authBloc,
         *m_appWriter,
         [this] { return remoteConfig().initRemoteConfig(); },

@@ -62,7 +62,7 @@ protected:
         navigator = std::make_unique<Navigator>();
         navigator->resize(1100, 760);
         shell = new DeskNavigation(ChatContentPage::Holders{chat, user, logic, appWriter},
-                                   UserHolders{user, chat, auth, appWriter, {}, {}});
+                                   UserHolders{user, chat, logic, auth, appWriter, {}, {}});
         navigator->push(NoAnimRouter(shell));
         navigator->show();
     }

@@ -45,19 +45,20 @@ TEST_F(UserPageTest, RowsAndTheInvitationFollowTheUserThePlatformAndTheRemoteSwi
         QStringList rows;
         bool invite;
     };
+    const QString history = QStringLiteral("历史会话");
     const QString about = QStringLiteral("关于我们");
     const QString feedback = QStringLiteral("点我反馈问题");
     const QString security = QStringLiteral("安全模式");
     const QString parameters = QStringLiteral("对话参数配置");
     const QString keys = QStringLiteral("接口密钥配置");
     const Case cases[] = {
-        {"desktop visitor", OperatingSystem::Linux, false, {}, {about, feedback, security}, false},
-        {"desktop user", OperatingSystem::Linux, true, {}, {about, feedback, security}, true},
+        {"desktop visitor", OperatingSystem::Linux, false, {}, {history, about, feedback, security}, false},
+        {"desktop user", OperatingSystem::Linux, true, {}, {history, about, feedback, security}, true},
         {"desktop never shows the chat settings rows",
          OperatingSystem::Windows,
          true,
          {{funckeys::kUserPagePrivateKey, true}},
-         {about, feedback, security},
+         {history, about, feedback, security},
          true},
         {"switches off",
          OperatingSystem::Linux,
@@ -65,26 +66,26 @@ TEST_F(UserPageTest, RowsAndTheInvitationFollowTheUserThePlatformAndTheRemoteSwi
          {{funckeys::kCommentLink, false},
           {funckeys::kEnableSecurityModeSwitch, false},
           {funckeys::kEnableInvite, false}},
-         {about},
+         {history, about},
          false},
         {"invitation on remotely is still for signed-in users only",
          OperatingSystem::Linux,
          false,
          {{funckeys::kEnableInvite, true}},
-         {about, feedback, security},
+         {history, about, feedback, security},
          false},
-        {"phone", OperatingSystem::Android, true, {}, {parameters, about, feedback, security}, true},
+        {"phone", OperatingSystem::Android, true, {}, {history, parameters, about, feedback, security}, true},
         {"phone with the key row",
          OperatingSystem::Android,
          true,
          {{funckeys::kUserPagePrivateKey, true}},
-         {parameters, keys, about, feedback, security},
+         {history, parameters, keys, about, feedback, security},
          true},
         {"iOS hides the key row",
          OperatingSystem::IOS,
          true,
          {{funckeys::kUserPagePrivateKey, true}},
-         {parameters, about, feedback, security},
+         {history, parameters, about, feedback, security},
          true},
     };
     signIn();
@@ -168,7 +169,8 @@ TEST_F(UserPageTest, TheFeedbackRowIsLoggedAndOpensTheRemoteAddress)
     QTest::mouseClick(page->row(QStringLiteral("点我反馈问题")), Qt::LeftButton, {}, QPoint(20, 20));
     EXPECT_EQ(urlOpener->opened, QStringList{QStringLiteral("https://feedback.example/form")});
     EXPECT_TRUE(analytics->events.contains(QStringLiteral("comment_link@my")));
-    EXPECT_EQ(analytics->pages, QStringList{QStringLiteral("my")}) << "the page's view is reported once shown";
+    EXPECT_EQ(analytics->pages, QStringList{QStringLiteral("my")})
+        << "the page's view is reported once shown";
 }
 
 // The status badge and its sheet.

@@ -31,6 +31,7 @@ protected:
     QStringList signInRoads;
     ui::UserHolders holders{user,
                             chat,
+                            logic,
                             auth,
                             appWriter,
                             [this]() -> QCoro::Task<> {

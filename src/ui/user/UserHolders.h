@@ -7,17 +7,20 @@ namespace fenx {
 class AiChatBloc;
 class AppWriterRepository;
 class AuthBloc;
+class ChatLogic;
 class UserBloc;
 } // namespace fenx
 
 namespace fenx::ui {
 
-// What the user area reaches: the user state (and through it the run's services), the chat to empty on
-// sign-out, the authentication holder, the backend client, and the two roads out of the area that only
-// the application root can take.
+// What the user area reaches: the user state (and through it the run's services), the chat (emptied on
+// sign-out, browsed in the history), the authentication holder, the backend client, and the two roads out of
+// the area that only the application root can take.
 struct UserHolders {
     UserBloc& user;
     AiChatBloc& chat;
+    // What the chat screens call: the saved sessions' pages export through it.
+    ChatLogic& logic;
     AuthBloc& auth;
     AppWriterRepository& appWriter;
     // Reloads the remote record from its source.

@@ -5,6 +5,7 @@
 #include "remote/FunctionSwitch.h"
 #include "remote/ProxySelection.h"
 #include "remote/Services.h"
+#include "ui/history/ChatHistory.h"
 #include "ui/kit/Icons.h"
 #include "ui/kit/PageViews.h"
 #include "ui/kit/Routes.h"
@@ -82,6 +83,10 @@ void UserPage::rebuild()
         column->addWidget(info);
     }
     column->addSpacing(10);
+
+    addRow(content, QStringLiteral("历史会话"), [this] {
+        push(new ChatHistory({m_holders.chat, m_holders.user, m_holders.logic, m_holders.appWriter}));
+    });
 
     if (!isDesktop(os)) {
         addRow(content, QStringLiteral("对话参数配置"),
