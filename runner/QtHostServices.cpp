@@ -95,12 +95,27 @@ public:
     }
     std::optional<QString> pickOpenFile(const QString& title, const QStringList& extensions) override
     {
+        const QString file =
+            QFileDialog::getOpenFileName(QApplication::activeWindow(), title, QString(), filter(extensions));
+        return file.isEmpty() ? std::nullopt : std::optional<QString>(file);
+    }
+    std::optional<QString> pickSaveFile(const QString& title, const QString& suggestedName,
+                                        const QStringList& extensions) override
+    {
+        const QString start =
+            QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(suggestedName);
+        const QString file =
+            QFileDialog::getSaveFileName(QApplication::activeWindow(), title, start, filter(extensions));
+        return file.isEmpty() ? std::nullopt : std::optional<QString>(file);
+    }
+
+private:
+    static QString filter(const QStringList& extensions)
+    {
         QStringList patterns;
         for (const QString& ext : extensions)
             patterns << QStringLiteral("*.") + ext;
-        const QString file = QFileDialog::getOpenFileName(QApplication::activeWindow(), title, QString(),
-                                                          patterns.join(QLatin1Char(' ')));
-        return file.isEmpty() ? std::nullopt : std::optional<QString>(file);
+        return patterns.join(QLatin1Char(' '));
     }
 };
 

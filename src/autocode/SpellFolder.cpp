@@ -1,6 +1,6 @@
 #include "autocode/AutoCodeSteps.h"
 #include "autocode/ChatFiles.h"
-#include "autocode/SavedTextFile.h"
+#include "platform/SavedTextFile.h"
 #include "remote/GlobalRemoteConfig.h"
 
 #include <QCryptographicHash>

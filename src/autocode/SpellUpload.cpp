@@ -1,7 +1,7 @@
 #include "autocode/AutoCodeSteps.h"
 #include "autocode/AutoCodeTexts.h"
 #include "autocode/ObjectStorageClient.h"
-#include "autocode/SavedTextFile.h"
+#include "platform/SavedTextFile.h"
 #include "remote/GlobalRemoteConfig.h"
 #include "storage/PreferenceKeys.h"
 #include "texts/SystemMessageTable.h"

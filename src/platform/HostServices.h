@@ -80,6 +80,10 @@ public:
     virtual ~FilePicker() = default;
     virtual std::optional<QString> pickFolder(const QString& title) = 0;
     virtual std::optional<QString> pickOpenFile(const QString& title, const QStringList& extensions) = 0;
+    // The path the user chose to write a file to, offering suggestedName (a file name, no folder) in the
+    // documents folder and files with the extensions (without dots); none when the user cancelled.
+    virtual std::optional<QString> pickSaveFile(const QString& title, const QString& suggestedName,
+                                                const QStringList& extensions) = 0;
 };
 
 class Clipboard {

@@ -12,6 +12,10 @@ struct PickedFolder final : FilePicker {
     std::optional<QString> folder;
     std::optional<QString> pickFolder(const QString&) override { return folder; }
     std::optional<QString> pickOpenFile(const QString&, const QStringList&) override { return std::nullopt; }
+    std::optional<QString> pickSaveFile(const QString&, const QString&, const QStringList&) override
+    {
+        return std::nullopt;
+    }
 };
 
 class Sessions : public test::ChatFixture {

@@ -48,6 +48,14 @@ struct FakeFilePicker final : FilePicker {
         ++asked;
         return file;
     }
+    std::optional<QString> pickSaveFile(const QString&, const QString& suggestedName,
+                                        const QStringList&) override
+    {
+        ++asked;
+        suggested = suggestedName;
+        return file;
+    }
+    QString suggested; // the name the last save question offered
 };
 
 // Records the addresses opened in the browser.

@@ -1,19 +1,19 @@
-#include "autocode/SavedTextFile.h"
+#include "platform/SavedTextFile.h"
 
 #include <QDebug>
 #include <QSaveFile>
 
-namespace fenx::AutoCodeSteps {
+namespace fenx {
 
 bool saveTextFile(const QString& path, const QString& text)
 {
     QSaveFile out(path);
     const QByteArray bytes = text.toUtf8();
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        qWarning() << "AutoCode: cannot write" << path << out.errorString();
+        qWarning() << "cannot write" << path << out.errorString();
         return false;
     }
     return true;
 }
 
-} // namespace fenx::AutoCodeSteps
+} // namespace fenx
