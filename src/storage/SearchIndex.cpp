@@ -31,7 +31,10 @@ constexpr qint64 kStepBudgetMs = 8;
 constexpr const char* kCreateIndex =
     "CREATE VIRTUAL TABLE search_index.search_message USING fts5(content, detail=none, "
     "tokenize='trigram case_sensitive 1');"
-    "CREATE TABLE search_index.search_state (key TEXT PRIMARY KEY, value INTEGER NOT NULL);";
+    "CREATE TABLE search_index.search_state (key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+    // Each step commits a small segment; merging 16 at a time instead of 4 rewrites the index fewer
+    // times while it is built.
+    "INSERT INTO search_index.search_message (search_message, rank) VALUES ('automerge', 16);";
 
 const std::string kHitColumns =
     "SELECT m.id, m.session_id, m.content, s.title FROM main.chat_message m "
