@@ -172,8 +172,11 @@ int main(int argc, char** argv)
         insert = std::min(insert, bench::processCpuSeconds() - insertStart);
     }
 
+    // Opening with the index kept checks its fingerprint against the messages: one pass over them.
     LocalDb largeDb;
+    const double openStart = bench::processCpuSeconds();
     largeDb.openDb(large);
+    const double open = bench::processCpuSeconds() - openStart;
     check(largeDb.searchIndex().isComplete(), "the index is kept");
     const double largeSearch = searchSeconds(largeDb);
     const std::string pattern = "%" + kNeedle.toStdString() + "%";
@@ -192,7 +195,7 @@ int main(int argc, char** argv)
     bench::printFigure("search.vs_like_scan", largeSearch / scan, "<=", 0.1);
     bench::printFigure("search.index_build_vs_insert", build / insert, "<=", 3);
     std::printf("search %.3f ms at 10,000 messages, %.3f ms at 100,000; LIKE scan %.1f ms; build %.2f s, "
-                "insert %.2f s\n",
-                smallSearch * 1e3, largeSearch * 1e3, scan * 1e3, build, insert);
+                "insert %.2f s; open with the index kept %.1f ms\n",
+                smallSearch * 1e3, largeSearch * 1e3, scan * 1e3, build, insert, open * 1e3);
     return 0;
 }
