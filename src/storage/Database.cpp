@@ -182,6 +182,33 @@ void Database::setUserVersion(int version)
     exec(("PRAGMA user_version = " + std::to_string(version)).c_str());
 }
 
+void Database::createFunction(const char* name, int argCount, SqlFunction function)
+{
+    const int rc = sqlite3_create_function(m_handle, name, argCount,
+                                           SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                                           function, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        throw DbError(errorText(m_handle, std::string("cannot create the function ") + name));
+}
+
+void Database::onRowChange(std::function<void(const RowChange&)> listener)
+{
+    m_rowChange = std::move(listener);
+    if (!m_rowChange) {
+        sqlite3_update_hook(m_handle, nullptr, nullptr);
+        return;
+    }
+    sqlite3_update_hook(
+        m_handle,
+        [](void* data, int op, const char* database, const char* table, sqlite3_int64 rowid) {
+            const RowChange::Kind kind = op == SQLITE_INSERT   ? RowChange::Kind::insert
+                                         : op == SQLITE_UPDATE ? RowChange::Kind::update
+                                                               : RowChange::Kind::remove;
+            static_cast<Database*>(data)->m_rowChange(RowChange{kind, database, table, rowid});
+        },
+        this);
+}
+
 Database::Transaction::Transaction(Database& db)
     : m_db(db)
 {

@@ -3,6 +3,7 @@
 #include "storage/DbError.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -10,6 +11,8 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_context;
+struct sqlite3_value;
 
 namespace fenx {
 
@@ -69,6 +72,25 @@ public:
     int userVersion();
     void setUserVersion(int version);
 
+    // A deterministic SQL function of argCount arguments, callable from this connection's statements.
+    using SqlFunction = void (*)(sqlite3_context*, int argCount, sqlite3_value** args);
+    void createFunction(const char* name, int argCount, SqlFunction function);
+
+    // A row of a table (rowid tables only) that a statement of this connection inserted, updated or
+    // deleted. Reported while the statement runs, so a listener must not use the connection; rows a
+    // rolled-back transaction changed are reported as well. SQLite reports neither the rows an
+    // INSERT OR REPLACE removes (it reports the insert of that rowid) nor those of an unconditional
+    // DELETE of a whole table without triggers.
+    struct RowChange {
+        enum class Kind { insert, update, remove };
+        Kind kind;
+        std::string_view database;
+        std::string_view table;
+        qint64 rowid;
+    };
+    // One listener at a time; an empty one stops the reports.
+    void onRowChange(std::function<void(const RowChange&)> listener);
+
     // All or nothing: rolled back unless committed.
     class Transaction {
     public:
@@ -90,6 +112,7 @@ private:
 
     sqlite3* m_handle;
     std::unordered_map<std::string, sqlite3_stmt*> m_statements;
+    std::function<void(const RowChange&)> m_rowChange;
 };
 
 } // namespace fenx

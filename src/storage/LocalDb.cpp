@@ -32,10 +32,12 @@ void LocalDb::openDb(const QString& path)
     m_db = DbOpenHelper::openDb(path, options());
     m_sessionDao = std::make_unique<SessionDao>(*m_db);
     m_messageDao = std::make_unique<MessageDao>(*m_db);
+    m_searchIndex = std::make_unique<SearchIndex>(*m_db, path + QLatin1String(kSearchIndexSuffix));
 }
 
 void LocalDb::closeDb()
 {
+    m_searchIndex.reset();
     m_sessionDao.reset();
     m_messageDao.reset();
     m_db.reset();
@@ -53,6 +55,13 @@ MessageDao& LocalDb::messageDao()
     if (!m_messageDao)
         throw DbError("the chat database is not open");
     return *m_messageDao;
+}
+
+SearchIndex& LocalDb::searchIndex()
+{
+    if (!m_searchIndex)
+        throw DbError("the chat database is not open");
+    return *m_searchIndex;
 }
 
 Database& LocalDb::database()

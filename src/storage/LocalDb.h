@@ -3,6 +3,7 @@
 #include "storage/Database.h"
 #include "storage/DbOpenHelper.h"
 #include "storage/MessageDao.h"
+#include "storage/SearchIndex.h"
 #include "storage/SessionDao.h"
 
 #include <QString>
@@ -10,7 +11,8 @@
 
 namespace fenx {
 
-// The chat database of a run: one connection, its open options and the DAOs on it.
+// The chat database of a run: one connection, its open options, the DAOs on it and the search index
+// beside it (the file at the database's path + kSearchIndexSuffix).
 class LocalDb {
 public:
     LocalDb() = default;
@@ -20,8 +22,11 @@ public:
     // The schema handlers of the chat database, version 4.
     static DbOpenOptions options();
 
-    // Opens (creating or upgrading) the file at path, closing any database open before.
-    // Throws DbError on any failure, including a damaged file or a folder that cannot be written.
+    static constexpr const char* kSearchIndexSuffix = ".search";
+
+    // Opens (creating or upgrading) the file at path, closing any database open before, and attaches its
+    // search index. Throws DbError on any failure of the database, including a damaged file or a folder
+    // that cannot be written; a failure of the index leaves searches scanning instead.
     void openDb(const QString& path);
     void closeDb();
     bool isOpen() const { return m_db != nullptr; }
@@ -30,11 +35,13 @@ public:
     SessionDao& sessionDao();
     MessageDao& messageDao();
     Database& database();
+    SearchIndex& searchIndex();
 
 private:
     std::unique_ptr<Database> m_db;
     std::unique_ptr<SessionDao> m_sessionDao;
     std::unique_ptr<MessageDao> m_messageDao;
+    std::unique_ptr<SearchIndex> m_searchIndex;
 };
 
 } // namespace fenx

@@ -1,0 +1,408 @@
+#include "storage/SearchIndex.h"
+
+#include "platform/PrivateFile.h"
+#include "storage/SearchFunctions.h"
+
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <algorithm>
+#include <limits>
+
+namespace fenx {
+
+namespace {
+
+// Bump when the layout of the index file changes: an index of another format is rebuilt.
+constexpr qint64 kFormat = 1;
+constexpr qint64 kFirstId = std::numeric_limits<qint64>::min();
+constexpr qint64 kLastId = std::numeric_limits<qint64>::max();
+// Message rows indexed per statement, and how long one step on the event loop may take. At about
+// 10 µs a row (mixed Chinese and English answers) a step stays well below a frame.
+constexpr int kChunkRows = 256;
+constexpr qint64 kStepBudgetMs = 8;
+
+// detail=none keeps no positions: a third of the size and half the build time of a full index. A query
+// then asks for rows holding each of its trigrams, and every candidate is checked against the text
+// itself (search_has), which a match needs anyway for case and for the snippet. The trigrams are
+// compared as given: both the indexed text and the query are folded the same way (search_fold).
+constexpr const char* kCreateIndex =
+    "CREATE VIRTUAL TABLE search_index.search_message USING fts5(content, detail=none, "
+    "tokenize='trigram case_sensitive 1');"
+    "CREATE TABLE search_index.search_state (key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+    // Each step commits a small segment; merging 16 at a time instead of 4 rewrites the index fewer
+    // times while it is built.
+    "INSERT INTO search_index.search_message (search_message, rank) VALUES ('automerge', 16);";
+
+const std::string kHitColumns =
+    "SELECT m.id, m.session_id, m.content, s.title FROM main.chat_message m "
+    "JOIN main.chat_session s ON s.id = m.session_id ";
+
+// An FTS5 query asking for every trigram of the folded query: non-overlapping ones from the start and
+// the last one, each a quoted string, so nothing in the text is read as query syntax.
+QString matchExpression(const QString& folded)
+{
+    const QList<uint> points = folded.toUcs4();
+    const auto trigram = [&points](qsizetype at) {
+        QString piece = QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData() + at), 3);
+        return QLatin1Char('"') + piece.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+    };
+    QStringList parts;
+    for (qsizetype at = 0; at + 3 <= points.size(); at += 3)
+        parts.append(trigram(at));
+    if (points.size() % 3 != 0)
+        parts.append(trigram(points.size() - 3));
+    return parts.join(QLatin1String(" AND "));
+}
+
+QString boundedQuery(const QString& text)
+{
+    const QList<uint> points = text.trimmed().toUcs4();
+    const qsizetype length = std::min<qsizetype>(points.size(), SearchIndex::kMaxQueryLength);
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData()), length);
+}
+
+qsizetype characterCount(const QString& text)
+{
+    return text.toUcs4().size();
+}
+
+QList<SearchHit> readHits(Query& q, const QString& folded)
+{
+    QList<SearchHit> hits;
+    while (q.next())
+        hits.append(SearchHit{q.integer(1), q.text(3), q.integer(0), makeSnippet(q.text(2), folded)});
+    return hits;
+}
+
+} // namespace
+
+SearchIndex::SearchIndex(Database& db, QString path)
+    : m_db(db)
+    , m_path(std::move(path))
+{
+    m_stepTimer.setSingleShot(true);
+    m_stepTimer.setInterval(0);
+    QObject::connect(&m_stepTimer, &QTimer::timeout, &m_stepTimer, [this] { step(); });
+    try {
+        registerSearchFunctions(m_db);
+    } catch (const DbError& error) {
+        disable(error.what());
+        return;
+    }
+    if (!attachExisting())
+        reset();
+    if (!m_attached)
+        return;
+    m_db.onRowChange([this](const Database::RowChange& change) {
+        if (change.database != "main" || change.table != "chat_message")
+            return;
+        // Rows at or above the boundary are indexed with their text of then when the boundary moves.
+        if (change.rowid < m_indexedBelow) {
+            if (change.kind == Database::RowChange::Kind::remove) {
+                m_changed.remove(change.rowid);
+                m_removed.insert(change.rowid);
+            } else {
+                m_removed.remove(change.rowid);
+                m_changed.insert(change.rowid);
+            }
+        }
+        scheduleStep();
+    });
+    scheduleStep();
+}
+
+SearchIndex::~SearchIndex()
+{
+    m_db.onRowChange({});
+    if (!m_attached)
+        return;
+    try {
+        Database::Transaction transaction(m_db);
+        syncChanged(true, -1);
+        storeState();
+        transaction.commit();
+        m_db.exec("DETACH DATABASE search_index");
+    } catch (const DbError& error) {
+        // The fingerprint no longer matches: the next open rebuilds the index.
+        qWarning() << "search index: cannot store the last changes:" << error.what();
+    }
+}
+
+bool SearchIndex::attachExisting()
+{
+    if (!QFileInfo::exists(m_path))
+        return false;
+    try {
+        m_db.query("ATTACH DATABASE ? AS search_index").bind(m_path).run();
+        m_attached = true;
+        std::optional<qint64> format;
+        std::optional<qint64> fingerprint;
+        std::optional<qint64> indexedBelow;
+        {
+            Query state = m_db.query("SELECT key, value FROM search_index.search_state");
+            while (state.next()) {
+                const QString key = state.text(0);
+                if (key == QLatin1String("format"))
+                    format = state.integer(1);
+                else if (key == QLatin1String("fingerprint"))
+                    fingerprint = state.integer(1);
+                else if (key == QLatin1String("indexed_below"))
+                    indexedBelow = state.integer(1);
+            }
+        }
+        if (format != kFormat || !fingerprint || !indexedBelow)
+            return false;
+        m_db.query("SELECT rowid FROM search_index.search_message WHERE rowid = 0").run();
+        // One pass over the messages: rows another client added, changed or removed while the index was
+        // not looking change the sum.
+        Query rows = m_db.query("SELECT coalesce(sum(search_row_hash(id, content)), 0) FROM main.chat_message "
+                                "WHERE id < ?");
+        rows.bind(*indexedBelow);
+        if (!rows.next() || rows.integer(0) != *fingerprint)
+            return false;
+        m_indexedBelow = *indexedBelow;
+        m_fingerprint = *fingerprint;
+        return true;
+    } catch (const DbError& error) {
+        qInfo() << "search index: unreadable, rebuilding:" << error.what();
+        return false;
+    }
+}
+
+void SearchIndex::reset()
+{
+    m_stepTimer.stop();
+    m_changed.clear();
+    m_removed.clear();
+    try {
+        if (m_attached) {
+            m_attached = false;
+            m_db.exec("DETACH DATABASE search_index");
+        }
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+            QFile::remove(m_path + QLatin1String(suffix));
+        // It holds the chat's text: the user's alone, as the chat database.
+        QString problem;
+        if (!ensurePrivateFile(m_path, &problem))
+            throw DbError(problem.toStdString());
+        m_db.query("ATTACH DATABASE ? AS search_index").bind(m_path).run();
+        m_attached = true;
+        m_db.exec("PRAGMA search_index.journal_mode = WAL; PRAGMA search_index.synchronous = NORMAL;");
+        m_db.exec(kCreateIndex);
+        m_indexedBelow = kFirstId;
+        m_fingerprint = 0;
+        Database::Transaction transaction(m_db);
+        m_db.query("INSERT INTO search_index.search_state (key, value) VALUES ('format', ?)").bind(kFormat).run();
+        storeState();
+        transaction.commit();
+        scheduleStep();
+    } catch (const DbError& error) {
+        disable(error.what());
+    }
+}
+
+void SearchIndex::disable(const char* reason)
+{
+    qWarning() << "search index: not available, searches scan the messages:" << reason;
+    m_db.onRowChange({});
+    m_stepTimer.stop();
+    m_changed.clear();
+    m_removed.clear();
+    if (m_attached) {
+        m_attached = false;
+        try {
+            m_db.exec("DETACH DATABASE search_index");
+        } catch (const DbError&) {
+            // Left attached but unused until the connection closes.
+        }
+    }
+}
+
+void SearchIndex::scheduleStep()
+{
+    if (m_attached && !m_stepTimer.isActive())
+        m_stepTimer.start();
+}
+
+void SearchIndex::step()
+{
+    if (!m_attached)
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    bool more = false;
+    try {
+        Database::Transaction transaction(m_db);
+        syncChanged(true, kStepBudgetMs);
+        while (!(more = clock.elapsed() >= kStepBudgetMs) && indexNextChunk()) {
+        }
+        storeState();
+        transaction.commit();
+    } catch (const DbError& error) {
+        // What is in memory may no longer be what the file holds.
+        qWarning() << "search index: update failed, rebuilding:" << error.what();
+        reset();
+        return;
+    }
+    if (more || !m_changed.isEmpty() || !m_removed.isEmpty())
+        scheduleStep();
+}
+
+void SearchIndex::syncChanged(bool withRemoved, qint64 budgetMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (QSet<qint64>* ids : {&m_changed, &m_removed}) {
+        if (ids == &m_removed && !withRemoved)
+            break;
+        while (!ids->isEmpty() && (budgetMs < 0 || clock.elapsed() < budgetMs)) {
+            const auto first = ids->begin();
+            const qint64 id = *first;
+            ids->erase(first);
+            syncRow(id);
+        }
+    }
+}
+
+void SearchIndex::syncRow(qint64 id)
+{
+    std::optional<qint64> indexed;
+    {
+        Query q = m_db.query("SELECT search_row_hash(rowid, content) FROM search_index.search_message "
+                             "WHERE rowid = ?");
+        if (q.bind(id).next())
+            indexed = q.integer(0);
+    }
+    std::optional<qint64> stored;
+    {
+        Query q = m_db.query("SELECT search_row_hash(id, content) FROM main.chat_message WHERE id = ?");
+        if (q.bind(id).next())
+            stored = q.integer(0);
+    }
+    // Another column changed (a session moved, the cost was set): the indexed text is still right.
+    if (indexed == stored)
+        return;
+    if (indexed) {
+        m_db.query("DELETE FROM search_index.search_message WHERE rowid = ?").bind(id).run();
+        m_fingerprint -= *indexed;
+    }
+    if (stored) {
+        m_db.query("INSERT INTO search_index.search_message (rowid, content) "
+                   "SELECT id, search_fold(content) FROM main.chat_message WHERE id = ?")
+            .bind(id)
+            .run();
+        m_fingerprint += *stored;
+    }
+}
+
+bool SearchIndex::indexNextChunk()
+{
+    qint64 last = 0;
+    {
+        Query q = m_db.query("SELECT id FROM main.chat_message WHERE id >= ? ORDER BY id LIMIT 1 OFFSET ?");
+        if (q.bind(m_indexedBelow).bind(kChunkRows - 1).next()) {
+            last = q.integer(0);
+        } else {
+            Query tail = m_db.query("SELECT max(id) FROM main.chat_message WHERE id >= ?");
+            if (!tail.bind(m_indexedBelow).next() || tail.isNull(0))
+                return false;
+            last = tail.integer(0);
+        }
+    }
+    m_db.query("INSERT INTO search_index.search_message (rowid, content) "
+               "SELECT id, search_fold(content) FROM main.chat_message WHERE id BETWEEN ? AND ?")
+        .bind(m_indexedBelow)
+        .bind(last)
+        .run();
+    Query sum = m_db.query("SELECT coalesce(sum(search_row_hash(id, content)), 0) FROM main.chat_message "
+                           "WHERE id BETWEEN ? AND ?");
+    sum.bind(m_indexedBelow).bind(last).next();
+    m_fingerprint += sum.integer(0);
+    m_indexedBelow = last == kLastId ? kLastId : last + 1;
+    return true;
+}
+
+void SearchIndex::storeState()
+{
+    const std::string sql = "INSERT OR REPLACE INTO search_index.search_state (key, value) VALUES (?, ?)";
+    m_db.query(sql).bind(std::string_view("fingerprint")).bind(m_fingerprint).run();
+    m_db.query(sql).bind(std::string_view("indexed_below")).bind(m_indexedBelow).run();
+}
+
+bool SearchIndex::isComplete()
+{
+    if (!m_attached)
+        return false;
+    Query q = m_db.query("SELECT 1 FROM main.chat_message WHERE id >= ? LIMIT 1");
+    return !q.bind(m_indexedBelow).next();
+}
+
+QList<SearchHit> SearchIndex::search(const QString& text, int limit)
+{
+    limit = std::clamp(limit, 0, kMaxResults);
+    const QString folded = foldAscii(boundedQuery(text));
+    if (folded.isEmpty() || limit == 0)
+        return {};
+    const bool indexed = characterCount(folded) >= kIndexedQueryLength;
+    if (indexed && m_attached && !m_changed.isEmpty()) {
+        // Rewritten rows must be found by their new text; removed ones are no longer joined anyway.
+        try {
+            Database::Transaction transaction(m_db);
+            syncChanged(false, -1);
+            storeState();
+            transaction.commit();
+        } catch (const DbError& error) {
+            qWarning() << "search index: update failed, rebuilding:" << error.what();
+            reset();
+        }
+    }
+
+    QList<SearchHit> hits;
+    {
+        Query titles = m_db.query("SELECT id, title FROM main.chat_session WHERE search_has(title, ?) "
+                                  "ORDER BY create_at DESC, id DESC LIMIT ?");
+        titles.bind(folded).bind(limit);
+        while (titles.next()) {
+            hits.append(SearchHit{titles.integer(0), titles.text(1), std::nullopt,
+                                  makeSnippet(titles.text(1), folded)});
+        }
+    }
+    const bool useIndex = indexed && m_attached;
+    const qint64 indexedBelow = useIndex ? m_indexedBelow : kFirstId;
+    hits += scanMessages(folded, indexedBelow, kLastId, limit - int(hits.size()));
+    if (!useIndex || hits.size() >= limit)
+        return hits;
+    try {
+        hits += indexedMessages(folded, limit - int(hits.size()));
+    } catch (const DbError& error) {
+        qWarning() << "search index: query failed, rebuilding:" << error.what();
+        reset();
+        hits += scanMessages(folded, kFirstId, indexedBelow - 1, limit - int(hits.size()));
+    }
+    return hits;
+}
+
+QList<SearchHit> SearchIndex::scanMessages(const QString& folded, qint64 fromId, qint64 toId, int limit)
+{
+    if (limit <= 0 || fromId > toId)
+        return {};
+    Query q = m_db.query(kHitColumns +
+                         "WHERE m.id BETWEEN ? AND ? AND search_has(m.content, ?) ORDER BY m.id DESC LIMIT ?");
+    q.bind(fromId).bind(toId).bind(folded).bind(limit);
+    return readHits(q, folded);
+}
+
+QList<SearchHit> SearchIndex::indexedMessages(const QString& folded, int limit)
+{
+    Query q = m_db.query(
+        "SELECT m.id, m.session_id, m.content, s.title FROM search_index.search_message f "
+        "JOIN main.chat_message m ON m.id = f.rowid JOIN main.chat_session s ON s.id = m.session_id "
+        "WHERE f.search_message MATCH ? AND search_has(m.content, ?) ORDER BY f.rowid DESC LIMIT ?");
+    q.bind(matchExpression(folded)).bind(folded).bind(limit);
+    return readHits(q, folded);
+}
+
+} // namespace fenx

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "storage/Database.h"
+#include "storage/SearchSnippet.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QTimer>
+#include <optional>
+
+namespace fenx {
+
+// One result of a search.
+struct SearchHit {
+    qint64 sessionId = 0;
+    QString sessionTitle;
+    // The matching message; none when the session's title matched.
+    std::optional<qint64> messageId;
+    // Around the match in the message's text (in the title for a title hit), with the matches to mark.
+    SearchSnippet snippet;
+};
+
+// Full-text search over the chat database: sessions by title, messages by content, substring matches
+// that ignore ASCII case, the query taken literally.
+//
+// The index lives in a file of its own (an FTS5 trigram index, attached to the chat connection as
+// "search_index"), so the chat database file keeps exactly its schema. It follows the chat tables through
+// the connection's row-change reports rather than triggers: a damaged or full index file can then never
+// fail or roll back a store of the chat itself; the index is brought up to date afterwards, in short
+// steps on the event loop, and a search first brings in the rows changed since.
+//
+// Rows are indexed up to a boundary id; rows at or above it (new rows, or all of them while the index is
+// being built) are found by scanning them, so a search is complete at any time. A missing, foreign or
+// damaged index file, or one whose fingerprint (a sum of hashes of the indexed rows) no longer matches the
+// table because another client changed rows, is replaced by an empty one at open and rebuilt in steps.
+// Session titles are few and are always scanned.
+class SearchIndex {
+public:
+    // Queries of fewer characters than this (a trigram) scan every message, newest first, until limit.
+    static constexpr int kIndexedQueryLength = 3;
+    // Longer queries search their first kMaxQueryLength characters.
+    static constexpr int kMaxQueryLength = 200;
+    static constexpr int kMaxResults = 500;
+
+    // Attaches (or creates) the index at path. Never throws: without a usable index file every search
+    // scans the tables.
+    SearchIndex(Database& db, QString path);
+    // Stores what has changed since the last step.
+    ~SearchIndex();
+    SearchIndex(const SearchIndex&) = delete;
+    SearchIndex& operator=(const SearchIndex&) = delete;
+
+    // Title hits first, newest session first, then message hits, newest message (greatest id) first; at
+    // most limit in all. Leading and trailing white space of text is ignored; an empty text finds nothing.
+    // Throws DbError when the chat tables cannot be read.
+    QList<SearchHit> search(const QString& text, int limit);
+
+    // Whether every message row is in the index (otherwise the rest is scanned and being added).
+    bool isComplete();
+
+private:
+    bool attachExisting();
+    void reset();
+    void disable(const char* reason);
+    void scheduleStep();
+    void step();
+    // Brings the index up to date for the rows changed since; the removed ones only when withRemoved.
+    void syncChanged(bool withRemoved, qint64 budgetMs);
+    void syncRow(qint64 id);
+    // Indexes the next rows at the boundary; false when there are none.
+    bool indexNextChunk();
+    void storeState();
+    // Message hits among the rows with ids from fromId to toId.
+    QList<SearchHit> scanMessages(const QString& folded, qint64 fromId, qint64 toId, int limit);
+    QList<SearchHit> indexedMessages(const QString& folded, int limit);
+
+    Database& m_db;
+    const QString m_path;
+    bool m_attached = false;
+    qint64 m_indexedBelow = 0; // message rows with a smaller id are in the index
+    qint64 m_fingerprint = 0;  // sum of search_row_hash over the indexed rows
+    QSet<qint64> m_changed;    // indexed rows inserted or updated since the last step
+    QSet<qint64> m_removed;    // indexed rows deleted since
+    QTimer m_stepTimer;
+};
+
+} // namespace fenx
