@@ -1,6 +1,7 @@
 #include "ui/history/ChatHistory.h"
 #include "account/UserBloc.h"
 #include "conversation/ChatFixture.h"
+#include "conversation/MarkdownExport.h"
 #include "storage/LocalDb.h"
 #include "support/FakeHost.h"
 #include "support/RecordingAnalytics.h"
@@ -8,6 +9,7 @@
 #include "ui/history/HistoryBkPopMenu.h"
 #include "ui/history/HistoryChat.h"
 #include "ui/history/HistoryPopMenu.h"
+#include "ui/history/SearchResultView.h"
 #include "ui/history/SessionItem.h"
 #include "ui/history/SessionListView.h"
 #include "ui/kit/AsyncButton.h"
@@ -19,6 +21,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -407,6 +410,93 @@ TEST_F(BackupMenuTest, IOSHasNoBackupEntry)
     services.platform.os = OperatingSystem::IOS;
     HistoryBkPopMenu phone(chat);
     EXPECT_EQ(phone.entries(), (QStringList{QStringLiteral("恢复数据"), QStringLiteral("清空历史")}));
+}
+
+} // namespace
+} // namespace fenx::ui
+
+namespace fenx::ui {
+namespace {
+
+using HistorySearchTest = ChatHistoryTest;
+
+TEST_F(HistorySearchTest, TheSearchFieldFindsOldAnswersAndOpensThemAtTheMessage)
+{
+    saveConversation(QStringLiteral("算法笔记"),
+                     {QStringLiteral("讲讲快速排序"), QStringLiteral("再讲讲归并")});
+    saveConversation(QStringLiteral("Python"), {QStringLiteral("How does binary search work?")});
+    chat.askSystem(QStringLiteral("当前会话里的冒泡排序"));
+    ChatHistory* history = openHistory();
+
+    struct Case {
+        const char* name;
+        QString query;
+        QStringList titles; // of the sessions found, in order
+    };
+    const QString current = chat.state().sessions.first().title;
+    const Case cases[] = {
+        {"a Chinese substring, the current conversation included",
+         QStringLiteral("排序"),
+         {current, QStringLiteral("算法笔记"), QStringLiteral("算法笔记")}},
+        {"an English word in any case",
+         QStringLiteral("BINARY search"),
+         {QStringLiteral("Python"), QStringLiteral("Python")}},
+        {"a title", QStringLiteral("算法笔"), {QStringLiteral("算法笔记")}},
+        {"nothing", QStringLiteral("100%_"), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        history->searchField()->setText(c.query);
+        history->search();
+        QStringList titles;
+        for (const SearchHit& hit : history->results()->results())
+            titles << hit.sessionTitle;
+        EXPECT_EQ(titles, c.titles);
+    }
+
+    history->searchField()->setText(QStringLiteral("归并"));
+    history->search();
+    ASSERT_EQ(history->results()->results().size(), 2) << "the question and its answer";
+    const SearchHit hit = history->results()->results().first();
+    ASSERT_TRUE(hit.messageId.has_value());
+    EXPECT_EQ(hit.snippet.text.mid(hit.snippet.matches.first().start, hit.snippet.matches.first().length),
+              QStringLiteral("归并"));
+    QTest::mouseClick(history->results()->viewport(), Qt::LeftButton, {},
+                      history->results()->rowRect(0).center());
+    QCoreApplication::processEvents();
+    auto* page = qobject_cast<HistoryChat*>(navigator->top());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->messages().size(), 4);
+
+    history->searchField()->clear();
+    history->search();
+    EXPECT_EQ(history->list()->sessions().size(), 2) << "an empty field shows the sessions again";
+}
+
+TEST_F(HistorySearchTest, ASessionIsExportedAsMarkdownWhereTheUserChooses)
+{
+    services.platform.os = OperatingSystem::Linux;
+    auto picker = std::make_shared<test::FakeFilePicker>();
+    services.platform.filePicker = picker;
+    QTemporaryDir folder;
+    saveConversation(QStringLiteral("导出/测试"), {QStringLiteral("问题一")});
+    HistoryChat page(holders(), chat.state().sessions.at(1));
+
+    page.menu()->exportMarkdown();
+    EXPECT_TRUE(notifier->notices.isEmpty()) << "a cancelled pick writes nothing";
+
+    picker->file = folder.filePath(QStringLiteral("会话"));
+    page.menu()->exportMarkdown();
+    EXPECT_EQ(notifier->notices.last(), QStringLiteral("导出成功!"));
+    EXPECT_FALSE(picker->suggested.contains(QLatin1Char('/')));
+    QFile written(folder.filePath(QStringLiteral("会话.md")));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(written.readAll()),
+              MarkdownExport::sessionMarkdown(chat.state().sessions.at(1), page.messages()));
+
+    picker->file = folder.filePath(QStringLiteral("missing/会话.md"));
+    page.menu()->exportMarkdown();
+    EXPECT_EQ(notifier->notices.last(), QStringLiteral("导出失败，请检查文件夹的写入权限"));
 }
 
 } // namespace

@@ -3,8 +3,10 @@
 #include "conversation/AiChatBloc.h"
 #include "remote/AnalyticsNames.h"
 #include "remote/Services.h"
+#include "storage/LocalDb.h"
 #include "ui/history/HistoryBkPopMenu.h"
 #include "ui/history/HistoryChat.h"
+#include "ui/history/SearchResultView.h"
 #include "ui/history/SessionListView.h"
 #include "ui/kit/CustomAppBar.h"
 #include "ui/kit/DialogSupport.h"
@@ -14,9 +16,12 @@
 #include "ui/kit/Routes.h"
 #include "ui/kit/Theme.h"
 
+#include <QDebug>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QStackedLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace fenx::ui {
@@ -27,6 +32,10 @@ ChatHistory::ChatHistory(ChatContentPage::Holders holders, QWidget* parent)
     , m_list(new SessionListView)
     , m_empty(new QLabel(QStringLiteral("暂无历史会话\n可在首页右上角保存对话")))
     , m_body(new QStackedLayout)
+    , m_search(new QLineEdit)
+    , m_searchPause(new QTimer(this))
+    , m_results(new SearchResultView)
+    , m_noResults(new QLabel(QStringLiteral("没有找到相关内容")))
     , m_backupMenu(new HistoryBkPopMenu(holders.chat))
 {
     Services& services = holders.chat.services();
@@ -42,11 +51,32 @@ ChatHistory::ChatHistory(ChatContentPage::Holders holders, QWidget* parent)
     m_empty->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(theme::kGreyText.name()));
     m_body->addWidget(m_list);
     m_body->addWidget(m_empty);
+    m_body->addWidget(m_results);
+    m_body->addWidget(m_noResults);
+    m_noResults->setAlignment(Qt::AlignCenter);
+    m_noResults->setStyleSheet(m_empty->styleSheet());
+
+    m_search->setObjectName(QStringLiteral("historySearch"));
+    m_search->setPlaceholderText(QStringLiteral("搜索会话标题或消息内容"));
+    m_search->setClearButtonEnabled(true);
+    m_search->setMaxLength(SearchIndex::kMaxQueryLength);
+    m_search->setStyleSheet(
+        QStringLiteral("QLineEdit { background: #F2F3F5; border: none; border-radius: 8px;"
+                       " padding: 7px 10px; font-size: 14px; }"));
+    m_searchPause->setSingleShot(true);
+    m_searchPause->setInterval(150);
+    connect(m_searchPause, &QTimer::timeout, this, &ChatHistory::search);
+    connect(m_search, &QLineEdit::textChanged, m_searchPause, qOverload<>(&QTimer::start));
+    connect(m_results, &SearchResultView::opened, this, &ChatHistory::openResult);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(bar);
+    auto* searchRow = new QVBoxLayout;
+    searchRow->setContentsMargins(16, 4, 16, 8);
+    searchRow->addWidget(m_search);
+    layout->addLayout(searchRow);
     layout->addLayout(m_body, 1);
 
     connect(m_list, &SessionListView::opened, this, &ChatHistory::open);
@@ -69,7 +99,41 @@ void ChatHistory::showSessions(const QList<SessionPo>& sessions)
 {
     // The first session is the chat page's own conversation.
     m_list->setSessions(sessions.mid(1));
+    if (!m_search->text().trimmed().isEmpty())
+        return search();
     m_body->setCurrentWidget(sessions.size() > 1 ? static_cast<QWidget*>(m_list) : m_empty);
+}
+
+void ChatHistory::search()
+{
+    m_searchPause->stop();
+    const QString text = m_search->text().trimmed();
+    if (text.isEmpty()) {
+        m_results->setResults({});
+        m_body->setCurrentWidget(m_list->sessions().isEmpty() ? m_empty : static_cast<QWidget*>(m_list));
+        return;
+    }
+    QList<SearchHit> hits;
+    try {
+        hits = m_holders.chat.services().database.searchIndex().search(text, SearchIndex::kMaxResults);
+    } catch (const std::exception& error) {
+        qWarning() << "history search failed:" << error.what();
+        m_holders.chat.services().notify(Notifier::Kind::Error, QStringLiteral("搜索失败，请稍后再试"));
+    }
+    m_results->setResults(hits);
+    m_body->setCurrentWidget(hits.isEmpty() ? static_cast<QWidget*>(m_noResults) : m_results);
+}
+
+void ChatHistory::openResult(const SearchHit& hit)
+{
+    const QList<SessionPo>& sessions = m_holders.chat.state().sessions;
+    const auto session = std::find_if(sessions.begin(), sessions.end(), [&](const SessionPo& candidate) {
+        return candidate.id == hit.sessionId;
+    });
+    if (session == sessions.end())
+        return;
+    if (Navigator* navigator = Navigator::of(this))
+        navigator->push(Right2LeftRouter(new HistoryChat(m_holders, *session, hit.messageId)));
 }
 
 void ChatHistory::open(const SessionPo& session)

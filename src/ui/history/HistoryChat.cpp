@@ -2,6 +2,7 @@
 
 #include "account/UserBloc.h"
 #include "conversation/AiChatBloc.h"
+#include "conversation/MarkdownExport.h"
 #include "remote/AnalyticsNames.h"
 #include "remote/Services.h"
 #include "storage/LocalDb.h"
@@ -27,9 +28,8 @@ QList<Message> HistoryChat::loadMessages(Services& services, qint64 sessionId)
     QList<Message> messages;
     for (const MessagePo& row : services.database.messageDao().search(sessionId)) {
         const Message message = row.toMessage();
-        if (message.type == kMessageTypeSystem && message.subType == 0)
-            continue;
-        messages.append(message);
+        if (MarkdownExport::shownInSavedSession(message))
+            messages.append(message);
     }
     return messages;
 }
@@ -44,7 +44,7 @@ HistoryChat::HistoryChat(ChatContentPage::Holders holders, SessionPo session,
     , m_content(new HistoryChatContentPage(
           holders.chat.services(), m_messages, [this](const Message& message) { onSelect(message); },
           isPhone(holders.chat.services().platform.os), this))
-    , m_menu(new HistoryPopMenu(holders, m_messages))
+    , m_menu(new HistoryPopMenu(holders, m_session, m_messages))
     , m_cancel(new QPushButton)
 {
     Services& services = holders.chat.services();

@@ -3,6 +3,7 @@
 #include "account/UserBloc.h"
 #include "conversation/AiChatBloc.h"
 #include "conversation/ChatLogic.h"
+#include "conversation/MarkdownExport.h"
 #include "remote/AnalyticsNames.h"
 #include "remote/Services.h"
 #include "ui/history/BusyCheck.h"
@@ -16,9 +17,11 @@
 
 namespace fenx::ui {
 
-HistoryPopMenu::HistoryPopMenu(ChatContentPage::Holders holders, QList<Message> messages, QWidget* parent)
+HistoryPopMenu::HistoryPopMenu(ChatContentPage::Holders holders, SessionPo session, QList<Message> messages,
+                               QWidget* parent)
     : QToolButton(parent)
     , m_holders(holders)
+    , m_session(std::move(session))
     , m_messages(std::move(messages))
 {
     setObjectName(QStringLiteral("historyMenu"));
@@ -34,6 +37,9 @@ HistoryPopMenu::HistoryPopMenu(ChatContentPage::Holders holders, QList<Message> 
                         &HistoryPopMenu::useConversation);
         menu->addAction(ui::icon(QStringLiteral("share"), ink), QStringLiteral("导出分享"), this,
                         &HistoryPopMenu::share);
+        if (isDesktop(m_holders.chat.services().platform.os))
+            menu->addAction(ui::icon(QStringLiteral("save"), ink), QStringLiteral("导出 Markdown"), this,
+                            &HistoryPopMenu::exportMarkdown);
         ContextMenuController::instance().show(this, menu, mapToGlobal(QPoint(width() - 160, height())));
     });
 }
@@ -42,6 +48,24 @@ void HistoryPopMenu::share()
 {
     if (!refuseWhileAnswering(m_holders.chat))
         m_holders.logic.shareSaveMessage(m_messages);
+}
+
+void HistoryPopMenu::exportMarkdown()
+{
+    if (refuseWhileAnswering(m_holders.chat))
+        return;
+    Services& services = m_holders.chat.services();
+    if (!services.platform.filePicker)
+        return;
+    const auto path = services.platform.filePicker->pickSaveFile(
+        QStringLiteral("导出 Markdown"), MarkdownExport::suggestedFileName(m_session.title),
+        {QStringLiteral("md")});
+    if (!path)
+        return;
+    if (MarkdownExport::writeMarkdownFile(*path, MarkdownExport::sessionMarkdown(m_session, m_messages)))
+        services.notify(Notifier::Kind::Success, QStringLiteral("导出成功!"));
+    else
+        services.notify(Notifier::Kind::Error, QStringLiteral("导出失败，请检查文件夹的写入权限"));
 }
 
 QString HistoryPopMenu::useOutcome(bool autoCodeConversation, bool switchWasOn)

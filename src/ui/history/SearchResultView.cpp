@@ -1,0 +1,145 @@
+#include "ui/history/SearchResultView.h"
+
+#include "ui/kit/Hairline.h"
+#include "ui/kit/Theme.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextLayout>
+
+namespace fenx::ui {
+
+namespace {
+constexpr int kPadding = 16;
+const QColor kMark(0xFF, 0xE5, 0x8F);
+} // namespace
+
+SearchResultView::SearchResultView(QWidget* parent)
+    : QAbstractScrollArea(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setMouseTracking(true);
+    viewport()->setCursor(Qt::PointingHandCursor);
+    verticalScrollBar()->setSingleStep(kRowHeight / 2);
+}
+
+void SearchResultView::setResults(const QList<SearchHit>& hits)
+{
+    m_hits = hits;
+    m_hovered = -1;
+    verticalScrollBar()->setValue(0);
+    updateScrollRange();
+    viewport()->update();
+}
+
+void SearchResultView::updateScrollRange()
+{
+    QScrollBar* bar = verticalScrollBar();
+    bar->setPageStep(viewport()->height());
+    bar->setRange(0, qMax(0, static_cast<int>(m_hits.size()) * kRowHeight - viewport()->height()));
+}
+
+int SearchResultView::indexAt(int y) const
+{
+    const int index = (y + verticalScrollBar()->value()) / kRowHeight;
+    return y >= 0 && index < m_hits.size() ? index : -1;
+}
+
+QRect SearchResultView::rowRect(int index) const
+{
+    if (index < 0 || index >= m_hits.size())
+        return {};
+    return {0, index * kRowHeight - verticalScrollBar()->value(), viewport()->width(), kRowHeight};
+}
+
+void SearchResultView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(viewport());
+    painter.fillRect(viewport()->rect(), Qt::white);
+    if (m_hits.isEmpty())
+        return;
+    QFont title = font();
+    title.setPixelSize(14);
+    title.setBold(true);
+    QFont body = font();
+    body.setPixelSize(13);
+    const qreal hairline = 1.0 / devicePixelRatioF();
+    const int first = verticalScrollBar()->value() / kRowHeight;
+    const int last = qMin(static_cast<int>(m_hits.size()) - 1,
+                          (verticalScrollBar()->value() + viewport()->height()) / kRowHeight);
+    for (int index = first; index <= last; ++index) {
+        const SearchHit& hit = m_hits.at(index);
+        const QRect row = rowRect(index);
+        if (index == m_hovered)
+            painter.fillRect(row, QColor(0xF7, 0xF8, 0xFA));
+        painter.fillRect(
+            QRectF(row.left() + kPadding, row.bottom() + 1 - hairline, row.width() - kPadding, hairline),
+            Hairline::color());
+        const int width = row.width() - 2 * kPadding;
+
+        painter.setFont(title);
+        painter.setPen(QColor(0x22, 0x24, 0x29));
+        const QString heading =
+            hit.messageId ? hit.sessionTitle : QStringLiteral("会话标题：") + hit.sessionTitle;
+        painter.drawText(QRect(row.left() + kPadding, row.top() + 10, width, 20),
+                         Qt::AlignLeft | Qt::AlignVCenter,
+                         painter.fontMetrics().elidedText(heading.simplified(), Qt::ElideRight, width));
+
+        // The snippet on one line, its matches on a marker colour.
+        QTextLayout line(hit.snippet.text, body);
+        QList<QTextLayout::FormatRange> marks;
+        for (const TextSpan& span : hit.snippet.matches) {
+            QTextCharFormat format;
+            format.setBackground(kMark);
+            format.setForeground(QColor(0x22, 0x24, 0x29));
+            marks.append({span.start, span.length, format});
+        }
+        line.setFormats(marks);
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        line.setTextOption(option);
+        line.beginLayout();
+        QTextLine text = line.createLine();
+        if (text.isValid())
+            text.setLineWidth(width);
+        line.endLayout();
+        painter.setPen(theme::kGreyText);
+        painter.save();
+        painter.setClipRect(QRect(row.left() + kPadding, row.top() + 34, width, 22));
+        line.draw(&painter, QPointF(row.left() + kPadding, row.top() + 36));
+        painter.restore();
+    }
+}
+
+void SearchResultView::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollRange();
+}
+
+void SearchResultView::mouseReleaseEvent(QMouseEvent* event)
+{
+    const int index = indexAt(event->position().toPoint().y());
+    if (event->button() == Qt::LeftButton && index >= 0)
+        emit opened(m_hits.at(index));
+}
+
+void SearchResultView::mouseMoveEvent(QMouseEvent* event)
+{
+    const int hovered = indexAt(event->position().toPoint().y());
+    if (hovered != m_hovered) {
+        m_hovered = hovered;
+        viewport()->update();
+    }
+}
+
+void SearchResultView::leaveEvent(QEvent* event)
+{
+    m_hovered = -1;
+    viewport()->update();
+    QAbstractScrollArea::leaveEvent(event);
+}
+
+} // namespace fenx::ui

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "storage/SearchIndex.h"
+
+#include <QAbstractScrollArea>
+
+namespace fenx::ui {
+
+// The results of a history search in one painted view of fixed rows: the session's title, then the
+// snippet of the matching text with the matches marked. A click opens the result.
+class SearchResultView final : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    static constexpr int kRowHeight = 64;
+
+    explicit SearchResultView(QWidget* parent = nullptr);
+
+    void setResults(const QList<SearchHit>& hits);
+    const QList<SearchHit>& results() const { return m_hits; }
+    QRect rowRect(int index) const;
+
+signals:
+    void opened(const fenx::SearchHit& hit);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    int indexAt(int y) const;
+    void updateScrollRange();
+
+    QList<SearchHit> m_hits;
+    int m_hovered = -1;
+};
+
+} // namespace fenx::ui
