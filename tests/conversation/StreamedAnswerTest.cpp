@@ -12,12 +12,24 @@ namespace {
 
 class StreamedAnswer : public test::ChatFixture {
 protected:
-    // Rows written on the chat database's connection since it opened.
+    // Message rows inserted or rewritten since the first call (counted by temporary triggers, so the
+    // search index's own writes on the connection do not count).
     qint64 rowWrites()
     {
-        Query q = services.database.database().query("SELECT total_changes()");
+        Database& db = services.database.database();
+        if (!m_counting) {
+            db.exec("CREATE TEMP TABLE message_writes (n INTEGER)");
+            db.exec("INSERT INTO message_writes VALUES (0)");
+            db.exec("CREATE TEMP TRIGGER count_inserts AFTER INSERT ON main.chat_message "
+                    "BEGIN UPDATE message_writes SET n = n + 1; END");
+            db.exec("CREATE TEMP TRIGGER count_updates AFTER UPDATE ON main.chat_message "
+                    "BEGIN UPDATE message_writes SET n = n + 1; END");
+            m_counting = true;
+        }
+        Query q = db.query("SELECT n FROM message_writes");
         return q.next() ? q.integer(0) : -1;
     }
+    bool m_counting = false;
 
     // The stored row of the entry, or none.
     std::optional<MessagePo> rowOf(const Message& entry)
