@@ -15,14 +15,6 @@ namespace {
 constexpr int kPadding = 16;
 constexpr int kGap = 6;
 
-QFont pixelFont(const QFont& base, int pixels, bool bold)
-{
-    QFont font = base;
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
 // Draws text in at most maxLines lines of width, the last one cut with an ellipsis when the text goes on.
 void drawLines(QPainter& painter, const QString& text, const QPointF& origin, qreal width, int maxLines)
 {
@@ -66,21 +58,21 @@ void SessionItem::paint(QPainter& painter, const QRect& rect, const SessionPo& s
     const QFont base = painter.font();
     const QRect inner = rect.adjusted(kPadding, 12, -kPadding, -10);
 
-    painter.setFont(pixelFont(base, 12, false));
+    painter.setFont(theme::pixelFont(base, 12, false));
     const QString date = DateParser::commonDate2Str(QDateTime::fromMSecsSinceEpoch(session.createAt));
     const int dateWidth = painter.fontMetrics().horizontalAdvance(date);
     painter.setPen(theme::kGreyText);
     painter.drawText(QRect(inner.right() - dateWidth, inner.top(), dateWidth, 20),
                      Qt::AlignRight | Qt::AlignVCenter, date);
 
-    painter.setFont(pixelFont(base, 14, true));
+    painter.setFont(theme::pixelFont(base, 14, true));
     painter.setPen(QColor(0x22, 0x24, 0x29));
     const int titleWidth = inner.width() - dateWidth - 12;
     painter.drawText(
         QRect(inner.left(), inner.top(), titleWidth, 20), Qt::AlignLeft | Qt::AlignVCenter,
         painter.fontMetrics().elidedText(session.title.simplified(), Qt::ElideRight, titleWidth));
 
-    painter.setFont(pixelFont(base, 12, false));
+    painter.setFont(theme::pixelFont(base, 12, false));
     painter.setPen(theme::kGreyText);
     drawLines(painter, previewText(session), QPointF(inner.left(), inner.top() + 20 + kGap), inner.width(),
               2);

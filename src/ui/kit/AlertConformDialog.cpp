@@ -22,14 +22,6 @@ constexpr int kRadius = 15;
 constexpr int kButtonHeight = 50;
 const QColor kLineColor(0xDD, 0xDD, 0xDD);
 
-QFont boldFont(const QFont& base, int pixels)
-{
-    QFont font = base;
-    font.setPixelSize(pixels);
-    font.setBold(true);
-    return font;
-}
-
 QPushButton* flatButton(const QString& text, const QColor& color, QWidget* parent)
 {
     auto* button = new QPushButton(text, parent);
@@ -37,7 +29,7 @@ QPushButton* flatButton(const QString& text, const QColor& color, QWidget* paren
     button->setFixedHeight(kButtonHeight);
     button->setCursor(Qt::PointingHandCursor);
     button->setAutoDefault(false);
-    button->setFont(boldFont(button->font(), 18));
+    button->setFont(theme::pixelFont(button->font(), 18, true));
     button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; }"
                                          "QPushButton:pressed { background: rgba(0, 0, 0, 12); }")
                               .arg(color.name()));
@@ -59,7 +51,7 @@ AlertConformDialog::AlertConformDialog(const QString& title, const QString& msg,
     auto* titleLabel = new QLabel(title, this);
     titleLabel->setAlignment(Qt::AlignCenter);
     titleLabel->setWordWrap(true);
-    titleLabel->setFont(boldFont(font(), 18));
+    titleLabel->setFont(theme::pixelFont(font(), 18, true));
     titleLabel->setStyleSheet(QStringLiteral("color: #222429;"));
 
     auto* msgLabel = new QLabel(msg, this);

@@ -18,14 +18,6 @@ constexpr int kDesktopWidth = 350;
 constexpr int kMargin = 20;
 constexpr int kGap = 15;
 
-QFont pixelFont(const QFont& base, int pixels, bool bold)
-{
-    QFont font = base;
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
 } // namespace
 
 MessageInputDialog::OnSave MessageInputDialog::immediate(std::function<void(QWidget*, const QString&)> onSave)
@@ -49,13 +41,13 @@ MessageInputDialog::MessageInputDialog(const Options& options, QWidget* parent)
     auto* title = new QLabel(options.title, this);
     title->setAlignment(Qt::AlignCenter);
     title->setWordWrap(true);
-    title->setFont(pixelFont(font(), 16, true));
+    title->setFont(theme::pixelFont(font(), 16, true));
     layout->addWidget(title);
 
     if (!options.message.isEmpty()) {
         auto* message = new QLabel(options.message, this);
         message->setWordWrap(true);
-        message->setFont(pixelFont(font(), 14, false));
+        message->setFont(theme::pixelFont(font(), 14, false));
         layout->addSpacing(kGap);
         layout->addWidget(message);
         layout->addSpacing(kGap);
@@ -65,7 +57,7 @@ MessageInputDialog::MessageInputDialog(const Options& options, QWidget* parent)
 
     m_field = new QLineEdit(options.initialText, this);
     m_field->setPlaceholderText(options.hintText);
-    m_field->setFont(pixelFont(font(), 13, false));
+    m_field->setFont(theme::pixelFont(font(), 13, false));
     m_field->setMinimumHeight(40);
     QPalette palette = m_field->palette();
     palette.setColor(QPalette::PlaceholderText, theme::kGreyText);

@@ -4,6 +4,7 @@
 #include "ui/kit/ElidedLabel.h"
 #include "ui/kit/Icons.h"
 #include "ui/kit/ImageSource.h"
+#include "ui/kit/Theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -75,14 +76,6 @@ QLabel* warningIcon(QWidget* parent)
     return label;
 }
 
-QFont pixelFont(const QFont& base, int pixels, bool bold)
-{
-    QFont font = base;
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
 } // namespace
 
 MessagePanel::MessagePanel(const Options& options, QWidget* parent)
@@ -93,7 +86,7 @@ MessagePanel::MessagePanel(const Options& options, QWidget* parent)
         setFixedWidth(kDesktopWidth);
 
     auto* title = new ElidedLabel(options.title, 2, this);
-    title->setFont(pixelFont(font(), 16, true));
+    title->setFont(theme::pixelFont(font(), 16, true));
 
     // The content: the text, or the picture loaded from its address.
     QWidget* content = nullptr;
@@ -108,7 +101,7 @@ MessagePanel::MessagePanel(const Options& options, QWidget* parent)
     } else {
         auto* text = new QLabel(options.message, this);
         text->setWordWrap(true);
-        text->setFont(pixelFont(font(), 14, false));
+        text->setFont(theme::pixelFont(font(), 14, false));
         text->setTextInteractionFlags(Qt::TextSelectableByMouse);
         content = text;
     }
@@ -124,7 +117,7 @@ MessagePanel::MessagePanel(const Options& options, QWidget* parent)
         m_cancel = new QPushButton(QStringLiteral("取消"), this);
         m_cancel->setCursor(Qt::PointingHandCursor);
         m_cancel->setAutoDefault(false);
-        m_cancel->setFont(pixelFont(font(), 12, false));
+        m_cancel->setFont(theme::pixelFont(font(), 12, false));
         m_cancel->setMinimumSize(phone ? kPhoneButtonMinimum : QSize(0, 30));
         m_cancel->setStyleSheet(QStringLiteral("QPushButton { background: white; color: #222429;"
                                                " border: 1px solid #C7CAD1; border-radius: %1px;"

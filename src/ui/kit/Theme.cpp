@@ -26,6 +26,14 @@ QString registerTextFont()
 
 } // namespace
 
+QFont pixelFont(const QFont& base, int pixels, bool bold)
+{
+    QFont font = base;
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
 QColor pageBackground(bool phone)
 {
     return phone ? QColor(0xF1, 0xF2, 0xF5) : QColor(0xF6, 0xF7, 0xF9);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QString>
 
 class QApplication;
@@ -19,6 +20,9 @@ inline const QColor kError = QColor(0xE0, 0x3C, 0x31);
 inline const QColor kGreyText = QColor(0x8A, 0x8F, 0x99);
 inline constexpr int kDialogRadius = 8;
 inline constexpr int kMenuRadius = 6;
+
+// base at a pixel size, bold when asked.
+QFont pixelFont(const QFont& base, int pixels, bool bold = false);
 
 // The page background: slightly lighter on desktop platforms than on phones.
 QColor pageBackground(bool phone);
