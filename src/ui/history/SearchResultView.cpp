@@ -16,42 +16,22 @@ const QColor kMark(0xFF, 0xE5, 0x8F);
 } // namespace
 
 SearchResultView::SearchResultView(QWidget* parent)
-    : QAbstractScrollArea(parent)
+    : FixedRowView(kRowHeight, parent)
 {
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    viewport()->setMouseTracking(true);
     viewport()->setCursor(Qt::PointingHandCursor);
-    verticalScrollBar()->setSingleStep(kRowHeight / 2);
 }
 
 void SearchResultView::setResults(const QList<SearchHit>& hits)
 {
     m_hits = hits;
-    m_hovered = -1;
     verticalScrollBar()->setValue(0);
     updateScrollRange();
-    viewport()->update();
-}
-
-void SearchResultView::updateScrollRange()
-{
-    QScrollBar* bar = verticalScrollBar();
-    bar->setPageStep(viewport()->height());
-    bar->setRange(0, qMax(0, static_cast<int>(m_hits.size()) * kRowHeight - viewport()->height()));
-}
-
-int SearchResultView::indexAt(int y) const
-{
-    const int index = (y + verticalScrollBar()->value()) / kRowHeight;
-    return y >= 0 && index < m_hits.size() ? index : -1;
+    clearHover();
 }
 
 QRect SearchResultView::rowRect(int index) const
 {
-    if (index < 0 || index >= m_hits.size())
-        return {};
-    return {0, index * kRowHeight - verticalScrollBar()->value(), viewport()->width(), kRowHeight};
+    return rowPlace(index);
 }
 
 void SearchResultView::paintEvent(QPaintEvent*)
@@ -66,13 +46,11 @@ void SearchResultView::paintEvent(QPaintEvent*)
     QFont body = font();
     body.setPixelSize(13);
     const qreal hairline = 1.0 / devicePixelRatioF();
-    const int first = verticalScrollBar()->value() / kRowHeight;
-    const int last = qMin(static_cast<int>(m_hits.size()) - 1,
-                          (verticalScrollBar()->value() + viewport()->height()) / kRowHeight);
+    const auto [first, last] = rowsInView();
     for (int index = first; index <= last; ++index) {
         const SearchHit& hit = m_hits.at(index);
         const QRect row = rowRect(index);
-        if (index == m_hovered)
+        if (index == hoveredRow())
             painter.fillRect(row, QColor(0xF7, 0xF8, 0xFA));
         painter.fillRect(
             QRectF(row.left() + kPadding, row.bottom() + 1 - hairline, row.width() - kPadding, hairline),
@@ -113,33 +91,16 @@ void SearchResultView::paintEvent(QPaintEvent*)
     }
 }
 
-void SearchResultView::resizeEvent(QResizeEvent* event)
-{
-    QAbstractScrollArea::resizeEvent(event);
-    updateScrollRange();
-}
-
 void SearchResultView::mouseReleaseEvent(QMouseEvent* event)
 {
-    const int index = indexAt(event->position().toPoint().y());
+    const int index = rowAt(event->position().toPoint().y());
     if (event->button() == Qt::LeftButton && index >= 0)
         emit opened(m_hits.at(index));
 }
 
 void SearchResultView::mouseMoveEvent(QMouseEvent* event)
 {
-    const int hovered = indexAt(event->position().toPoint().y());
-    if (hovered != m_hovered) {
-        m_hovered = hovered;
-        viewport()->update();
-    }
-}
-
-void SearchResultView::leaveEvent(QEvent* event)
-{
-    m_hovered = -1;
-    viewport()->update();
-    QAbstractScrollArea::leaveEvent(event);
+    trackHover(event->position().toPoint().y());
 }
 
 } // namespace fenx::ui

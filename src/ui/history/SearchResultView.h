@@ -2,13 +2,13 @@
 
 #include "storage/SearchIndex.h"
 
-#include <QAbstractScrollArea>
+#include "ui/kit/FixedRowView.h"
 
 namespace fenx::ui {
 
 // The results of a history search in one painted view of fixed rows: the session's title, then the
 // snippet of the matching text with the matches marked. A click opens the result.
-class SearchResultView final : public QAbstractScrollArea {
+class SearchResultView final : public FixedRowView {
     Q_OBJECT
 public:
     static constexpr int kRowHeight = 64;
@@ -24,17 +24,13 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
-    int indexAt(int y) const;
-    void updateScrollRange();
+    int rowCount() const override { return static_cast<int>(m_hits.size()); }
 
     QList<SearchHit> m_hits;
-    int m_hovered = -1;
 };
 
 } // namespace fenx::ui

@@ -21,13 +21,9 @@ const QColor kEditBlue(0x2F, 0x6B, 0xFF);
 } // namespace
 
 SessionListView::SessionListView(QWidget* parent)
-    : QAbstractScrollArea(parent)
+    : FixedRowView(kRow, parent)
     , m_slide(new QVariantAnimation(this))
 {
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    viewport()->setMouseTracking(true);
-    verticalScrollBar()->setSingleStep(kRow / 2);
     m_slide->setDuration(kSlideMs);
     m_slide->setEasingCurve(QEasingCurve::OutCubic);
     connect(m_slide, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
@@ -45,9 +41,8 @@ void SessionListView::setSessions(const QList<SessionPo>& sessions)
     m_sessions = sessions;
     if (m_openId && indexOf(*m_openId) < 0)
         closeActions();
-    m_hovered = -1;
     updateScrollRange();
-    viewport()->update();
+    clearHover();
 }
 
 int SessionListView::indexOf(qint64 id) const
@@ -91,24 +86,9 @@ qreal SessionListView::offsetOf(int index) const
                : 0;
 }
 
-void SessionListView::updateScrollRange()
-{
-    QScrollBar* bar = verticalScrollBar();
-    bar->setPageStep(viewport()->height());
-    bar->setRange(0, qMax(0, static_cast<int>(m_sessions.size()) * kRow - viewport()->height()));
-}
-
-int SessionListView::indexAt(int y) const
-{
-    const int index = (y + verticalScrollBar()->value()) / kRow;
-    return y >= 0 && index >= 0 && index < m_sessions.size() ? index : -1;
-}
-
 QRect SessionListView::rowRect(int index) const
 {
-    if (index < 0 || index >= m_sessions.size())
-        return {};
-    const QRect row(0, index * kRow - verticalScrollBar()->value(), viewport()->width(), kRow);
+    const QRect row = rowPlace(index);
     return row.intersects(viewport()->rect()) ? row : QRect();
 }
 
@@ -137,9 +117,7 @@ void SessionListView::paintEvent(QPaintEvent*)
     m_paintedRows = 0;
     if (m_sessions.isEmpty())
         return;
-    const int first = verticalScrollBar()->value() / kRow;
-    const int last = qMin(static_cast<int>(m_sessions.size()) - 1,
-                          (verticalScrollBar()->value() + viewport()->height()) / kRow);
+    const auto [first, last] = rowsInView();
     QFont actionFont = font();
     actionFont.setPixelSize(15);
     for (int index = first; index <= last; ++index) {
@@ -158,7 +136,7 @@ void SessionListView::paintEvent(QPaintEvent*)
         }
         painter.save();
         painter.translate(-offset, 0);
-        SessionItem::paint(painter, row, m_sessions.at(index), index == m_hovered && offset == 0);
+        SessionItem::paint(painter, row, m_sessions.at(index), index == hoveredRow() && offset == 0);
         painter.restore();
         ++m_paintedRows;
     }
@@ -166,8 +144,7 @@ void SessionListView::paintEvent(QPaintEvent*)
 
 void SessionListView::resizeEvent(QResizeEvent* event)
 {
-    QAbstractScrollArea::resizeEvent(event);
-    updateScrollRange();
+    FixedRowView::resizeEvent(event);
     if (m_openId && !m_slide->state())
         m_openOffset = actionsWidth();
 }
@@ -182,23 +159,17 @@ void SessionListView::scrollContentsBy(int, int)
 void SessionListView::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
-        return QAbstractScrollArea::mousePressEvent(event);
+        return FixedRowView::mousePressEvent(event);
     const QPoint at = event->position().toPoint();
-    const int index = indexAt(at.y());
+    const int index = rowAt(at.y());
     m_press = Press{at, index, offsetOf(index), false};
 }
 
 void SessionListView::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
-    if (!m_press) {
-        const int hovered = indexAt(at.y());
-        if (hovered != m_hovered) {
-            m_hovered = hovered;
-            viewport()->update();
-        }
-        return;
-    }
+    if (!m_press)
+        return trackHover(at.y());
     const int dx = at.x() - m_press->at.x();
     if (!m_press->dragging && m_press->index >= 0 && std::abs(dx) > kDragThreshold &&
         std::abs(dx) > std::abs(at.y() - m_press->at.y())) {
@@ -221,7 +192,7 @@ void SessionListView::mouseMoveEvent(QMouseEvent* event)
 void SessionListView::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton || !m_press)
-        return QAbstractScrollArea::mouseReleaseEvent(event);
+        return FixedRowView::mouseReleaseEvent(event);
     const Press press = *m_press;
     m_press.reset();
     if (press.dragging) {
@@ -229,7 +200,7 @@ void SessionListView::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     const QPoint at = event->position().toPoint();
-    const int index = indexAt(at.y());
+    const int index = rowAt(at.y());
     if (index < 0 || index != press.index)
         return closeActions();
     const SessionPo session = m_sessions.at(index);
@@ -245,16 +216,9 @@ void SessionListView::mouseReleaseEvent(QMouseEvent* event)
     emit opened(session);
 }
 
-void SessionListView::leaveEvent(QEvent* event)
-{
-    m_hovered = -1;
-    viewport()->update();
-    QAbstractScrollArea::leaveEvent(event);
-}
-
 void SessionListView::contextMenuEvent(QContextMenuEvent* event)
 {
-    const int index = indexAt(viewport()->mapFrom(this, event->pos()).y());
+    const int index = rowAt(viewport()->mapFrom(this, event->pos()).y());
     if (index < 0)
         return;
     closeActions();

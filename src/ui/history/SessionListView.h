@@ -2,7 +2,8 @@
 
 #include "storage/SessionPo.h"
 
-#include <QAbstractScrollArea>
+#include "ui/kit/FixedRowView.h"
+
 #include <QList>
 #include <optional>
 
@@ -14,7 +15,7 @@ namespace fenx::ui {
 // thousand sessions open and scroll like ten. Dragging a row to the left reveals "删除" and "修改" on its
 // right, together half the row wide; one row is open at a time, and a tap elsewhere or a scroll closes it.
 // A right click offers the same two actions.
-class SessionListView final : public QAbstractScrollArea {
+class SessionListView final : public FixedRowView {
     Q_OBJECT
 public:
     explicit SessionListView(QWidget* parent = nullptr);
@@ -46,15 +47,13 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void leaveEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    int indexAt(int y) const;
+    int rowCount() const override { return static_cast<int>(m_sessions.size()); }
     int indexOf(qint64 id) const;
     int actionsWidth() const { return viewport()->width() / 2; }
     qreal offsetOf(int index) const;
-    void updateScrollRange();
     void animateOffset(qreal to);
 
     QList<SessionPo> m_sessions;
@@ -69,7 +68,6 @@ private:
         bool dragging = false;
     };
     std::optional<Press> m_press;
-    int m_hovered = -1;
     int m_paintedRows = 0;
 };
 
