@@ -54,13 +54,19 @@ BlocWrapper::BlocWrapper(Platform platform, DeploymentSettings settings, std::sh
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(m_view);
     }
+    connect(m_view, &QObject::destroyed, this, [this] { m_view = nullptr; });
     connect(m_appStartRelation, &AppStartRelation::homeRequested, this, [this] { showHome(); });
     connect(m_appStartRelation, &AppStartRelation::signInRequested, this, &BlocWrapper::showSignIn);
     // Start-up begins at once; the splash shows meanwhile.
     m_appBloc->initApp();
 }
 
-BlocWrapper::~BlocWrapper() = default;
+BlocWrapper::~BlocWrapper()
+{
+    // The view lives in the host, which may outlast the run; its pages use the services, so it goes
+    // first, while they are still there.
+    delete m_view;
+}
 
 CountDownBloc& BlocWrapper::countDownBloc()
 {

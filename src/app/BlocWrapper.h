@@ -70,7 +70,7 @@ private:
     AiChatBloc* m_aiChatBloc;
     std::unique_ptr<RemoteConfigRepository> m_remoteConfig;
     std::unique_ptr<ChatLogic> m_chatLogic;
-    MyApp* m_view;
+    MyApp* m_view; // a child of the host; null once the host has taken it along
     KeySetRelation* m_keySetRelation;
     AppStartRelation* m_appStartRelation;
     AuthRelation* m_authRelation = nullptr;

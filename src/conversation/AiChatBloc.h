@@ -85,9 +85,13 @@ public:
                       std::optional<int> maxTokens, double temperature);
     QCoro::Task<> fetchAliOSSData(bool force = false);
     qint64 currentSessionId() const { return m_store.sessionId(); }
-    // Imports the saved sessions of a backup file below the current conversation, which stays current.
-    // The reason, with nothing changed, when the file cannot be imported; "" on success.
-    QString importData(const QString& file);
+    // Imports the saved sessions of a backup file below the current conversation, which stays current,
+    // on a thread of its own: the window stays responsive whatever the file's size. progress hears the
+    // share of the file imported now and then; done hears "" once the sessions are in the state, or the
+    // reason nothing changed. Neither is called once the controller is gone; an import still running
+    // is then rolled back.
+    void importData(const QString& file, std::function<void(double share)> progress,
+                    std::function<void(const QString& problem)> done);
 
     // --- storing
     // Inserts a row for message under the current session (created now), then appends it or puts it in

@@ -6,6 +6,7 @@
 #include "remote/Services.h"
 #include "remote/AppWriterRepository.h"
 #include "remote/GlobalRemoteConfig.h"
+#include "storage/DbError.h"
 #include "storage/PreferenceKeys.h"
 #include "texts/SystemMessageTable.h"
 #include "util/PeerJson.h"
@@ -282,18 +283,36 @@ void AiChatBloc::updateConfig(std::optional<int> contextSize, std::optional<int>
     publish(state().copyWith(changes));
 }
 
-QString AiChatBloc::importData(const QString& file)
+void AiChatBloc::importData(const QString& file, std::function<void(double share)> progress,
+                            std::function<void(const QString& problem)> done)
 {
+    BackupImportJob* job = nullptr;
     try {
-        m_store.importBackup(file);
-    } catch (const std::exception& error) {
-        qWarning().noquote() << "importData:" << error.what();
-        return QString::fromUtf8(error.what());
+        job = m_store.startImport(file);
+    } catch (const DbError& error) {
+        done(QString::fromUtf8(error.what()));
+        return;
     }
-    AiChatStateChanges changes;
-    changes.sessions = m_store.sessions();
-    publish(state().copyWith(changes));
-    return QString();
+    if (!job) {
+        done(QStringLiteral("another restore is running"));
+        return;
+    }
+    if (progress)
+        connect(job, &BackupImportJob::progressed, this, std::move(progress));
+    connect(job, &BackupImportJob::finished, this, [this, done = std::move(done)] {
+        QString problem = m_store.finishImport();
+        if (problem.isEmpty()) {
+            try {
+                AiChatStateChanges changes;
+                changes.sessions = m_store.sessions();
+                publish(state().copyWith(changes));
+            } catch (const DbError& error) {
+                // Imported, but the list cannot be read now; it is read again at the next change.
+                problem = QString::fromUtf8(error.what());
+            }
+        }
+        done(problem);
+    });
 }
 
 QCoro::Task<> AiChatBloc::fetchAliOSSData(bool force)

@@ -175,9 +175,24 @@ void ConversationStore::rename(qint64 id, const QString& title)
     m_db.sessionDao().updateSession(id, title);
 }
 
-void ConversationStore::importBackup(const QString& file)
+BackupImportJob* ConversationStore::startImport(const QString& file)
 {
-    m_sessionId = importBackupFile(m_db.database(), *m_context.platform.clock, file);
+    if (m_import)
+        return nullptr;
+    m_import = std::make_unique<BackupImportJob>(m_db, *m_context.platform.clock, file);
+    return m_import.get();
+}
+
+QString ConversationStore::finishImport()
+{
+    if (!m_import || !m_import->isFinished())
+        return QStringLiteral("no import has finished");
+    const BackupImportJob::Result result = m_import->result();
+    // Called from the job's own signal: it goes once that has returned.
+    m_import.release()->deleteLater();
+    if (result.currentId)
+        m_sessionId = *result.currentId;
+    return result.problem;
 }
 
 } // namespace fenx

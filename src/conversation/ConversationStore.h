@@ -1,11 +1,13 @@
 #pragma once
 
 #include "remote/Services.h"
+#include "storage/BackupImportJob.h"
 #include "storage/Message.h"
 #include "storage/SessionPo.h"
 
 #include <QList>
 #include <QString>
+#include <memory>
 #include <optional>
 
 namespace fenx {
@@ -58,9 +60,13 @@ public:
     // Deletes every session but the newest; the newest stays, or none when there is none.
     std::optional<SessionPo> deleteAllButNewest();
     void rename(qint64 id, const QString& title);
-    // Imports the saved sessions of a backup file; the current conversation stays current, moved above
-    // them. Throws with the reason, changing nothing, when the file cannot be imported.
-    void importBackup(const QString& file);
+    // Starts importing the saved sessions of a backup file on a thread of its own; the current
+    // conversation stays current, moved above them. One at a time: null while one runs. An import still
+    // running when the store goes is stopped and rolled back. Throws DbError when the database is not open.
+    BackupImportJob* startImport(const QString& file);
+    // Once the import has finished: the current conversation takes its new id, and the job goes. The
+    // reason nothing was imported, or "".
+    QString finishImport();
 
 private:
     // Inserts a session row (id -1 lets the database choose) and gives it with the id it got.
@@ -77,6 +83,7 @@ private:
         qint64 writtenAt = 0; // the clock's time of the last write
     };
     std::optional<StreamedRow> m_streamed;
+    std::unique_ptr<BackupImportJob> m_import;
 };
 
 } // namespace fenx

@@ -45,11 +45,14 @@ std::string backupText(const QList<SessionPo>& sessionsNewestFirst,
 // for them; those of no session of the file are left out.
 class Importer final : public BackupReader::Rows {
 public:
-    Importer(Database& db, const Clock& clock, qint64 base)
+    Importer(Database& db, const Clock& clock, qint64 base, const BackupReader& reader,
+             const ImportProgress& progress)
         : m_db(db)
         , m_messages(db)
         , m_clock(clock)
         , m_base(base)
+        , m_reader(reader)
+        , m_progress(progress)
     {}
 
     void session(const BackupReader::Session& row) override
@@ -59,6 +62,7 @@ public:
         stored.createAt = m_clock.nowMs();
         m_idOf.insert(row.id, stored.id); // the reader lets no id stand for two sessions
         SessionDao(m_db).insertRow(stored);
+        report();
     }
 
     void sessionsEnd() override { m_sessionsRead = true; }
@@ -69,6 +73,7 @@ public:
             insert(row);
         else
             m_waiting.push_back(row);
+        report();
     }
 
     // Once the whole text is read.
@@ -80,6 +85,12 @@ public:
     }
 
 private:
+    void report()
+    {
+        if (m_progress && !m_progress(m_reader.share()))
+            throw BackupImportStopped();
+    }
+
     void insert(const BackupReader::Message& row)
     {
         const auto sessionId = m_idOf.constFind(row.sessionId);
@@ -96,6 +107,8 @@ private:
     MessageDao m_messages;
     const Clock& m_clock;
     const qint64 m_base;
+    const BackupReader& m_reader;
+    const ImportProgress& m_progress;
     qint64 m_sessionCount = 0;
     bool m_sessionsRead = false;
     QHash<qint64, qint64> m_idOf;                 // the new id of the session that bore an old id
@@ -146,7 +159,7 @@ BackupResult writeBackup(Database& db, const Clock& clock, const QString& direct
 
 namespace {
 
-qint64 importBackup(Database& db, const Clock& clock, BackupReader& reader)
+qint64 importBackup(Database& db, const Clock& clock, BackupReader& reader, const ImportProgress& progress)
 {
     SessionDao sessions(db);
     Database::Transaction transaction(db);
@@ -156,7 +169,7 @@ qint64 importBackup(Database& db, const Clock& clock, BackupReader& reader)
     const qint64 base = std::max(current.value_or(0), sessions.queryMaxId().value_or(0));
 
     // The rows are written while the text is read; a fault found later rolls them all back.
-    Importer importer(db, clock, base);
+    Importer importer(db, clock, base, reader, progress);
     reader.read(importer);
     const qint64 imported = importer.finish();
 
@@ -176,13 +189,15 @@ qint64 importBackup(Database& db, const Clock& clock, BackupReader& reader)
 
 } // namespace
 
-qint64 importBackupJson(Database& db, const Clock& clock, const QByteArray& json, const BackupLimits& limits)
+qint64 importBackupJson(Database& db, const Clock& clock, const QByteArray& json, const BackupLimits& limits,
+                        const ImportProgress& progress)
 {
     BackupReader reader(json, limits);
-    return importBackup(db, clock, reader);
+    return importBackup(db, clock, reader, progress);
 }
 
-qint64 importBackupFile(Database& db, const Clock& clock, const QString& filePath, const BackupLimits& limits)
+qint64 importBackupFile(Database& db, const Clock& clock, const QString& filePath, const BackupLimits& limits,
+                        const ImportProgress& progress)
 {
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly))
@@ -197,13 +212,13 @@ qint64 importBackupFile(Database& db, const Clock& clock, const QString& filePat
             constexpr qint64 kPage = 4096;
             BackupReader reader(QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), size), limits,
                                 (kPage - size % kPage) % kPage);
-            return importBackup(db, clock, reader);
+            return importBackup(db, clock, reader, progress);
         }
     }
     const QByteArray json = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw BackupFileError("cannot read the backup: " + file.errorString().toStdString());
-    return importBackupJson(db, clock, json, limits);
+    return importBackupJson(db, clock, json, limits, progress);
 }
 
 } // namespace fenx

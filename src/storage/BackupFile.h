@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <functional>
+#include <stdexcept>
 
 namespace fenx {
 
@@ -42,14 +44,26 @@ struct BackupResult {
 // once the file is completely on disk; a database or file failure comes back as `failed`.
 BackupResult writeBackup(Database& db, const Clock& clock, const QString& directory);
 
+// Hears, after each row read, the share of the backup's text read so far (0 to 1). Answering false stops
+// the import: it then throws BackupImportStopped and the database is as before.
+using ImportProgress = std::function<bool(double share)>;
+
+class BackupImportStopped : public std::runtime_error {
+public:
+    BackupImportStopped()
+        : std::runtime_error("the import was stopped")
+    {}
+};
+
 // Imports the saved sessions of a backup above the existing ones and moves the current conversation
 // above them; returns the current conversation's new id. All or nothing: the rows are written in one
 // transaction while the text is checked, and a fault anywhere rolls it back. Throws BackupFileError for
 // an unreadable file or a text that is not a backup or is over the limits, DbError when the database
 // fails; the database is then as before.
 // The imported rows and the moved conversation are stamped with the clock's time.
-qint64 importBackupJson(Database& db, const Clock& clock, const QByteArray& json, const BackupLimits& limits = {});
+qint64 importBackupJson(Database& db, const Clock& clock, const QByteArray& json, const BackupLimits& limits = {},
+                        const ImportProgress& progress = {});
 qint64 importBackupFile(Database& db, const Clock& clock, const QString& filePath,
-                        const BackupLimits& limits = {});
+                        const BackupLimits& limits = {}, const ImportProgress& progress = {});
 
 } // namespace fenx

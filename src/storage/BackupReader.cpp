@@ -165,12 +165,29 @@ struct BackupReader::Parser {
             padding = kPadding;
         }
         od::document document = take(parser.iterate(json.data(), json.size(), json.size() + padding));
+        m_document = &document;
+        m_begin = json.data();
+        m_end = json.data() + json.size();
+        // The document ends with this call, whether it returns or throws.
+        const std::unique_ptr<od::document*, void (*)(od::document**)> forget(
+            &m_document, [](od::document** document) { *document = nullptr; });
         if (take(document.type()) != od::json_type::object)
             fail("the backup is not a JSON object");
         readRoot(take(document.get_object()));
         // Nothing but white space may follow.
         if (document.current_location().error() != simdjson::OUT_OF_BOUNDS)
             notJson();
+    }
+
+    // Of the text being read, how far the parser has come.
+    double share() const
+    {
+        if (!m_document || m_end == m_begin)
+            return 0;
+        const auto at = m_document->current_location();
+        if (at.error())
+            return 1;
+        return double(at.value_unsafe() - m_begin) / double(m_end - m_begin);
     }
 
 private:
@@ -303,6 +320,9 @@ private:
 
     const BackupLimits* m_limits = nullptr;
     Rows* m_rows = nullptr;
+    od::document* m_document = nullptr; // while the text is read
+    const char* m_begin = nullptr;
+    const char* m_end = nullptr;
     std::string m_list;      // the list being read
     std::size_t m_index = 0; // of the row in its list
     QSet<qint64> m_sessionIds;
@@ -354,6 +374,11 @@ void BackupReader::read(Rows& rows)
     m_limits.checkFileSize(m_json.size());
     m_parser->run(std::string_view(m_json.constData(), std::size_t(m_json.size())), m_padding, m_limits,
                   rows);
+}
+
+double BackupReader::share() const
+{
+    return m_parser->share();
 }
 
 QString BackupReader::text(Text text) const

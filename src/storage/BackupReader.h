@@ -88,6 +88,8 @@ public:
     // Reads the whole text, once. Throws BackupFileError at the first fault, which the text names; the
     // rows before it have then been handed on.
     void read(Rows& rows);
+    // While read runs (from a row's handler): the share of the text read so far, from 0 to 1.
+    double share() const;
 
     QString text(Text text) const;
     SessionPo sessionRow(const Session& session) const;

@@ -33,6 +33,7 @@ void LocalDb::openDb(const QString& path)
     m_sessionDao = std::make_unique<SessionDao>(*m_db);
     m_messageDao = std::make_unique<MessageDao>(*m_db);
     m_searchIndex = std::make_unique<SearchIndex>(*m_db, path + QLatin1String(kSearchIndexSuffix));
+    m_path = path;
 }
 
 void LocalDb::closeDb()
@@ -41,6 +42,7 @@ void LocalDb::closeDb()
     m_sessionDao.reset();
     m_messageDao.reset();
     m_db.reset();
+    m_path.clear();
 }
 
 SessionDao& LocalDb::sessionDao()

@@ -30,6 +30,8 @@ public:
     void openDb(const QString& path);
     void closeDb();
     bool isOpen() const { return m_db != nullptr; }
+    // Of the open database file.
+    const QString& path() const { return m_path; }
 
     // Only while open; throw DbError otherwise.
     SessionDao& sessionDao();
@@ -38,6 +40,7 @@ public:
     SearchIndex& searchIndex();
 
 private:
+    QString m_path;
     std::unique_ptr<Database> m_db;
     std::unique_ptr<SessionDao> m_sessionDao;
     std::unique_ptr<MessageDao> m_messageDao;

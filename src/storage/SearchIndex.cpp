@@ -223,8 +223,17 @@ void SearchIndex::disable(const char* reason)
 
 void SearchIndex::scheduleStep()
 {
-    if (m_attached && !m_stepTimer.isActive())
+    if (m_attached && !m_held && !m_stepTimer.isActive())
         m_stepTimer.start();
+}
+
+void SearchIndex::setHeld(bool held)
+{
+    m_held = held;
+    if (held)
+        m_stepTimer.stop();
+    else
+        scheduleStep();
 }
 
 void SearchIndex::step()
@@ -347,7 +356,7 @@ QList<SearchHit> SearchIndex::search(const QString& text, int limit)
     if (folded.isEmpty() || limit == 0)
         return {};
     const bool indexed = characterCount(folded) >= kIndexedQueryLength;
-    if (indexed && m_attached && !m_changed.isEmpty()) {
+    if (indexed && m_attached && !m_held && !m_changed.isEmpty()) {
         // Rewritten rows must be found by their new text; removed ones are no longer joined anyway.
         try {
             Database::Transaction transaction(m_db);

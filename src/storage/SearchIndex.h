@@ -59,6 +59,11 @@ public:
     // Whether every message row is in the index (otherwise the rest is scanned and being added).
     bool isComplete();
 
+    // While another connection writes the chat tables, a step would wait for its lock: steps are held
+    // until then, and searches use the index as it stands. The rows it adds are indexed afterwards like
+    // any new rows (rows it rewrites are not seen until the next open checks the fingerprint).
+    void setHeld(bool held);
+
 private:
     bool attachExisting();
     void reset();
@@ -82,6 +87,7 @@ private:
     qint64 m_fingerprint = 0;  // sum of search_row_hash over the indexed rows
     QSet<qint64> m_changed;    // indexed rows inserted or updated since the last step
     QSet<qint64> m_removed;    // indexed rows deleted since
+    bool m_held = false;
     QTimer m_stepTimer;
 };
 

@@ -152,6 +152,23 @@ TEST_F(ChatWindow, AQuestionTypedInTheWindowIsAnsweredAndStored)
     EXPECT_EQ(rows.last().content, answer.content);
 }
 
+TEST_F(ChatWindow, ARunThatEndsBeforeItsWindowTakesItsPagesWithIt)
+{
+    {
+        AppWriterRepository earlierRun{services};
+        registerFresh(earlierRun);
+    }
+    auto root = std::make_unique<BlocWrapper>(services.platform, services.settings, services.notifier, &window);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return home(*root) != nullptr; }, 20000));
+    // The user page reports its views through the run's services.
+    home(*root)->navigationBar()->tile(2)->click();
+    ASSERT_NE(qobject_cast<ui::UserPage*>(home(*root)->userPages()->top()), nullptr);
+
+    root.reset();
+    EXPECT_EQ(window.findChild<MyApp*>(), nullptr);
+    window.hide();
+}
+
 TEST_F(ChatWindow, WithoutASignInTheWindowOpensOnTheSignInPageAndThePrivateModeLeadsToTheKeyHint)
 {
     BlocWrapper root(services.platform, services.settings, services.notifier, &window);

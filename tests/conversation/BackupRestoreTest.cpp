@@ -1,6 +1,7 @@
 #include "ChatFixture.h"
 
 #include "storage/BackupFile.h"
+#include "support/ImportToEnd.h"
 
 #include <QFile>
 
@@ -37,7 +38,7 @@ TEST_F(BackupRestore, ABackupRestoredOnAFreshInstallShowsTheSavedSessionsBelowTh
     QCoro::waitFor(fresh.init());
     fresh.lastMessageSave(Message::ask(QStringLiteral("新装后的问题")));
 
-    EXPECT_EQ(fresh.importData(written.path), QString());
+    EXPECT_EQ(test::importToEnd(fresh, written.path), QString());
     const QList<SessionPo>& sessions = fresh.state().sessions;
     ASSERT_EQ(sessions.size(), 3);
     EXPECT_EQ(sessions[0].id, fresh.currentSessionId()); // the current conversation stays first
@@ -66,9 +67,9 @@ TEST_F(BackupRestore, AFileThatCannotBeImportedChangesNothing)
         R"({"sessions":[{"id":5,"title":"t","description":"d","create_at":1}],"messages":[{"id":null}]})");
     file.close();
 
-    EXPECT_FALSE(chat.importData(path).isEmpty());
+    EXPECT_FALSE(test::importToEnd(chat, path).isEmpty());
     EXPECT_EQ(chat.currentSessionId(), current);
     EXPECT_EQ(services.database.sessionDao().queryAll().size(), 1);
     EXPECT_EQ(services.database.messageDao().queryAll().size(), 2);
-    EXPECT_FALSE(chat.importData(dir.filePath(QStringLiteral("missing.fdbk"))).isEmpty());
+    EXPECT_FALSE(test::importToEnd(chat, dir.filePath(QStringLiteral("missing.fdbk"))).isEmpty());
 }

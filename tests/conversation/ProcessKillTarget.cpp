@@ -10,6 +10,7 @@
 #include "ChatRoad.h"
 
 #include "storage/Message.h"
+#include "support/ImportToEnd.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -69,7 +70,7 @@ int importBackup(const QString& dbPath, const QString& backup)
     AppWriterRepository appWriter{services};
     AiChatBloc chat{services, appWriter};
     report({{"importing", backup.toStdString()}});
-    report({{"imported", chat.importData(backup).toStdString()}});
+    report({{"imported", test::importToEnd(chat, backup).toStdString()}});
     services.database.closeDb();
     return 0;
 }

@@ -4,8 +4,11 @@
 #include "conversation/MarkdownExport.h"
 #include "storage/LocalDb.h"
 #include "support/FakeHost.h"
+#include "support/GeneratedBackup.h"
 #include "support/RecordingAnalytics.h"
 #include "ui/chat/HistoryChatContentPage.h"
+#include "ui/chat/MessageDetailPage.h"
+#include "ui/chat/MessageListView.h"
 #include "ui/history/HistoryBkPopMenu.h"
 #include "ui/history/HistoryChat.h"
 #include "ui/history/HistoryPopMenu.h"
@@ -16,11 +19,13 @@
 #include "ui/kit/ContextMenuController.h"
 #include "ui/kit/MessageInputDialog.h"
 #include "ui/kit/MessagePanel.h"
+#include "ui/kit/ProgressPanel.h"
 #include "ui/kit/Routes.h"
 #include "ui/picture/PictureGenButton.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -28,6 +33,8 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace fenx::ui {
@@ -220,6 +227,12 @@ TEST_F(ChatHistoryTest, ASavedSessionLeavesOutItsGreetingAndPicturesTheSelection
     EXPECT_EQ(shown.first(), QStringLiteral("一条提示"))
         << "the greeting is left out, other system texts stay";
 
+    // The detail view opened from a saved session is reported from the history's page.
+    emit page->content()->findChild<MessageListView*>()->detailRequested(page->messages().at(1));
+    EXPECT_TRUE(analytics->events.contains(QStringLiteral("double_click@read_history_log")));
+    EXPECT_NE(qobject_cast<MessageDetailPage*>(navigator->top()), nullptr);
+    navigator->pop();
+
     for (int index : {5, 2, 3})
         page->onSelect(page->messages().at(index));
     EXPECT_TRUE(page->selectMode());
@@ -330,6 +343,16 @@ protected:
             titles << session.title;
         return titles;
     }
+    // Waits while the restore's progress panel is open; the toast the restore ended with.
+    QString restoreOutcome()
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (openPanel<ProgressPanel>() && waited.elapsed() < 120'000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        EXPECT_EQ(openPanel<ProgressPanel>(), nullptr);
+        return notifier->notices.isEmpty() ? QString() : notifier->notices.last();
+    }
 };
 
 TEST_F(BackupMenuTest, EveryActionIsRefusedWhileTheChatPageIsAnswering)
@@ -391,6 +414,7 @@ TEST_F(BackupMenuTest, BackUpClearAndRestoreBringEverySessionBack)
     picker->file = folder.filePath(QStringLiteral("芬铎备份/") + files.first());
     menu.restore();
     confirmPanel();
+    EXPECT_EQ(restoreOutcome(), QStringLiteral("恢复成功!"));
     EXPECT_EQ(savedTitles(), titles);
     QList<QStringList> restored;
     for (const SessionPo& session : chat.state().sessions.mid(1)) {
@@ -400,6 +424,53 @@ TEST_F(BackupMenuTest, BackUpClearAndRestoreBringEverySessionBack)
         restored << texts;
     }
     EXPECT_EQ(restored, contents);
+}
+
+TEST_F(BackupMenuTest, ALargeRestoreShowsItsProgressAndTheWindowGoesOn)
+{
+    saveConversation(QStringLiteral("已有的"), {QStringLiteral("问题")});
+    picker->file = folder.filePath(QStringLiteral("large.fdbk"));
+    ASSERT_TRUE(test::writeGeneratedBackup(*picker->file, 1000, 100)); // 100,000 messages
+    HistoryBkPopMenu menu(chat);
+    menu.restore();
+    confirmPanel();
+
+    ProgressPanel* panel = openPanel<ProgressPanel>();
+    ASSERT_NE(panel, nullptr);
+    // Neither Escape nor the close button ends the wait.
+    QTest::keyClick(panel->window(), Qt::Key_Escape);
+    panel->window()->close();
+    EXPECT_TRUE(panel->window()->isVisible());
+    int ticks = 0;
+    QList<double> shares;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        ++ticks;
+        if (ProgressPanel* shown = openPanel<ProgressPanel>())
+            shares << shown->share();
+    });
+    ticker.start(10);
+    EXPECT_EQ(restoreOutcome(), QStringLiteral("恢复成功!"));
+    ticker.stop();
+
+    EXPECT_GT(ticks, 3) << "the window's event loop turned while the rows were written";
+    EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end()));
+    EXPECT_TRUE(std::any_of(shares.begin(), shares.end(), [](double share) { return share > 0 && share < 1; }));
+    const QStringList titles = savedTitles();
+    ASSERT_EQ(titles.size(), 1001);
+    EXPECT_EQ(titles.first(), QStringLiteral("备份会话 1000"));
+    EXPECT_EQ(titles.last(), QStringLiteral("已有的"));
+
+    // A file that is not a backup ends with the reason, and nothing changes.
+    QFile broken(folder.filePath(QStringLiteral("broken.fdbk")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write(R"({"sessions":[{"id":1}],"messages":[]})");
+    broken.close();
+    picker->file = broken.fileName();
+    menu.restore();
+    confirmPanel();
+    EXPECT_TRUE(restoreOutcome().startsWith(QStringLiteral("恢复失败: ")));
+    EXPECT_EQ(savedTitles(), titles);
 }
 
 TEST_F(BackupMenuTest, IOSHasNoBackupEntry)

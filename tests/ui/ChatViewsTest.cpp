@@ -88,7 +88,7 @@ TEST_F(ChatViewsTest, TheDetailPageShowsTheCostAndSwitchesToMarkdown)
     navigator.resize(500, 700);
     navigator.push(NoAnimRouter(new QWidget));
     navigator.show();
-    openMessageDetail(services, navigator.top(), answer);
+    openMessageDetail(services, navigator.top(), answer, QStringLiteral("chatpage_online"));
     auto* page = qobject_cast<MessageDetailPage*>(navigator.top());
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->costLabel()->text(), QStringLiteral("6"));
@@ -105,7 +105,7 @@ TEST_F(ChatViewsTest, TheDetailPageShowsTheCostAndSwitchesToMarkdown)
     QTest::mouseClick(markdownColumn, Qt::LeftButton);
     EXPECT_FALSE(page->markdown());
     EXPECT_EQ(analytics->events.count(QStringLiteral("show_markdown@double_click")), 2);
-    EXPECT_TRUE(analytics->events.contains(QStringLiteral("double_click@double_click")));
+    EXPECT_TRUE(analytics->events.contains(QStringLiteral("double_click@chatpage_online")));
 }
 
 TEST_F(ChatViewsTest, TheContextIndicatorNamesModeCountAndModel)

@@ -43,7 +43,7 @@ ChatContentPage::ChatContentPage(Holders holders, bool phone, QWidget* parent)
     connect(m_list, &MessageListView::actionTriggered, this, &ChatContentPage::onAction);
     connect(m_list, &MessageListView::contextMenuRequested, this, &ChatContentPage::showMenu);
     connect(m_list, &MessageListView::detailRequested, this,
-            [this](const Message& message) { openMessageDetail(services(), this, message); });
+            [this](const Message& message) { openMessageDetail(services(), this, message, umeng::kChatPageOnline); });
     connect(m_list, &MessageListView::selectToggled, this,
             [this](const Message& message) { m_holders.chat.select(message); });
     connect(m_list, &MessageListView::typeDone, this, [this] { m_holders.chat.typeDone(); });
@@ -153,6 +153,7 @@ void ChatContentPage::showMenu(const Message& message, const QPoint& globalPosit
     MessageMenuActions actions;
     actions.select = [this](const Message& chosen) { m_holders.chat.select(chosen); };
     actions.remove = [this](const Message& chosen) { m_holders.chat.deleteMessage(chosen); };
+    actions.page = umeng::kChatPageOnline;
     showMessageMenu(services(), this, message, globalPosition, actions);
 }
 

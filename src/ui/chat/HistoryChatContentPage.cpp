@@ -1,5 +1,6 @@
 #include "ui/chat/HistoryChatContentPage.h"
 
+#include "remote/AnalyticsNames.h"
 #include "ui/chat/MessageDetailPage.h"
 #include "ui/chat/MessageListView.h"
 #include "ui/chat/MessageMenu.h"
@@ -26,10 +27,10 @@ HistoryChatContentPage::HistoryChatContentPage(Services& services, QList<Message
     };
     connect(m_list, &MessageListView::selectToggled, this, select);
     connect(m_list, &MessageListView::detailRequested, this,
-            [this, &services](const Message& message) { openMessageDetail(services, this, message); });
+            [this, &services](const Message& message) { openMessageDetail(services, this, message, umeng::kReadHistoryLogPage); });
     connect(m_list, &MessageListView::contextMenuRequested, this,
             [this, &services, select](const Message& message, const QPoint& globalPosition) {
-                showMessageMenu(services, this, message, globalPosition, MessageMenuActions{select, {}});
+                showMessageMenu(services, this, message, globalPosition, MessageMenuActions{select, {}, umeng::kReadHistoryLogPage});
             });
 }
 

@@ -139,12 +139,12 @@ bool MessageDetailPage::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void openMessageDetail(Services& services, QWidget* from, const Message& message)
+void openMessageDetail(Services& services, QWidget* from, const Message& message, const QString& page)
 {
     Navigator* navigator = Navigator::of(from);
     if (!navigator)
         return;
-    services.logging.onEvent(umeng::kDoubleClick, umeng::kDoubleClickPage);
+    services.logging.onEvent(umeng::kDoubleClick, page);
     navigator->push(FadeRouter(new MessageDetailPage(services, message)));
 }
 

@@ -41,7 +41,8 @@ private:
     Services& m_services;
 };
 
-// Opens the detail page of message above the page holding from, fading in, and records the double tap.
-void openMessageDetail(Services& services, QWidget* from, const Message& message);
+// Opens the detail page of message above the page holding from, fading in, and records the double tap
+// under page, the page it was opened from.
+void openMessageDetail(Services& services, QWidget* from, const Message& message, const QString& page);
 
 } // namespace fenx::ui

@@ -32,9 +32,9 @@ void showMessageMenu(Services& services, QWidget* parent, const Message& message
     if (actions.remove && (message.type == kMessageTypeSystem || message.subType == 0))
         menu->addAction(QStringLiteral("删除"), menu,
                         [remove = actions.remove, message] { remove(message); });
-    menu->addAction(QStringLiteral("消息详情"), menu, [&services, owner, message] {
+    menu->addAction(QStringLiteral("消息详情"), menu, [&services, owner, message, page = actions.page] {
         if (owner)
-            openMessageDetail(services, owner, message);
+            openMessageDetail(services, owner, message, page);
     });
     // Anchored a little above the pointer, like a text-selection toolbar.
     menu->popup(globalPosition - QPoint(0, 20 + menu->sizeHint().height()));

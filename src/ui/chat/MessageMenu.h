@@ -20,6 +20,8 @@ struct MessageMenuActions {
     std::function<void(const Message&)> select;
     // Absent where messages cannot be deleted (a saved session).
     std::function<void(const Message&)> remove;
+    // The page "消息详情" is reported from.
+    QString page;
 };
 
 // The context menu of a message, anchored a little above the pointer: "复制", "多选", "删除" (when a

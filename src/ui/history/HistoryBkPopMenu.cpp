@@ -9,6 +9,7 @@
 #include "ui/kit/DialogSupport.h"
 #include "ui/kit/Icons.h"
 #include "ui/kit/MessagePanel.h"
+#include "ui/kit/ProgressPanel.h"
 
 #include <QDialog>
 #include <QFileInfo>
@@ -151,11 +152,25 @@ void HistoryBkPopMenu::importPicked()
         services.notify(Notifier::Kind::Warning, QStringLiteral("请选择.fdbk 格式的备份文件"));
         return;
     }
-    const QString problem = m_chat.importData(*file);
-    if (problem.isEmpty())
-        services.notify(Notifier::Kind::Success, QStringLiteral("恢复成功!"));
-    else
-        services.notify(Notifier::Kind::Error, QStringLiteral("恢复失败: ") + problem);
+    // The import runs beside the window; the panel shows how far it has come and keeps other changes
+    // out until it ends.
+    const QPointer<ProgressPanel> panel =
+        new ProgressPanel(QStringLiteral("恢复数据"), QStringLiteral("正在导入备份的会话，请稍候…"));
+    showProgress(panel, this);
+    AiChatBloc* chat = &m_chat;
+    chat->importData(
+        *file,
+        [panel](double share) {
+            if (panel)
+                panel->setShare(share);
+        },
+        [panel, chat](const QString& problem) {
+            closeDialogOf(panel, true);
+            if (problem.isEmpty())
+                chat->services().notify(Notifier::Kind::Success, QStringLiteral("恢复成功!"));
+            else
+                chat->services().notify(Notifier::Kind::Error, QStringLiteral("恢复失败: ") + problem);
+        });
 }
 
 void HistoryBkPopMenu::clearHistory()

@@ -1,0 +1,248 @@
+#include "AppWindowTest.h"
+#include "account/UserBloc.h"
+#include "app/BlocWrapper.h"
+#include "app/MyApp.h"
+#include "conversation/AiChatBloc.h"
+#include "remote/AppWriterRepository.h"
+#include "storage/LocalDb.h"
+#include "ui/chat/ChatInput.h"
+#include "ui/chat/MessageListView.h"
+#include "ui/history/ChatHistory.h"
+#include "ui/history/HistoryBkPopMenu.h"
+#include "ui/history/HistoryChat.h"
+#include "ui/history/HistoryPopMenu.h"
+#include "ui/history/SearchResultView.h"
+#include "ui/history/SessionListView.h"
+#include "ui/kit/AsyncButton.h"
+#include "ui/kit/ContextMenuController.h"
+#include "ui/kit/MessageInputDialog.h"
+#include "ui/kit/MessagePanel.h"
+#include "ui/kit/ProgressPanel.h"
+#include "ui/kit/Routes.h"
+#include "ui/kit/TapArea.h"
+#include "ui/shell/DeskActions.h"
+#include "ui/shell/DeskNavigation.h"
+#include "ui/shell/LeftNavigationBar.h"
+#include "ui/user/UserPage.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QToolButton>
+
+using namespace fenx;
+
+namespace {
+
+// The saved conversations in the whole program over the local service, driven as a person would.
+class HistoryWindow : public test::AppWindowTest {
+protected:
+    std::shared_ptr<test::FakeFilePicker> picker = std::make_shared<test::FakeFilePicker>();
+    QTemporaryDir files;
+
+    void SetUp() override
+    {
+        AppWindowTest::SetUp();
+        services.platform.filePicker = picker;
+        window.resize(1100, 760);
+        window.show();
+    }
+    void TearDown() override
+    {
+        ui::ContextMenuController::instance().hide();
+        AppWindowTest::TearDown();
+    }
+
+    static ui::DeskNavigation* home(BlocWrapper& root)
+    {
+        QWidget* top = root.view().navigator()->top();
+        return top ? top->findChild<ui::DeskNavigation*>() : nullptr;
+    }
+
+    // A panel of type T whose dialog is on screen.
+    template <typename T>
+    static T* openPanel()
+    {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            for (T* panel : top->findChildren<T*>())
+                if (panel->window()->isVisible())
+                    return panel;
+        return nullptr;
+    }
+
+    static void confirm()
+    {
+        auto* panel = openPanel<ui::MessagePanel>();
+        ASSERT_NE(panel, nullptr);
+        panel->confirmButton()->click();
+        QCoreApplication::processEvents();
+    }
+
+    // Types question into the chat page and waits for the whole answer; the answer's text.
+    static QString ask(ui::DeskNavigation* shell, AiChatBloc& chat, const QString& question)
+    {
+        ui::ChatInput* input = shell->findChild<ui::ChatInput*>();
+        EXPECT_NE(input, nullptr);
+        if (!input)
+            return {};
+        input->field()->setFocus();
+        input->field()->insertPlainText(question);
+        QTest::keyClick(input->field(), Qt::Key_Return);
+        const bool answered = QTest::qWaitFor(
+            [&] {
+                const QList<Message>& messages = chat.state().messages.messages();
+                return !messages.isEmpty() && messages.last().type == kMessageTypeAnswer &&
+                       messages.last().status == MsgStatus::success;
+            },
+            20000);
+        EXPECT_TRUE(answered);
+        return chat.state().messages.messages().last().content;
+    }
+
+    // Saves the chat page's conversation under title through the bar's save button.
+    static void save(ui::DeskNavigation* shell, const QString& title)
+    {
+        shell->findChild<ui::DeskActions*>()->saveButton()->click();
+        auto* dialog = openPanel<ui::MessageInputDialog>();
+        ASSERT_NE(dialog, nullptr);
+        dialog->field()->setText(title);
+        dialog->saveButton()->click();
+        QCoreApplication::processEvents();
+    }
+
+    static QStringList titles(const ui::ChatHistory* history)
+    {
+        QStringList shown;
+        for (const SessionPo& session : history->list()->sessions())
+            shown << session.title;
+        return shown;
+    }
+
+    QString lastNotice() const { return notifier->notices.isEmpty() ? QString() : notifier->notices.last(); }
+};
+
+} // namespace
+
+TEST_F(HistoryWindow, APersonSavesFindsRenamesReusesSearchesExportsBacksUpClearsAndRestoresConversations)
+{
+    {
+        AppWriterRepository earlierRun{services};
+        registerFresh(earlierRun);
+    }
+    BlocWrapper root(services.platform, services.settings, services.notifier, &window);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return home(root) != nullptr && !root.userBloc().state().isVisitor(); },
+                                20000));
+    ui::DeskNavigation* shell = home(root);
+    AiChatBloc& chat = root.aiChatBloc();
+
+    // Two conversations, saved.
+    const QString firstAnswer = ask(shell, chat, QStringLiteral("快速排序是怎么工作的？"));
+    ASSERT_GE(firstAnswer.size(), 8);
+    save(shell, QStringLiteral("排序"));
+    const QString secondQuestion = QStringLiteral("红黑树和 AVL 树有什么区别？");
+    ask(shell, chat, secondQuestion);
+    save(shell, QStringLiteral("树"));
+    ASSERT_TRUE(chat.state().realMessages().isEmpty()) << "saving starts a new conversation";
+
+    // Found in the history, on the user page.
+    shell->navigationBar()->tile(2)->click();
+    auto* userPage = qobject_cast<ui::UserPage*>(shell->userPages()->top());
+    ASSERT_NE(userPage, nullptr);
+    QTest::mouseClick(userPage->row(QStringLiteral("历史会话")), Qt::LeftButton, {}, QPoint(20, 20));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return qobject_cast<ui::ChatHistory*>(shell->userPages()->top()) != nullptr; }, 5000));
+    auto* history = qobject_cast<ui::ChatHistory*>(shell->userPages()->top());
+    EXPECT_EQ(titles(history), (QStringList{QStringLiteral("树"), QStringLiteral("排序")}));
+
+    // Renamed through the right-click menu.
+    ui::SessionListView* list = history->list();
+    const QPoint second = list->rowRect(1).center();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, second, list->viewport()->mapToGlobal(second));
+    QCoreApplication::sendEvent(list->viewport(), &click);
+    auto* menu = qobject_cast<QMenu*>(ui::ContextMenuController::instance().current());
+    ASSERT_NE(menu, nullptr);
+    menu->actions().at(0)->trigger();
+    auto* rename = openPanel<ui::MessageInputDialog>();
+    ASSERT_NE(rename, nullptr);
+    rename->field()->setText(QStringLiteral("排序笔记"));
+    rename->saveButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return titles(history).contains(QStringLiteral("排序笔记")); }, 5000));
+
+    // The other one reopened and put back on the chat page.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->rowRect(0).center());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return qobject_cast<ui::HistoryChat*>(shell->userPages()->top()) != nullptr; }, 5000));
+    auto* reopened = qobject_cast<ui::HistoryChat*>(shell->userPages()->top());
+    reopened->menu()->useConversation();
+    confirm();
+    QStringList onChatPage;
+    for (const Message& message : chat.state().realMessages())
+        onChatPage << message.content;
+    ASSERT_FALSE(onChatPage.isEmpty());
+    EXPECT_EQ(onChatPage.first(), secondQuestion);
+    shell->userPages()->pop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shell->userPages()->top() == history; }, 5000));
+
+    // A word of the old answer finds it, and the result opens the session at that message.
+    const QString word = firstAnswer.mid(firstAnswer.size() / 2 - 2, 4).trimmed();
+    history->searchField()->setText(word);
+    history->search();
+    const QList<SearchHit>& hits = history->results()->results();
+    const auto hit = std::find_if(hits.begin(), hits.end(), [&](const SearchHit& found) {
+        return found.sessionTitle == QStringLiteral("排序笔记") && found.messageId;
+    });
+    ASSERT_NE(hit, hits.end()) << word.toStdString();
+    QTest::mouseClick(history->results()->viewport(), Qt::LeftButton, {},
+                      history->results()->rowRect(int(hit - hits.begin())).center());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return qobject_cast<ui::HistoryChat*>(shell->userPages()->top()) != nullptr; }, 5000));
+    auto* found = qobject_cast<ui::HistoryChat*>(shell->userPages()->top());
+    EXPECT_TRUE(std::any_of(found->messages().begin(), found->messages().end(),
+                            [&](const Message& message) { return message.content == firstAnswer; }));
+
+    // Exported as Markdown where the person chooses.
+    picker->file = files.filePath(QStringLiteral("排序笔记.md"));
+    found->menu()->exportMarkdown();
+    EXPECT_EQ(lastNotice(), QStringLiteral("导出成功!"));
+    QFile markdown(*picker->file);
+    ASSERT_TRUE(markdown.open(QIODevice::ReadOnly));
+    const QString written = QString::fromUtf8(markdown.readAll());
+    EXPECT_TRUE(written.startsWith(QStringLiteral("# 排序笔记")));
+    EXPECT_TRUE(written.contains(firstAnswer));
+    shell->userPages()->pop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shell->userPages()->top() == history; }, 5000));
+    history->searchField()->clear();
+    history->search();
+
+    // Backed up, cleared, restored.
+    picker->folder = files.path();
+    history->backupMenu()->doBackUp();
+    confirm();
+    EXPECT_EQ(lastNotice(), QStringLiteral("备份成功!"));
+    const QStringList backups = QDir(files.filePath(QStringLiteral("芬铎备份"))).entryList(QDir::Files);
+    ASSERT_EQ(backups.size(), 1);
+    const QStringList saved = titles(history);
+
+    history->backupMenu()->clearHistory();
+    confirm();
+    EXPECT_TRUE(titles(history).isEmpty());
+    EXPECT_TRUE(history->showsEmptyText());
+
+    picker->file = files.filePath(QStringLiteral("芬铎备份/") + backups.first());
+    history->backupMenu()->restore();
+    confirm();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return openPanel<ui::ProgressPanel>() == nullptr; }, 60000));
+    EXPECT_EQ(lastNotice(), QStringLiteral("恢复成功!"));
+    EXPECT_EQ(titles(history), saved);
+    history->searchField()->setText(word);
+    history->search();
+    EXPECT_TRUE(std::any_of(history->results()->results().begin(), history->results()->results().end(),
+                            [](const SearchHit& restored) {
+                                return restored.sessionTitle == QStringLiteral("排序笔记") && restored.messageId;
+                            }));
+}
