@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QNetworkReply>
+#include <QObject>
+#include <QPointer>
+#include <QSaveFile>
+#include <QString>
+#include <QUrl>
+#include <memory>
+
+class QNetworkAccessManager;
+
+
+namespace fenx {
+
+// Downloads an update into a folder, under the last path segment of its address. The file appears
+// under its name only once all of it has arrived; a transfer that fails, stalls, grows past the bound
+// or is cancelled leaves nothing under that name.
+class UpdateDownload final : public QObject {
+    Q_OBJECT
+public:
+    // Far above any installer of ours.
+    static constexpr qint64 kMaxBytes = qint64(2) << 30;
+    // A transfer that receives nothing for this long fails.
+    static constexpr int kStallMs = 30'000;
+
+    // Starts at once.
+    UpdateDownload(QNetworkAccessManager& network, const QUrl& url, const QString& folder,
+                   QObject* parent = nullptr);
+    // Stops a transfer still running; nothing is left under the file's name.
+    ~UpdateDownload() override;
+
+    // Where the complete file is, or will be.
+    QString filePath() const { return m_path; }
+    bool isRunning() const { return m_reply != nullptr; }
+    // Stops the transfer; finished then reports it.
+    void cancel();
+
+    // The name a download from url is stored under: its last path segment, or "update" without one.
+    static QString fileNameFor(const QUrl& url);
+
+signals:
+    // total is -1 while unknown.
+    void progressed(qint64 received, qint64 total);
+    // Once, at the end: "" when the whole file is in place, else what went wrong.
+    void finished(const QString& problem);
+
+private:
+    void write();
+    void end(const QString& problem);
+
+    QString m_path;
+    std::unique_ptr<QSaveFile> m_file;
+    QPointer<QNetworkReply> m_reply;
+    qint64 m_received = 0;
+    bool m_cancelled = false;
+};
+
+} // namespace fenx
