@@ -70,6 +70,10 @@ public:
 class QtUrlOpener final : public UrlOpener {
 protected:
     bool openWebUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
+    bool openLocalFolder(const QString& path) override
+    {
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    }
 };
 
 // Desktops have no share sheet: the text goes to the clipboard and the files' folder is opened,

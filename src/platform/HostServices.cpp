@@ -1,6 +1,7 @@
 #include "platform/HostServices.h"
 
 #include <QDebug>
+#include <QFileInfo>
 
 namespace fenx {
 
@@ -15,6 +16,16 @@ bool UrlOpener::openUrl(const QString& url)
         return false;
     }
     return openWebUrl(parsed);
+}
+
+bool UrlOpener::openFolder(const QString& path)
+{
+    const QFileInfo folder(path);
+    if (!folder.isAbsolute() || !folder.isDir()) {
+        qWarning().noquote() << "not opened: not a folder:" << path;
+        return false;
+    }
+    return openLocalFolder(folder.absoluteFilePath());
 }
 
 } // namespace fenx

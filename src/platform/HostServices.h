@@ -62,10 +62,15 @@ public:
     virtual ~UrlOpener() = default;
     // No, with nothing opened, when url is not an http or https address with a host.
     bool openUrl(const QString& url);
+    // Shows a folder in the system's file manager; no, with nothing opened, unless path is an existing
+    // folder given whole (an absolute path).
+    bool openFolder(const QString& path);
 
 protected:
     // Opens a web address checked by openUrl.
     virtual bool openWebUrl(const QUrl& url) = 0;
+    // Opens a folder checked by openFolder.
+    virtual bool openLocalFolder(const QString& path) = 0;
 };
 
 class ShareService {

@@ -25,10 +25,6 @@ UpdateDownload::UpdateDownload(QNetworkAccessManager& network, const QUrl& url, 
     request.setTransferTimeout(kStallMs);
     m_reply = network.get(request);
     connect(m_reply, &QNetworkReply::readyRead, this, &UpdateDownload::write);
-    connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
-        if (m_reply && m_reply->error() == QNetworkReply::NoError)
-            emit progressed(received, total);
-    });
     connect(m_reply, &QNetworkReply::finished, this, [this] {
         write();
         if (!m_reply)
@@ -87,6 +83,11 @@ void UpdateDownload::write()
         m_reply->disconnect(this);
         m_reply->abort();
         end(QStringLiteral("cannot write %1: %2").arg(m_path, m_file->errorString()));
+        return;
+    }
+    if (!chunk.isEmpty()) {
+        const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+        emit progressed(m_received, length.isValid() ? length.toLongLong() : -1);
     }
 }
 

@@ -58,14 +58,20 @@ struct FakeFilePicker final : FilePicker {
     QString suggested; // the name the last save question offered
 };
 
-// Records the addresses opened in the browser.
+// Records the addresses opened in the browser and the folders shown.
 struct FakeUrlOpener final : UrlOpener {
     QStringList opened;
+    QStringList folders;
 
 protected:
     bool openWebUrl(const QUrl& url) override
     {
         opened.append(url.toString());
+        return true;
+    }
+    bool openLocalFolder(const QString& path) override
+    {
+        folders.append(path);
         return true;
     }
 };

@@ -17,6 +17,7 @@
 #include "ui/kit/FrameThrottle.h"
 #include "ui/kit/MessageInputDialog.h"
 #include "ui/kit/MessagePanel.h"
+#include "ui/upgrade/UpgradePrompts.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -54,7 +55,10 @@ AiChatPage::AiChatPage(ChatContentPage::Holders holders, bool phone, QWidget* pa
     row->addWidget(m_input);
 
     connect(m_input, &ChatInput::send, this,
-            [this](const QString& text) { m_holders.logic.sendMessage(text); });
+            [this](const QString& text) {
+                checkAnnouncement(this, services(), QStringLiteral("question"));
+                m_holders.logic.sendMessage(text);
+            });
     // The conversation's end comes back into view once the keyboard (on phones) has made room.
     connect(m_input, &ChatInput::focused, this,
             [this] { QTimer::singleShot(500, this, [this] { m_content->list()->scrollToBottom(); }); });

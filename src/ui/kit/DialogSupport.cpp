@@ -3,6 +3,8 @@
 #include "ui/kit/Theme.h"
 
 #include <QDialog>
+#include <QEvent>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 namespace fenx::ui {
@@ -16,6 +18,34 @@ void closeDialogOf(QWidget* context, bool accepted)
         dialog->done(accepted ? QDialog::Accepted : QDialog::Rejected);
     else
         window->close();
+}
+
+namespace {
+
+class StayOpen final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close) {
+            event->ignore();
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+            return true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+QDialog* stickyDialog(QWidget* content, QWidget* parent)
+{
+    QDialog* dialog = plainDialog(content, parent);
+    dialog->installEventFilter(new StayOpen(dialog));
+    return dialog;
 }
 
 QDialog* plainDialog(QWidget* content, QWidget* parent)

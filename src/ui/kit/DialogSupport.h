@@ -12,4 +12,8 @@ void closeDialogOf(QWidget* context, bool accepted = false);
 // A plain white dialog with rounded corners around a panel; deleted when closed.
 QDialog* plainDialog(QWidget* content, QWidget* parent);
 
+// A plain dialog that Escape and the window's close button leave open: only the panel closes it
+// (closeDialogOf), for work the user waits for or a notice that must be answered.
+QDialog* stickyDialog(QWidget* content, QWidget* parent);
+
 } // namespace fenx::ui

@@ -7,6 +7,8 @@ class QLabel;
 
 namespace fenx::ui {
 
+class ProgressBar;
+
 // A panel for long work the user waits for: a title, a line of text, a bar and the share done in per
 // cent. It has no buttons; shown by showProgress, it cannot be closed by the user.
 class ProgressPanel final : public QWidget {
@@ -16,16 +18,11 @@ public:
 
     // share from 0 to 1; the bar never goes back.
     void setShare(double share);
-    double share() const { return m_share; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
+    double share() const;
 
 private:
-    QRect barRect() const;
-
-    QLabel* m_percent = nullptr;
-    double m_share = 0;
+    ProgressBar* m_bar;
+    QLabel* m_percent;
 };
 
 // Shows panel in a modal dialog over parent's window that Escape and the window's close button leave

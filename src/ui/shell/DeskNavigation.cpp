@@ -17,11 +17,13 @@
 #include "ui/shell/EndDrawer.h"
 #include "ui/shell/LeftNavigationBar.h"
 #include "ui/shell/TopBar.h"
+#include "ui/upgrade/UpgradePrompts.h"
 #include "ui/user/UserPage.h"
 #include "ui/user/UserStatusWidget.h"
 
 #include <QHBoxLayout>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace fenx::ui {
@@ -96,6 +98,9 @@ DeskNavigation::DeskNavigation(ChatContentPage::Holders holders, UserHolders use
 
     connect(m_navigationBar, &LeftNavigationBar::entryTapped, this, &DeskNavigation::setCurrent);
     setCurrent(kChat);
+    // Once the shell is in place: the update offer, the announcement, the oldest-version warning and
+    // the dudo guide, as they are due.
+    QTimer::singleShot(0, this, [this] { runHomeChecks(this, m_holders.chat.services()); });
 }
 
 void DeskNavigation::setCurrent(int index)

@@ -2,10 +2,12 @@
 
 #include "remote/Services.h"
 #include "ui/signin/SignInParts.h"
+#include "ui/upgrade/UpgradePrompts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace fenx::ui {
@@ -48,6 +50,8 @@ LoginPage::LoginPage(SignInHolders holders, bool fromInside, QWidget* parent)
         column->addWidget(m_privateMode, 0, Qt::AlignHCenter);
         connect(m_privateMode, &QPushButton::clicked, this, &LoginPage::privateModeRequested);
     }
+    // The announcement for people who have not signed in yet.
+    QTimer::singleShot(0, this, [this] { checkAnnouncement(this, m_holders.services, QStringLiteral("init")); });
     connect(m_register, &QPushButton::clicked, this, [this] {
         if (!online())
             return m_holders.services.notify(Notifier::Kind::Error, kOffline);

@@ -20,6 +20,7 @@
 #include "ui/user/UserInfo.h"
 #include "ui/user/UserPageParts.h"
 #include "ui/user/VisitorInfo.h"
+#include "ui/upgrade/UpgradePrompts.h"
 
 #include <QHBoxLayout>
 #include <QIcon>
@@ -95,7 +96,11 @@ void UserPage::rebuild()
             addRow(content, QStringLiteral("接口密钥配置"),
                    [this] { push(new OpenAiKeySettingPage(m_holders.user, m_holders.chat)); });
     }
-    addRow(content, QStringLiteral("关于我们"), [this] { push(new AboutApp(m_holders)); });
+    addRow(content, QStringLiteral("关于我们"), [this] {
+        const QPointer<QWidget> over(this);
+        const QPointer<Services> services(&m_holders.user.services());
+        push(new AboutApp(m_holders, [over, services] { return offerUpgrade(over, services); }));
+    });
     if (funcEnable(services, funckeys::kCommentLink, userId)) {
         addRow(content, QStringLiteral("点我反馈问题"), [this, &services] {
             services.logging.onEvent(umeng::kCommentLink, umeng::kMyPage);

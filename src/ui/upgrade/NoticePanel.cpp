@@ -1,0 +1,81 @@
+#include "ui/upgrade/NoticePanel.h"
+
+#include "ui/kit/DialogSupport.h"
+#include "ui/kit/ImageSource.h"
+#include "ui/kit/Theme.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace fenx::ui {
+
+namespace {
+
+constexpr int kWidth = 320;
+constexpr int kMargin = 20;
+constexpr int kPictureMaxSide = 1200;
+
+} // namespace
+
+NoticePanel::NoticePanel(Options options, QWidget* parent)
+    : QWidget(parent)
+    , m_button(new QPushButton(options.buttonText, this))
+{
+    setFixedWidth(kWidth);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    column->setSpacing(14);
+
+    auto* title = new QLabel(options.title, this);
+    title->setObjectName(QStringLiteral("noticeTitle"));
+    title->setWordWrap(true);
+    title->setAlignment(Qt::AlignCenter);
+    title->setFont(theme::pixelFont(font(), 16, true));
+    column->addWidget(title);
+
+    if (!options.pictureUrl.isEmpty()) {
+        auto* picture = new QLabel(this);
+        picture->setAlignment(Qt::AlignCenter);
+        picture->setMinimumHeight(120);
+        column->addWidget(picture);
+        const QPointer<QLabel> target(picture);
+        loadImage(options.network, options.pictureUrl, kPictureMaxSide).then([target](const QImage& image) {
+            if (!target || image.isNull())
+                return;
+            const int width = kWidth - 2 * kMargin;
+            const QImage fitted = image.scaledToWidth(width, Qt::SmoothTransformation);
+            target->setPixmap(QPixmap::fromImage(fitted));
+        });
+    } else {
+        auto* text = new QLabel(options.text, this);
+        text->setObjectName(QStringLiteral("noticeText"));
+        text->setWordWrap(true);
+        text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        text->setFont(theme::pixelFont(font(), 14));
+        column->addWidget(text);
+    }
+
+    m_button->setCursor(Qt::PointingHandCursor);
+    m_button->setMinimumHeight(34);
+    m_button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+                                           " border-radius: 17px; padding: 0 24px; }")
+                                .arg(theme::kPrimary.name()));
+    column->addWidget(m_button);
+    connect(m_button, &QPushButton::clicked, this, [this, onClose = std::move(options.onClose)] {
+        if (onClose)
+            onClose();
+        closeDialogOf(this, true);
+    });
+}
+
+QDialog* showNotice(NoticePanel::Options options, QWidget* parent)
+{
+    QDialog* dialog = stickyDialog(new NoticePanel(std::move(options)), parent ? parent->window() : nullptr);
+    dialog->open();
+    return dialog;
+}
+
+} // namespace fenx::ui

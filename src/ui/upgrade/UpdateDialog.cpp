@@ -1,0 +1,229 @@
+#include "ui/upgrade/UpdateDialog.h"
+
+#include "remote/Services.h"
+#include "storage/PreferenceKeys.h"
+#include "ui/kit/DialogSupport.h"
+#include "ui/kit/ProgressBar.h"
+#include "ui/kit/Theme.h"
+#include "upgrade/DownloadSize.h"
+#include "upgrade/UpdateDownload.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace fenx::ui {
+
+namespace {
+
+constexpr int kWidth = 320;
+constexpr int kMargin = 20;
+
+QPushButton* button(const QString& text, bool primary, QWidget* parent)
+{
+    auto* created = new QPushButton(text, parent);
+    created->setCursor(Qt::PointingHandCursor);
+    created->setAutoDefault(false);
+    created->setMinimumHeight(32);
+    created->setStyleSheet(primary ? QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+                                                    " border-radius: 16px; padding: 0 20px; }")
+                                         .arg(theme::kPrimary.name())
+                                   : QStringLiteral("QPushButton { background: white; color: #222429;"
+                                                    " border: 1px solid #C7CAD1; border-radius: 16px;"
+                                                    " padding: 0 20px; }"));
+    return created;
+}
+
+bool downloading(double progress)
+{
+    return progress != 0 && progress != 100;
+}
+
+} // namespace
+
+UpdatePanel::UpdatePanel(Services& services, AppUpdateCheckResult result, QWidget* parent)
+    : QWidget(parent)
+    , m_services(services)
+    , m_result(std::move(result))
+    , m_heading(new QLabel(this))
+    , m_text(new QLabel(this))
+    , m_progressRow(new QWidget(this))
+    , m_bar(new ProgressBar(m_progressRow))
+    , m_percent(new QLabel(m_progressRow))
+    , m_size(new QLabel(m_progressRow))
+    , m_cancel(button(QStringLiteral("取消"), false, this))
+    , m_confirm(button(QStringLiteral("确定"), true, this))
+{
+    setFixedWidth(kWidth);
+    m_heading->setAlignment(Qt::AlignCenter);
+    m_heading->setFont(theme::pixelFont(font(), 16, true));
+    m_text->setWordWrap(true);
+    m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_text->setFont(theme::pixelFont(font(), 14));
+    for (QLabel* label : {m_percent, m_size})
+        label->setFont(theme::pixelFont(font(), 12));
+
+    auto* progressColumn = new QVBoxLayout(m_progressRow);
+    progressColumn->setContentsMargins(0, 6, 0, 0);
+    progressColumn->setSpacing(8);
+    progressColumn->addWidget(m_bar);
+    auto* numbers = new QHBoxLayout;
+    numbers->addWidget(m_percent);
+    numbers->addStretch(1);
+    numbers->addWidget(m_size);
+    progressColumn->addLayout(numbers);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(12);
+    buttons->addWidget(m_cancel, 1);
+    buttons->addWidget(m_confirm, 1);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    column->setSpacing(14);
+    column->addWidget(m_heading);
+    column->addWidget(m_text);
+    column->addWidget(m_progressRow);
+    column->addLayout(buttons);
+
+    connect(m_cancel, &QPushButton::clicked, this, &UpdatePanel::cancel);
+    connect(m_confirm, &QPushButton::clicked, this, &UpdatePanel::upgrade);
+    showState();
+}
+
+UpdatePanel::~UpdatePanel() = default;
+
+void UpdatePanel::storeAnswer()
+{
+    m_services.preferences().setInt(prefkeys::kLastShowDialogTime, m_services.nowMs());
+}
+
+void UpdatePanel::cancel()
+{
+    storeAnswer();
+    // A download the user gives up on stops and leaves nothing behind.
+    m_download.reset();
+    closeDialogOf(this);
+}
+
+void UpdatePanel::upgrade()
+{
+    const OperatingSystem os = m_services.platform.os;
+    UrlOpener* opener = m_services.platform.urlOpener.get();
+    if (isDesktop(os) && m_progress == 100) {
+        if (os == OperatingSystem::Windows && opener)
+            opener->openFolder(m_downloadDir);
+        closeDialogOf(this, true);
+        return;
+    }
+    if (m_progress != 0)
+        return;
+    storeAnswer();
+    const auto& config = *m_services.remote.current();
+    switch (os) {
+    case OperatingSystem::MacOS:
+    case OperatingSystem::Linux:
+        // Linux has no package of ours to download: the web site offers the right one.
+        m_services.notify(Notifier::Kind::Success,
+                          (os == OperatingSystem::MacOS
+                               ? QStringLiteral("正在跳转浏览器，自动下载最新版本应用，请允许浏览器下载。如果下载失败，请到官网下载最新版本：")
+                               : QStringLiteral("正在跳转浏览器，请在官网下载最新版本：")) +
+                              config.officialWebsite,
+                          10);
+        if (opener)
+            opener->openUrl(os == OperatingSystem::MacOS ? config.macUrl : config.officialWebsite);
+        closeDialogOf(this, true);
+        return;
+    case OperatingSystem::Windows:
+        startDownload(config.windowsUrl);
+        return;
+    case OperatingSystem::IOS:
+        if (opener)
+            opener->openUrl(config.iOSUrl);
+        closeDialogOf(this, true);
+        return;
+    case OperatingSystem::Android:
+    case OperatingSystem::Other:
+        // The package installer is the phone's; until it is there, the browser fetches the package.
+        if (opener)
+            opener->openUrl(m_result.url);
+        closeDialogOf(this, true);
+        return;
+    }
+}
+
+void UpdatePanel::startDownload(const QString& url)
+{
+    const QString support =
+        m_services.platform.paths ? m_services.platform.paths->applicationSupportDir() : QString();
+    if (support.isEmpty()) {
+        m_failure = QStringLiteral("当前设备无法访问文件夹");
+        showState();
+        return;
+    }
+    m_downloadDir = QDir(support).filePath(QStringLiteral("download"));
+    m_failure.clear();
+    m_progress = 0.001;
+    m_download = std::make_unique<UpdateDownload>(m_services.network, QUrl(url), m_downloadDir);
+    connect(m_download.get(), &UpdateDownload::progressed, this, [this](qint64 received, qint64 total) {
+        if (total <= 0)
+            return;
+        m_totalBytes = total;
+        // Short of 100 until the file is in place.
+        m_progress = std::max(0.001, std::min(99.9, double(received) / double(total) * 100));
+        showState();
+    });
+    connect(m_download.get(), &UpdateDownload::finished, this, [this](const QString& problem) {
+        m_download.release()->deleteLater();
+        if (problem.isEmpty()) {
+            m_progress = 100;
+        } else {
+            // Back to the offer: "确定" tries again, "取消" leaves.
+            m_progress = 0;
+            m_failure = problem;
+        }
+        showState();
+    });
+    showState();
+}
+
+void UpdatePanel::showState()
+{
+    const bool desktop = isDesktop(m_services.platform.os);
+    if (m_progress == 0) {
+        m_heading->setText(m_failure.isEmpty() ? QStringLiteral("发现新版本") : QStringLiteral("下载失败"));
+        m_text->setText(m_failure.isEmpty()
+                            ? QStringLiteral("检测到当前版本为 ") + m_result.currentVersion +
+                                  QStringLiteral("，是否升级到 ") + m_result.newVersion +
+                                  QStringLiteral(" 版本？\n") + m_result.extraContent
+                            : QStringLiteral("下载没有完成：") + m_failure +
+                                  QStringLiteral("\n点击确定重新下载，或点击取消稍后再试。"));
+    } else if (m_progress == 100 && desktop) {
+        m_heading->setText(QStringLiteral("下载完成"));
+        m_text->setText(QStringLiteral("下载完成，点击确定，进入目录，解压使用新版本。\n") + m_downloadDir);
+    } else {
+        m_heading->setText(QStringLiteral("下载中"));
+    }
+    const bool showBar = downloading(m_progress);
+    m_text->setVisible(!showBar);
+    m_progressRow->setVisible(showBar);
+    if (showBar) {
+        m_bar->setShare(m_progress / 100);
+        m_percent->setText(QString::number(m_progress, 'f', 1) + QLatin1Char('%'));
+        const auto received = qint64(double(m_totalBytes) * m_progress / 100);
+        m_size->setText(downloadSizeText(received) + QStringLiteral("/") + downloadSizeText(m_totalBytes));
+    }
+}
+
+QDialog* showUpdateDialog(Services& services, const AppUpdateCheckResult& result, QWidget* parent)
+{
+    QDialog* dialog = stickyDialog(new UpdatePanel(services, result), parent ? parent->window() : nullptr);
+    dialog->open();
+    return dialog;
+}
+
+} // namespace fenx::ui

@@ -1,0 +1,231 @@
+#include "UserPagesFixture.h"
+#include "remote/GlobalRemoteConfig.h"
+#include "storage/PreferenceKeys.h"
+#include "support/FakeHost.h"
+#include "support/ScriptedHttpServer.h"
+#include "ui/upgrade/NoticePanel.h"
+#include "ui/upgrade/UpdateDialog.h"
+#include "ui/upgrade/UpgradePrompts.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace fenx;
+using namespace fenx::ui;
+
+namespace {
+
+// The update offer, the announcement, the oldest-version warning and the guide over a record the test
+// writes, on a desktop.
+class UpgradeDialogsTest : public test::UserPagesTest {
+protected:
+    test::ScriptedHttpServer files;
+    QTemporaryDir support;
+
+    void SetUp() override
+    {
+        UserPagesTest::SetUp();
+        services.platform.os = OperatingSystem::Windows;
+        services.platform.paths = std::make_shared<test::FakePaths>(support.path());
+        services.currentAppVersion = QStringLiteral("1.9.6");
+    }
+
+    GlobalRemoteConfig record() const
+    {
+        GlobalRemoteConfig config = GlobalRemoteConfig::defaults(services);
+        config.version = QStringLiteral("2.0.0");
+        config.versionExtraContent = QStringLiteral("新增历史搜索");
+        config.windowsUrl = files.baseUrl() + QStringLiteral("/Fenx-2.0.0.zip");
+        config.officialWebsite = QStringLiteral("https://fenx.example.com");
+        config.macUrl = QStringLiteral("https://fenx.example.com/Fenx.dmg");
+        return config;
+    }
+
+    template <typename T>
+    static T* shown()
+    {
+        QCoreApplication::processEvents();
+        for (QWidget* top : QApplication::topLevelWidgets())
+            for (T* panel : top->findChildren<T*>())
+                if (panel->window()->isVisible())
+                    return panel;
+        return nullptr;
+    }
+    void setNow(const QDateTime& time)
+    {
+        static_cast<ManualClock&>(*services.platform.clock).setNowMs(time.toMSecsSinceEpoch());
+    }
+    static QByteArray zip()
+    {
+        return QByteArray(200'000, 'z');
+    }
+};
+
+TEST_F(UpgradeDialogsTest, TheOfferComesOnceADayAndNotForTheNewestVersion)
+{
+    GlobalRemoteConfig config = record();
+    config.version = QStringLiteral("1.9.6");
+    services.remote.install(config);
+    checkUpgrade(navigator.get(), services, false, true);
+    EXPECT_EQ(shown<UpdatePanel>(), nullptr);
+    EXPECT_EQ(notifier->notices.last(), QStringLiteral("当前已是最新版本!"));
+
+    services.remote.install(record());
+    setNow(QDateTime(QDate(2026, 5, 4), QTime(23, 0)));
+    checkUpgrade(navigator.get(), services, false);
+    UpdatePanel* offer = shown<UpdatePanel>();
+    ASSERT_NE(offer, nullptr);
+    EXPECT_EQ(offer->heading()->text(), QStringLiteral("发现新版本"));
+    EXPECT_EQ(offer->text()->text(), QStringLiteral("检测到当前版本为 1.9.6，是否升级到 2.0.0 版本？\n新增历史搜索"));
+    // Escape does not answer it.
+    QTest::keyClick(offer->window(), Qt::Key_Escape);
+    ASSERT_EQ(shown<UpdatePanel>(), offer);
+    offer->cancelButton()->click();
+    EXPECT_EQ(shown<UpdatePanel>(), nullptr);
+
+    setNow(QDateTime(QDate(2026, 5, 4), QTime(23, 59)));
+    checkUpgrade(navigator.get(), services, false);
+    EXPECT_EQ(shown<UpdatePanel>(), nullptr) << "answered an hour ago";
+    checkUpgrade(navigator.get(), services, true);
+    ASSERT_NE(shown<UpdatePanel>(), nullptr) << "asked for on the about page";
+    shown<UpdatePanel>()->cancelButton()->click();
+    setNow(QDateTime(QDate(2026, 5, 5), QTime(0, 0)));
+    checkUpgrade(navigator.get(), services, false);
+    EXPECT_NE(shown<UpdatePanel>(), nullptr) << "after local midnight";
+}
+
+TEST_F(UpgradeDialogsTest, OnWindowsTheDownloadShowsItsProgressAndEndsInTheFolder)
+{
+    files.setScript({{0, "HTTP/1.1 200 OK\r\nContent-Length: 200000\r\n\r\n"},
+                     {0, zip().left(60'000)},
+                     {1'000, zip().mid(60'000)}});
+    services.remote.install(record());
+    checkUpgrade(navigator.get(), services, true);
+    UpdatePanel* offer = shown<UpdatePanel>();
+    ASSERT_NE(offer, nullptr);
+    offer->confirmButton()->click();
+    EXPECT_GT(offer->progress(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return offer->totalBytes() > 0; }, 10'000));
+    ASSERT_LT(offer->progress(), 100) << "the rest comes a second later";
+    EXPECT_EQ(offer->heading()->text(), QStringLiteral("下载中"));
+    EXPECT_TRUE(offer->progressText()->text().endsWith(QLatin1Char('%')));
+    EXPECT_TRUE(offer->sizeText()->text().endsWith(QStringLiteral("/195.31 Kb")));
+    offer->confirmButton()->click(); // nothing while it runs
+    ASSERT_TRUE(QTest::qWaitFor([&] { return offer->progress() == 100; }, 10'000));
+    EXPECT_EQ(offer->heading()->text(), QStringLiteral("下载完成"));
+    const QString folder = QDir(support.path()).filePath(QStringLiteral("download"));
+    EXPECT_EQ(offer->downloadDir(), folder);
+    QFile file(QDir(folder).filePath(QStringLiteral("Fenx-2.0.0.zip")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), zip());
+
+    offer->confirmButton()->click();
+    EXPECT_EQ(urlOpener->folders, QStringList{folder});
+    EXPECT_EQ(shown<UpdatePanel>(), nullptr);
+}
+
+TEST_F(UpgradeDialogsTest, AFailedOrCancelledDownloadLeavesNoFileAndLetsThePersonLeave)
+{
+    services.remote.install(record());
+    const QString target = QDir(support.path()).filePath(QStringLiteral("download/Fenx-2.0.0.zip"));
+
+    files.setScript({{0, "HTTP/1.1 200 OK\r\nContent-Length: 200000\r\n\r\n"}, {0, zip().left(50'000), false, true}});
+    checkUpgrade(navigator.get(), services, true);
+    UpdatePanel* offer = shown<UpdatePanel>();
+    ASSERT_NE(offer, nullptr);
+    offer->confirmButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return offer->heading()->text() == QStringLiteral("下载失败"); }, 10'000));
+    EXPECT_EQ(offer->progress(), 0);
+    EXPECT_FALSE(QFile::exists(target));
+    offer->cancelButton()->click();
+    EXPECT_EQ(shown<UpdatePanel>(), nullptr);
+
+    files.setScript({{0, "HTTP/1.1 200 OK\r\nContent-Length: 200000\r\n\r\n"}, {0, zip().left(50'000)},
+                     {10'000, zip().mid(50'000)}});
+    checkUpgrade(navigator.get(), services, true);
+    offer = shown<UpdatePanel>();
+    ASSERT_NE(offer, nullptr);
+    offer->confirmButton()->click();
+    QTest::qWait(100);
+    offer->cancelButton()->click();
+    EXPECT_EQ(shown<UpdatePanel>(), nullptr);
+    QTest::qWait(50);
+    EXPECT_FALSE(QFile::exists(target));
+}
+
+TEST_F(UpgradeDialogsTest, OtherDesktopsGoToTheBrowser)
+{
+    struct Case {
+        const char* name;
+        OperatingSystem os;
+        QString opened;
+    };
+    const Case cases[] = {
+        {"macOS downloads its package", OperatingSystem::MacOS, QStringLiteral("https://fenx.example.com/Fenx.dmg")},
+        {"Linux has the web site", OperatingSystem::Linux, QStringLiteral("https://fenx.example.com")},
+    };
+    services.remote.install(record());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        services.platform.os = c.os;
+        urlOpener->opened.clear();
+        checkUpgrade(navigator.get(), services, true);
+        ASSERT_NE(shown<UpdatePanel>(), nullptr);
+        shown<UpdatePanel>()->confirmButton()->click();
+        EXPECT_EQ(urlOpener->opened, QStringList{c.opened});
+        EXPECT_TRUE(notifier->notices.last().endsWith(QStringLiteral("https://fenx.example.com")));
+        EXPECT_EQ(shown<UpdatePanel>(), nullptr);
+    }
+}
+
+TEST_F(UpgradeDialogsTest, TheNoticesSayWhatTheRecordSays)
+{
+    GlobalRemoteConfig config = record();
+    config.announcementRemoteConfig.key = QStringLiteral("maintenance");
+    config.announcementRemoteConfig.value = QStringLiteral("今晚 23 点维护");
+    config.announcementRemoteConfig.popTimes = 1;
+    config.announcementRemoteConfig.platform = QStringLiteral("all");
+    config.announcementRemoteConfig.showScene = QStringLiteral("question");
+    config.minAppVersionString = QStringLiteral("2.0.0");
+    config.minAppVersionContent = QStringLiteral("1.9.6 已不可用");
+    services.remote.install(config);
+
+    checkAnnouncement(navigator.get(), services, QStringLiteral("login"));
+    EXPECT_EQ(shown<NoticePanel>(), nullptr) << "another scene";
+    checkAnnouncement(navigator.get(), services, QStringLiteral("question"));
+    NoticePanel* notice = shown<NoticePanel>();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->findChild<QLabel*>(QStringLiteral("noticeTitle"))->text(), QStringLiteral("芬铎公告"));
+    EXPECT_EQ(notice->findChild<QLabel*>(QStringLiteral("noticeText"))->text(), QStringLiteral("今晚 23 点维护"));
+    notice->button()->click();
+    EXPECT_EQ(shown<NoticePanel>(), nullptr);
+    checkAnnouncement(navigator.get(), services, QStringLiteral("question"));
+    EXPECT_EQ(shown<NoticePanel>(), nullptr) << "shown its one time";
+
+    checkMinAppVersion(navigator.get(), services);
+    notice = shown<NoticePanel>();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->findChild<QLabel*>(QStringLiteral("noticeTitle"))->text(),
+              QStringLiteral("APP不可用,请尽快升级"));
+    notice->button()->click();
+
+    services.currentUserId = QStringLiteral("u1");
+    guard.preferences->remove(prefkeys::kAutoCodeGuild);
+    int after = 0;
+    checkAutoCodeGuild(navigator.get(), services, [&after] { ++after; });
+    notice = shown<NoticePanel>();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->button()->text(), QStringLiteral("知道了"));
+    notice->button()->click();
+    EXPECT_EQ(after, 1);
+    checkAutoCodeGuild(navigator.get(), services, [&after] { ++after; });
+    EXPECT_EQ(shown<NoticePanel>(), nullptr) << "the guide shows its times only";
+}
+
+} // namespace
