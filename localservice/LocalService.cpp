@@ -1,5 +1,7 @@
 #include "LocalService.h"
 
+#include "SiteFiles.h"
+
 namespace localservice {
 
 LocalService::LocalService(ServiceOptions options, ServiceConfig config)
@@ -16,6 +18,11 @@ LocalService::LocalService(ServiceOptions options, ServiceConfig config)
     m_server.get(
         QStringLiteral("/health"), [](const QHttpServerRequest&) { return HttpAnswer::text(200, "ok"); },
         [](int status) { return HttpAnswer::text(status, "failing as asked"); });
+    for (const QString& path : siteFilePaths()) {
+        m_server.get(
+            path, [path](const QHttpServerRequest&) { return siteFile(path); },
+            [](int status) { return HttpAnswer::text(status, "failing as asked"); });
+    }
     m_server.get(
         QStringLiteral("/1.1/classes/FenxInit"),
         [this](const QHttpServerRequest& request) { return m_fenxInit.query(request); },

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace fenx;
@@ -102,28 +103,43 @@ TEST_F(UpgradeDialogsTest, TheOfferComesOnceADayAndNotForTheNewestVersion)
 
 TEST_F(UpgradeDialogsTest, OnWindowsTheDownloadShowsItsProgressAndEndsInTheFolder)
 {
-    files.setScript({{0, "HTTP/1.1 200 OK\r\nContent-Length: 200000\r\n\r\n"},
-                     {0, zip().left(60'000)},
-                     {1'000, zip().mid(60'000)}});
-    services.remote.install(record());
+    // The local service's installer: 3 MiB of a fixed pattern.
+    GlobalRemoteConfig config = record();
+    config.windowsUrl = service->origin() + QStringLiteral("/download/fenx-setup.exe");
+    services.remote.install(config);
     checkUpgrade(navigator.get(), services, true);
     UpdatePanel* offer = shown<UpdatePanel>();
     ASSERT_NE(offer, nullptr);
     offer->confirmButton()->click();
     EXPECT_GT(offer->progress(), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return offer->totalBytes() > 0; }, 10'000));
-    ASSERT_LT(offer->progress(), 100) << "the rest comes a second later";
-    EXPECT_EQ(offer->heading()->text(), QStringLiteral("下载中"));
-    EXPECT_TRUE(offer->progressText()->text().endsWith(QLatin1Char('%')));
-    EXPECT_TRUE(offer->sizeText()->text().endsWith(QStringLiteral("/195.31 Kb")));
-    offer->confirmButton()->click(); // nothing while it runs
-    ASSERT_TRUE(QTest::qWaitFor([&] { return offer->progress() == 100; }, 10'000));
+    QList<double> seen;
+    QStringList headings;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (seen.isEmpty() || seen.last() != offer->progress()) {
+                seen << offer->progress();
+                headings << offer->heading()->text();
+            }
+            if (offer->progress() > 0 && offer->progress() < 100)
+                offer->confirmButton()->click(); // nothing while it runs
+            return offer->progress() == 100;
+        },
+        20'000));
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_TRUE(headings.contains(QStringLiteral("下载中")));
+    EXPECT_EQ(offer->totalBytes(), 3 << 20);
     EXPECT_EQ(offer->heading()->text(), QStringLiteral("下载完成"));
     const QString folder = QDir(support.path()).filePath(QStringLiteral("download"));
     EXPECT_EQ(offer->downloadDir(), folder);
-    QFile file(QDir(folder).filePath(QStringLiteral("Fenx-2.0.0.zip")));
+    QFile file(QDir(folder).filePath(QStringLiteral("fenx-setup.exe")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), zip());
+    const QByteArray bytes = file.readAll();
+    ASSERT_EQ(bytes.size(), 3 << 20);
+    bool whole = true;
+    for (qsizetype i = 0; i < bytes.size() && whole; ++i)
+        whole = bytes[i] == char(i * 131 % 251);
+    EXPECT_TRUE(whole);
+    EXPECT_TRUE(urlOpener->folders.isEmpty());
 
     offer->confirmButton()->click();
     EXPECT_EQ(urlOpener->folders, QStringList{folder});

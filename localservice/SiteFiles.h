@@ -1,0 +1,20 @@
+#pragma once
+
+#include "HttpAnswer.h"
+
+#include <QString>
+
+namespace localservice {
+
+// The files the remote record points at (see DefaultFenxInitRecord): the installers to download, the
+// web site and the dudo guide's picture, so every upgrade dialog can be tried against this service.
+
+// The paths served, each answered by siteFile.
+QStringList siteFilePaths();
+HttpAnswer siteFile(const QString& path);
+
+// Every installer is this many bytes of a fixed pattern, so a download can be checked whole.
+constexpr qint64 kInstallerBytes = 3 << 20;
+QByteArray installerBytes();
+
+} // namespace localservice
