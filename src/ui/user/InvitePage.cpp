@@ -4,15 +4,11 @@
 #include "remote/AnalyticsNames.h"
 #include "remote/AppWriterRepository.h"
 #include "remote/Services.h"
-#include "ui/kit/LoadingError.h"
-#include "ui/kit/PageLoading.h"
 #include "ui/kit/PageViews.h"
 #include "ui/user/InviteDataPage.h"
 #include "ui/user/UserParts.h"
 
 #include <QPointer>
-#include <QStackedLayout>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace fenx::ui {
@@ -20,39 +16,26 @@ namespace fenx::ui {
 InvitePage::InvitePage(UserHolders holders, QWidget* parent)
     : QWidget(parent)
     , m_holders(holders)
-    , m_stack(new QStackedLayout)
-    , m_minimumLoading(new QTimer(this))
+    , m_body(new LoadingBody([this] { retry(); }))
 {
     reportPageViews(this, holders.user.services().logging, umeng::kInvitePage);
-    layOutUserPage(this, holders.user.services().platform, QStringLiteral("奖励计划"))->addLayout(m_stack, 1);
-    m_minimumLoading->setObjectName(QStringLiteral("minimumLoading"));
-    m_minimumLoading->setSingleShot(true);
-    connect(m_minimumLoading, &QTimer::timeout, this, &InvitePage::showBody);
-    showBody();
+    layOutUserPage(this, holders.user.services().platform, QStringLiteral("奖励计划"))->addWidget(m_body, 1);
     load();
 }
 
-void InvitePage::showBody()
+QWidget* InvitePage::body() const
 {
-    QWidget* next = nullptr;
-    if (m_error)
-        next = new LoadingError([this] { retry(); }, this);
-    else if (!m_model)
-        next = new PageLoading(this);
-    else
-        next = new InviteDataPage(*m_model, m_holders.user.services(), this);
-    m_stack->addWidget(next);
-    m_stack->setCurrentWidget(next);
-    if (m_body)
-        m_body->deleteLater();
-    m_body = next;
+    return m_body->current();
+}
+
+QTimer* InvitePage::minimumLoadingTimer() const
+{
+    return m_body->minimumLoadingTimer();
 }
 
 void InvitePage::retry()
 {
-    m_error.reset();
-    m_model.reset();
-    showBody();
+    m_body->showLoading();
     load();
 }
 
@@ -68,18 +51,16 @@ QCoro::Task<> InvitePage::load()
         co_await m_holders.appWriter.queryInviteModel(user.performance->userId);
     if (!self)
         co_return;
-    if (answer.status && answer.data)
-        m_model = *answer.data;
-    else
-        m_error = answer.msg;
-    // The rest of the minimum is measured on the run's clock; the wait itself is a timer, which the
-    // clock cannot drive.
-    const qint64 minimumMs = qint64(services.remote.current()->networkParam.loadInviteDataMinDuration) * 1000;
-    const qint64 restMs = minimumMs - (services.nowMs() - startMs);
-    if (restMs > 0)
-        m_minimumLoading->start(int(restMs));
-    else
-        showBody();
+    std::function<QWidget*()> content;
+    if (answer.status && answer.data) {
+        content = [this, model = *answer.data] {
+            return new InviteDataPage(model, m_holders.user.services(), m_body);
+        };
+    }
+    // The elapsed time is measured on the run's clock; the rest of the wait is a timer, which the clock
+    // cannot drive.
+    m_body->finish(std::move(content), services.nowMs() - startMs,
+                   qint64(services.remote.current()->networkParam.loadInviteDataMinDuration) * 1000);
 }
 
 } // namespace fenx::ui

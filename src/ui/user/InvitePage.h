@@ -1,13 +1,12 @@
 #pragma once
 
 #include "remote/InviteModel.h"
+#include "ui/kit/LoadingBody.h"
 #include "ui/user/UserHolders.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>
-#include <optional>
 
-class QStackedLayout;
 class QTimer;
 
 namespace fenx::ui {
@@ -21,24 +20,19 @@ public:
     explicit InvitePage(UserHolders holders, QWidget* parent = nullptr);
 
     // The view on show: a PageLoading, a LoadingError or an InviteDataPage.
-    QWidget* body() const { return m_body; }
+    QWidget* body() const;
     // Holds the loading view up when the answer came early (single shot, its interval the rest of the
     // minimum); the body follows the answer when it fires.
-    QTimer* minimumLoadingTimer() const { return m_minimumLoading; }
+    QTimer* minimumLoadingTimer() const;
 
     // Loads the data, then shows it (or the error) once the minimum loading time is over.
     QCoro::Task<> load();
 
 private:
-    void showBody();
     void retry();
 
     UserHolders m_holders;
-    std::optional<InviteModel> m_model;
-    std::optional<QString> m_error;
-    QStackedLayout* m_stack;
-    QWidget* m_body = nullptr;
-    QTimer* m_minimumLoading;
+    LoadingBody* m_body;
 };
 
 } // namespace fenx::ui

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+class QStackedLayout;
+class QTimer;
+
+namespace fenx::ui {
+
+// The body of a page that loads its content from a peer: PageLoading while the load runs, held for at
+// least a minimum time so it does not flash; then the content, or LoadingError whose "点击重试" runs
+// retry.
+class LoadingBody final : public QWidget {
+    Q_OBJECT
+public:
+    explicit LoadingBody(std::function<void()> retry, QWidget* parent = nullptr);
+
+    // The loading view, now.
+    void showLoading();
+    // Once the load has taken minimumMs (elapsedMs so far): the content makeContent builds, or the error
+    // view when makeContent is empty.
+    void finish(std::function<QWidget*()> makeContent, qint64 elapsedMs, qint64 minimumMs);
+
+    // The view on show: a PageLoading, a LoadingError or the content.
+    QWidget* current() const { return m_current; }
+    // Holds the loading view up when the answer came early (single shot, its interval the rest of the
+    // minimum).
+    QTimer* minimumLoadingTimer() const { return m_minimumLoading; }
+
+private:
+    void showPending();
+    void show(QWidget* next);
+
+    std::function<void()> m_retry;
+    std::function<QWidget*()> m_pending;
+    QStackedLayout* m_stack;
+    QWidget* m_current = nullptr;
+    QTimer* m_minimumLoading;
+};
+
+} // namespace fenx::ui
