@@ -154,6 +154,23 @@ BackendFunctions::Result BackendFunctions::autoCodeExamples(const Data& data, co
                         {"mainPrompt", row[3].toString().toStdString()},
                         {"md5", row[4].toString().toStdString()},
                         {"useModel", row[5].toString().toStdString()}});
+    // Until the service recommends spells of its own, a few built-in examples stand in.
+    if (recommended && list.empty()) {
+        const std::string site = (m_serviceOrigin() + QStringLiteral("/site/")).toStdString();
+        const std::pair<const char*, const char*> examples[] = {
+            {"贪吃蛇", "做一个贪吃蛇小游戏，方向键控制，吃到食物变长，撞墙结束并显示分数"},
+            {"番茄钟", "做一个番茄钟，25 分钟专注、5 分钟休息，结束时响铃并记录完成的次数"},
+            {"每日记账", "做一个记账本，可以添加收入和支出，按月统计并用饼图显示各类花费"},
+        };
+        int index = 0;
+        for (const auto& [title, prompt] : examples)
+            list.push_back({{"userId", "fenx"},
+                            {"title", title},
+                            {"contentUrl", site},
+                            {"mainPrompt", prompt},
+                            {"md5", "example-" + std::to_string(++index)},
+                            {"useModel", "gpt-4"}});
+    }
     const int size = static_cast<int>(list.size());
     return ok(QStringLiteral("ok"),
               {{"pageData", {{"autoCodeExampleList", list}, {"size", size}, {"page", 1}}}});

@@ -3,7 +3,7 @@
 #include "storage/PreferenceKeys.h"
 #include "support/FakeHost.h"
 #include "support/ScriptedHttpServer.h"
-#include "ui/upgrade/NoticePanel.h"
+#include "ui/kit/NoticePanel.h"
 #include "ui/upgrade/UpdateDialog.h"
 #include "ui/upgrade/UpgradePrompts.h"
 

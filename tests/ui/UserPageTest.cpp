@@ -46,46 +46,54 @@ TEST_F(UserPageTest, RowsAndTheInvitationFollowTheUserThePlatformAndTheRemoteSwi
         bool invite;
     };
     const QString history = QStringLiteral("历史会话");
+    const QString spells = QStringLiteral("我的法术");
     const QString about = QStringLiteral("关于我们");
     const QString feedback = QStringLiteral("点我反馈问题");
     const QString security = QStringLiteral("安全模式");
     const QString parameters = QStringLiteral("对话参数配置");
     const QString keys = QStringLiteral("接口密钥配置");
     const Case cases[] = {
-        {"desktop visitor", OperatingSystem::Linux, false, {}, {history, about, feedback, security}, false},
-        {"desktop user", OperatingSystem::Linux, true, {}, {history, about, feedback, security}, true},
+        {"desktop visitor", OperatingSystem::Linux, false, {}, {history, spells, about, feedback, security}, false},
+        {"desktop user", OperatingSystem::Linux, true, {}, {history, spells, about, feedback, security}, true},
         {"desktop never shows the chat settings rows",
          OperatingSystem::Windows,
          true,
          {{funckeys::kUserPagePrivateKey, true}},
-         {history, about, feedback, security},
+         {history, spells, about, feedback, security},
          true},
         {"switches off",
          OperatingSystem::Linux,
          true,
          {{funckeys::kCommentLink, false},
           {funckeys::kEnableSecurityModeSwitch, false},
-          {funckeys::kEnableInvite, false}},
+          {funckeys::kEnableInvite, false},
+          {funckeys::kEnableAutoCode, false}},
          {history, about},
+         false},
+        {"dudo on remotely is still for signed-in users only",
+         OperatingSystem::Linux,
+         false,
+         {{funckeys::kEnableAutoCode, true}},
+         {history, about, feedback, security},
          false},
         {"invitation on remotely is still for signed-in users only",
          OperatingSystem::Linux,
          false,
          {{funckeys::kEnableInvite, true}},
-         {history, about, feedback, security},
+         {history, spells, about, feedback, security},
          false},
-        {"phone", OperatingSystem::Android, true, {}, {history, parameters, about, feedback, security}, true},
+        {"phone", OperatingSystem::Android, true, {}, {history, spells, parameters, about, feedback, security}, true},
         {"phone with the key row",
          OperatingSystem::Android,
          true,
          {{funckeys::kUserPagePrivateKey, true}},
-         {history, parameters, keys, about, feedback, security},
+         {history, spells, parameters, keys, about, feedback, security},
          true},
         {"iOS hides the key row",
          OperatingSystem::IOS,
          true,
          {{funckeys::kUserPagePrivateKey, true}},
-         {history, parameters, about, feedback, security},
+         {history, spells, parameters, about, feedback, security},
          true},
     };
     signIn();

@@ -17,6 +17,8 @@
 #include "ui/chat/MessageListView.h"
 #include "ui/chat/MessageMenu.h"
 #include "ui/kit/AuthUserAvatar.h"
+#include "ui/autocode/AutoCodeExamplePage.h"
+#include "ui/kit/Routes.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -121,8 +123,12 @@ void ChatContentPage::onAction(const Message& message, ItemAction action)
         emit keySettingRequested();
         return;
     case ItemAction::Examples:
+        if (Navigator* navigator = Navigator::of(this))
+            navigator->push(Right2LeftRouter(
+                new AutoCodeExamplePage({services(), m_holders.user, m_holders.appWriter}, true)));
+        return;
     case ItemAction::ManualEdit:
-        // The gallery and the code editor come with their own screens.
+        // The code editor comes with its own screen.
         return;
     }
 }

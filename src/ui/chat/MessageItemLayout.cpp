@@ -42,7 +42,7 @@ QList<ItemButton> buttonsFor(const Message& message, const ItemContext& context)
     };
     if (message.type == kMessageTypeSystem) {
         if (message.subType == kMSTACInit) {
-            // "法术示例" joins when the examples gallery exists.
+            add(ItemAction::Examples, "法术示例");
             add(ItemAction::Instructions, "使用说明");
         } else if (message.subType == kMSTACResultHint && context.isLast && context.live) {
             add(ItemAction::NewSpell, "新建法术");

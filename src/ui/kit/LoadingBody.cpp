@@ -42,6 +42,7 @@ void LoadingBody::showPending()
     const auto make = std::move(m_pending);
     m_pending = {};
     show(make ? make() : new LoadingError(m_retry, this));
+    emit finished();
 }
 
 void LoadingBody::show(QWidget* next)

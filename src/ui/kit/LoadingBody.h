@@ -28,6 +28,10 @@ public:
     // minimum).
     QTimer* minimumLoadingTimer() const { return m_minimumLoading; }
 
+signals:
+    // The content or the error view is on show.
+    void finished();
+
 private:
     void showPending();
     void show(QWidget* next);

@@ -3,7 +3,7 @@
 #include "remote/GlobalRemoteConfig.h"
 #include "remote/Services.h"
 #include "storage/PreferenceKeys.h"
-#include "ui/upgrade/NoticePanel.h"
+#include "ui/kit/NoticePanel.h"
 #include "ui/upgrade/UpdateDialog.h"
 #include "upgrade/AnnouncementChecker.h"
 #include "upgrade/UpgradeChecker.h"

@@ -21,6 +21,7 @@
 #include "ui/user/UserPageParts.h"
 #include "ui/user/VisitorInfo.h"
 #include "ui/upgrade/UpgradePrompts.h"
+#include "ui/autocode/AutoCodeExamplePage.h"
 
 #include <QHBoxLayout>
 #include <QIcon>
@@ -88,6 +89,11 @@ void UserPage::rebuild()
     addRow(content, QStringLiteral("历史会话"), [this] {
         push(new ChatHistory({m_holders.chat, m_holders.user, m_holders.logic, m_holders.appWriter}));
     });
+    if (funcEnable(services, funckeys::kEnableAutoCode, userId, true, true)) {
+        addRow(content, QStringLiteral("我的法术"), [this] {
+            push(new AutoCodeExamplePage({m_holders.user.services(), m_holders.user, m_holders.appWriter}, false));
+        });
+    }
 
     if (!isDesktop(os)) {
         addRow(content, QStringLiteral("对话参数配置"),

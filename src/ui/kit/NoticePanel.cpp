@@ -1,4 +1,4 @@
-#include "ui/upgrade/NoticePanel.h"
+#include "ui/kit/NoticePanel.h"
 
 #include "ui/kit/DialogSupport.h"
 #include "ui/kit/ImageSource.h"
