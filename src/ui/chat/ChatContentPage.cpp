@@ -19,6 +19,7 @@
 #include "ui/kit/AuthUserAvatar.h"
 #include "ui/autocode/AutoCodeExamplePage.h"
 #include "ui/kit/Routes.h"
+#include "ui/autocode/CodeEditor.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -128,7 +129,18 @@ void ChatContentPage::onAction(const Message& message, ItemAction action)
                 new AutoCodeExamplePage({services(), m_holders.user, m_holders.appWriter}, true)));
         return;
     case ItemAction::ManualEdit:
-        // The code editor comes with its own screen.
+        if (Navigator* navigator = Navigator::of(this)) {
+            // The answer's files are made again from whatever text the editor hands back.
+            const QPointer<AiChatBloc> bloc(&chat);
+            navigator->push(Right2LeftRouter(new CodeEditor(services(), message.content,
+                                                            [bloc, message](const QString& text) {
+                                                                if (!bloc)
+                                                                    return;
+                                                                Message changed = message;
+                                                                changed.content = text;
+                                                                bloc->changeMessage(changed);
+                                                            })));
+        }
         return;
     }
 }
