@@ -2,13 +2,13 @@
 
 #include "ui/kit/ContextMenuController.h"
 #include "ui/kit/Theme.h"
+#include "ui/kit/WhiteCard.h"
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -38,22 +38,6 @@ QColor actionColor(ExampleAction action)
     return theme::kPrimary;
 }
 
-// The white face of the card.
-class CardFace final : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Qt::white);
-        painter.drawRoundedRect(rect(), kRadius, kRadius);
-    }
-};
-
 QLabel* text(const QString& content, const QFont& font, const QColor& color, QWidget* parent)
 {
     auto* label = new QLabel(content, parent);
@@ -75,7 +59,7 @@ ExampleCard::ExampleCard(AutoCodeExample example, QList<ExampleAction> actions, 
     , m_actions(std::move(actions))
     , m_revealedShare(revealedShare)
     , m_actionRow(new QWidget(this))
-    , m_front(new CardFace(this))
+    , m_front(new WhiteCard(kRadius, this))
     , m_slide(new QVariantAnimation(this))
 {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);

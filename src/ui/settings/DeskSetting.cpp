@@ -1,6 +1,7 @@
 #include "ui/settings/DeskSetting.h"
 
 #include "ui/kit/Theme.h"
+#include "ui/kit/WhiteCard.h"
 #include "ui/settings/KeySettingPanel.h"
 #include "ui/settings/OpenAiSettingPanel.h"
 
@@ -16,26 +17,14 @@ constexpr int kSpacing = 15;
 constexpr int kCardRadius = 10;
 
 // A white card with rounded corners around one panel.
-class Card final : public QWidget {
-public:
-    Card(QWidget* content, QWidget* parent)
-        : QWidget(parent)
-    {
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(content);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Qt::white);
-        painter.drawRoundedRect(QRectF(rect()), kCardRadius, kCardRadius);
-    }
-};
+QWidget* card(QWidget* content, QWidget* parent)
+{
+    auto* card = new WhiteCard(kCardRadius, parent);
+    auto* layout = new QVBoxLayout(card);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+    return card;
+}
 
 } // namespace
 
@@ -47,8 +36,8 @@ DeskSetting::DeskSetting(UserBloc& user, AiChatBloc& chat, QWidget* parent)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(kSpacing, kSpacing, kSpacing, kSpacing);
     row->setSpacing(kSpacing);
-    row->addWidget(new Card(m_openAi, this), 1);
-    row->addWidget(new Card(m_key, this), 1);
+    row->addWidget(card(m_openAi, this), 1);
+    row->addWidget(card(m_key, this), 1);
 }
 
 void DeskSetting::paintEvent(QPaintEvent*)
