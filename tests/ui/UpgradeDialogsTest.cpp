@@ -219,6 +219,8 @@ TEST_F(UpgradeDialogsTest, TheNoticesSayWhatTheRecordSays)
     ASSERT_NE(notice, nullptr);
     EXPECT_EQ(notice->findChild<QLabel*>(QStringLiteral("noticeTitle"))->text(), QStringLiteral("芬铎公告"));
     EXPECT_EQ(notice->findChild<QLabel*>(QStringLiteral("noticeText"))->text(), QStringLiteral("今晚 23 点维护"));
+    EXPECT_EQ(notice->findChild<QLabel*>(QStringLiteral("noticeText"))->textFormat(), Qt::PlainText)
+        << "a record's text is never read as markup";
     notice->button()->click();
     EXPECT_EQ(shown<NoticePanel>(), nullptr);
     checkAnnouncement(navigator.get(), services, QStringLiteral("question"));

@@ -41,6 +41,8 @@ QColor actionColor(ExampleAction action)
 QLabel* text(const QString& content, const QFont& font, const QColor& color, QWidget* parent)
 {
     auto* label = new QLabel(content, parent);
+    // Titles and prompts come from the backend: shown as written, never as markup.
+    label->setTextFormat(Qt::PlainText);
     label->setFont(font);
     label->setWordWrap(true);
     QPalette palette = label->palette();

@@ -31,6 +31,8 @@ NoticePanel::NoticePanel(Options options, QWidget* parent)
 
     auto* title = new QLabel(options.title, this);
     title->setObjectName(QStringLiteral("noticeTitle"));
+    // Texts of the remote record are shown as written, never as markup.
+    title->setTextFormat(Qt::PlainText);
     title->setWordWrap(true);
     title->setAlignment(Qt::AlignCenter);
     title->setFont(theme::pixelFont(font(), 16, true));
@@ -52,6 +54,7 @@ NoticePanel::NoticePanel(Options options, QWidget* parent)
     } else {
         auto* text = new QLabel(options.text, this);
         text->setObjectName(QStringLiteral("noticeText"));
+        text->setTextFormat(Qt::PlainText);
         text->setWordWrap(true);
         text->setTextInteractionFlags(Qt::TextSelectableByMouse);
         text->setFont(theme::pixelFont(font(), 14));

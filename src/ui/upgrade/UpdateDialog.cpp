@@ -61,6 +61,8 @@ UpdatePanel::UpdatePanel(Services& services, AppUpdateCheckResult result, QWidge
     setFixedWidth(kWidth);
     m_heading->setAlignment(Qt::AlignCenter);
     m_heading->setFont(theme::pixelFont(font(), 16, true));
+    // The release notes come from the remote record: shown as written, never as markup.
+    m_text->setTextFormat(Qt::PlainText);
     m_text->setWordWrap(true);
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_text->setFont(theme::pixelFont(font(), 14));
