@@ -1,8 +1,13 @@
 #pragma once
 
+#include "app/BlocWrapper.h"
+#include "app/MyApp.h"
 #include "support/FakeHost.h"
 #include "support/LocalBackend.h"
+#include "ui/kit/Routes.h"
+#include "ui/shell/DeskNavigation.h"
 
+#include <QApplication>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -27,6 +32,24 @@ protected:
         // The built-in record's proxy, in the services of every run the test starts.
         services.settings.set(QStringLiteral("defaultProxyUrl"), service->origin());
         services.remote.resetToDefaults();
+    }
+
+    // The home shell of a run, once it is the top page.
+    static ui::DeskNavigation* home(BlocWrapper& root)
+    {
+        QWidget* top = root.view().navigator()->top();
+        return top ? top->findChild<ui::DeskNavigation*>() : nullptr;
+    }
+
+    // A panel of type T whose dialog is on screen.
+    template <typename T>
+    static T* openPanel()
+    {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            for (T* panel : top->findChildren<T*>())
+                if (panel->window()->isVisible())
+                    return panel;
+        return nullptr;
     }
 };
 

@@ -52,12 +52,6 @@ protected:
         window.show();
     }
 
-    static ui::DeskNavigation* home(BlocWrapper& root)
-    {
-        QWidget* top = root.view().navigator()->top();
-        return top ? top->findChild<ui::DeskNavigation*>() : nullptr;
-    }
-
     // Waits until the root's top page is a T.
     template <typename T>
     static T* waitForPage(BlocWrapper& root, int ms = 20000)

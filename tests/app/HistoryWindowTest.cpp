@@ -58,23 +58,6 @@ protected:
         AppWindowTest::TearDown();
     }
 
-    static ui::DeskNavigation* home(BlocWrapper& root)
-    {
-        QWidget* top = root.view().navigator()->top();
-        return top ? top->findChild<ui::DeskNavigation*>() : nullptr;
-    }
-
-    // A panel of type T whose dialog is on screen.
-    template <typename T>
-    static T* openPanel()
-    {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            for (T* panel : top->findChildren<T*>())
-                if (panel->window()->isVisible())
-                    return panel;
-        return nullptr;
-    }
-
     static void confirm()
     {
         auto* panel = openPanel<ui::MessagePanel>();
