@@ -9,7 +9,7 @@ struct BackendConfig {
     QString projectId = QStringLiteral("fenx-local");
     qint64 sessionSeconds = 365LL * 24 * 3600; // 0: sessions expire at once
     int signInAttemptsPerHour = 10;            // per e-mail, as the real server counts them
-    int dailyFenxCoin = 200;                   // the free balance a daily refill restores
+    int dailyFenxCoin = 2000; // the free balance a daily refill restores: a few dudo questions (~500 each)
     int inviteRewardFenxCoinVip = 100;         // permanent coins the inviter earns per registration
     int inviteMaxTimes = 20;                   // registrations a user's own invitation code allows
     int smsResendSeconds = 60;

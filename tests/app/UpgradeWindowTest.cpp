@@ -12,14 +12,17 @@
 #include "ui/chat/ChatInput.h"
 #include "ui/chat/MessageListView.h"
 #include "ui/chat/SwitchRow.h"
+#include "ui/kit/AsyncButton.h"
 #include "ui/kit/LoadingBody.h"
 #include "ui/kit/MessageInputDialog.h"
 #include "ui/kit/NoticePanel.h"
+#include "ui/kit/TapArea.h"
 #include "ui/shell/LeftNavigationBar.h"
 #include "ui/upgrade/UpdateDialog.h"
 #include "ui/user/UserPage.h"
 
 #include <Qsci/qsciscintilla.h>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -29,6 +32,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 using namespace fenx;
 
@@ -41,7 +45,8 @@ protected:
     std::shared_ptr<test::FakeUrlOpener> opener = std::make_shared<test::FakeUrlOpener>();
     std::shared_ptr<test::FakeClipboard> clipboard = std::make_shared<test::FakeClipboard>();
 
-    // Changes the service's record: each key of changes replaces the record's.
+    // Changes the service's record: each key of changes replaces the record's, or, for an object, the
+    // object's keys it names.
     static void changeRecord(const QJsonObject& changes)
     {
         QFile file(QDir(dataDir->path()).filePath(QStringLiteral("FenxInit.json")));
@@ -49,8 +54,17 @@ protected:
         QJsonObject record = QJsonDocument::fromJson(file.readAll()).object();
         file.close();
         ASSERT_FALSE(record.isEmpty());
-        for (auto it = changes.begin(); it != changes.end(); ++it)
-            record.insert(it.key(), it.value());
+        for (auto it = changes.begin(); it != changes.end(); ++it) {
+            QJsonValue value = it.value();
+            if (value.isObject() && record.value(it.key()).isObject()) {
+                QJsonObject merged = record.value(it.key()).toObject();
+                const QJsonObject part = value.toObject();
+                for (auto field = part.begin(); field != part.end(); ++field)
+                    merged.insert(field.key(), field.value());
+                value = merged;
+            }
+            record.insert(it.key(), value);
+        }
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(QJsonDocument(record).toJson());
     }
@@ -58,6 +72,8 @@ protected:
     void SetUp() override
     {
         AppWindowTest::SetUp();
+        // The object store refuses requests dated far from its own time.
+        guard.clock->setNowMs(QDateTime::currentMSecsSinceEpoch());
         services.settings.set(QStringLiteral("remoteConfigHost"), service->origin());
         services.platform.urlOpener = opener;
         services.platform.clipboard = clipboard;
@@ -121,17 +137,26 @@ protected:
         return chat.state().messages.messages().last();
     }
 
-    // Clicks the button labelled label under the last message of the chat page.
-    static void clickLastItemButton(ui::DeskNavigation* shell, const QString& label)
+    // Clicks the button labelled label under the last message of subType on the chat page.
+    static void clickItemButton(ui::DeskNavigation* shell, int subType, const QString& label)
     {
         ui::MessageListView* list = shell->chatPage()->content()->list();
-        const int last = list->messages().size() - 1;
-        list->scrollToBottom();
-        const ui::ItemLayout* layout = list->itemLayout(last);
+        int index = -1;
+        QTest::qWaitFor(
+            [&] {
+                index = int(list->messages().size()) - 1;
+                while (index >= 0 && list->messages().at(index).subType != subType)
+                    --index;
+                return index >= 0;
+            },
+            5000);
+        ASSERT_GE(index, 0) << "no message of sub-type " << subType;
+        list->scrollToItem(index);
+        const ui::ItemLayout* layout = list->itemLayout(index);
         ASSERT_NE(layout, nullptr);
         for (const ui::ItemButton& button : layout->buttons)
             if (button.label == label) {
-                const QPoint at = (button.rect.center() + QPointF(0, list->itemRect(last).top())).toPoint();
+                const QPoint at = (button.rect.center() + QPointF(0, list->itemRect(index).top())).toPoint();
                 QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
                 return;
             }
@@ -212,4 +237,159 @@ TEST_F(UpgradeWindow, APersonIsOfferedTheNewVersionDownloadsItReadsTheNoticesAnd
     // Below the oldest usable version a question is answered with the record's text, not sent.
     const Message refused = ask(shell, root->aiChatBloc(), QStringLiteral("今天天气怎么样？"));
     EXPECT_EQ(refused.content, QStringLiteral("1.9.6已不可用，请尽快升级！"));
+}
+
+namespace {
+
+// The record as the service ships it, with the editing of generated answers switched on.
+class SpellWindow : public ServiceWindow {
+protected:
+    static void SetUpTestSuite()
+    {
+        ServiceWindow::SetUpTestSuite();
+        changeRecord({{"AutoCodeParam", QJsonObject{{"EnableUserChange", true}}}});
+    }
+
+    // The gallery page on screen, once its loading view has given way.
+    ui::AutoCodeExampleDataPage* openGallery()
+    {
+        ui::AutoCodeExampleDataPage* shown = nullptr;
+        QTest::qWaitFor(
+            [&] {
+                for (auto* page : window.findChildren<ui::AutoCodeExamplePage*>())
+                    if (page->isVisible())
+                        shown = qobject_cast<ui::AutoCodeExampleDataPage*>(page->body()->current());
+                return shown != nullptr;
+            },
+            10000);
+        return shown;
+    }
+    static void leave(QWidget* page)
+    {
+        ui::Navigator* navigator = ui::Navigator::of(page);
+        ASSERT_NE(navigator, nullptr);
+        navigator->pop();
+        QTest::qWait(400); // the page's slide out
+    }
+    static QStringList titles(const ui::AutoCodeExampleDataPage* gallery)
+    {
+        QStringList shown;
+        for (const AutoCodeExample& example : gallery->examples())
+            shown << example.title;
+        return shown;
+    }
+    static ui::ExampleCard* card(const ui::AutoCodeExampleDataPage* gallery, const QString& title)
+    {
+        for (ui::ExampleCard* found : gallery->cards())
+            if (found->example().title == title)
+                return found;
+        return nullptr;
+    }
+
+    // Shares the last generated answer under name through its "分享" button.
+    void share(ui::DeskNavigation* shell, const QString& name)
+    {
+        clipboard->copied.clear();
+        clickItemButton(shell, kMSTACResult, QStringLiteral("分享"));
+        auto* dialog = openPanel<ui::MessageInputDialog>();
+        ASSERT_NE(dialog, nullptr);
+        dialog->field()->setText(name);
+        dialog->saveButton()->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !clipboard->copied.isEmpty(); }, 20000))
+            << notifier->notices.join(u'|').toStdString();
+        EXPECT_TRUE(clipboard->copied.contains(name));
+    }
+};
+
+} // namespace
+
+TEST_F(SpellWindow, APersonGeneratesAnAppEditsItSharesItAndKeepsItInTheirGallery)
+{
+    std::unique_ptr<BlocWrapper> root;
+    ui::DeskNavigation* shell = start(root);
+    ASSERT_NE(shell, nullptr);
+    ui::NoticePanel* guide = waitForNotice(QStringLiteral("全新“dudo\"，创建专属应用！"));
+    ASSERT_NE(guide, nullptr);
+    guide->button()->click();
+
+    // "dudo" on: the greeting's "法术示例" shows the service's examples.
+    QPushButton* dudo = nullptr;
+    for (QPushButton* button : shell->chatPage()->switches()->findChildren<QPushButton*>())
+        if (button->text().startsWith(QStringLiteral("dudo")))
+            dudo = button;
+    ASSERT_NE(dudo, nullptr);
+    dudo->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return root->userBloc().state().useApp; }, 5000));
+    clickItemButton(shell, kMSTACInit, QStringLiteral("法术示例"));
+    ui::AutoCodeExampleDataPage* examples = openGallery();
+    ASSERT_NE(examples, nullptr);
+    EXPECT_TRUE(titles(examples).contains(QStringLiteral("贪吃蛇")));
+    leave(examples);
+
+    // An app generated, shared, edited by hand and shared again.
+    const QString prompt = QStringLiteral("做一个标题页，写着欢迎光临");
+    const Message generated = ask(shell, root->aiChatBloc(), prompt);
+    share(shell, QStringLiteral("标题页"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return root->aiChatBloc().state().messages.messages().last().subType ==
+                                             kMSTACResultHint; }, 5000));
+
+    clickItemButton(shell, kMSTACResult, QStringLiteral("手动修改"));
+    ui::CodeEditor* editor = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (editor = window.findChild<ui::CodeEditor*>()) != nullptr; }, 5000));
+    QString text = editor->editor()->text();
+    ASSERT_TRUE(text.contains(QStringLiteral("```")));
+    text.replace(QStringLiteral("</body>"), QStringLiteral("<p>手工加的一行</p></body>"));
+    ASSERT_TRUE(text.contains(QStringLiteral("手工加的一行")));
+    editor->editor()->setText(text);
+    leave(editor);
+    Message edited;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const Message& message : root->aiChatBloc().state().messages.messages())
+                if (message.subType == kMSTACResult && message.content.contains(QStringLiteral("手工加的一行")))
+                    edited = message;
+            return edited.id != 0;
+        },
+        5000));
+    EXPECT_NE(edited.extraJson, generated.extraJson) << "the files are made again";
+    share(shell, QStringLiteral("新标题页"));
+
+    // "我的法术" lists both, the newest first; each action works on it.
+    shell->navigationBar()->tile(2)->click();
+    auto* userPage = qobject_cast<ui::UserPage*>(shell->userPages()->top());
+    ASSERT_NE(userPage, nullptr);
+    QTest::mouseClick(userPage->row(QStringLiteral("我的法术")), Qt::LeftButton, {}, QPoint(20, 20));
+    ui::AutoCodeExampleDataPage* gallery = openGallery();
+    ASSERT_NE(gallery, nullptr);
+    ASSERT_EQ(titles(gallery), (QStringList{QStringLiteral("新标题页"), QStringLiteral("标题页")}));
+    EXPECT_EQ(gallery->examples().first().mainPrompt, prompt);
+
+    ui::ExampleCard* older = card(gallery, QStringLiteral("标题页"));
+    QTest::mouseClick(older->titleArea(), Qt::LeftButton);
+    EXPECT_EQ(opener->opened.last(), older->example().contentUrl);
+    QTest::mouseClick(older->promptArea(), Qt::LeftButton);
+    EXPECT_EQ(clipboard->copied, prompt);
+    EXPECT_TRUE(told(QStringLiteral("咒语已复制!")));
+    older->setOpen(true);
+    older->actionButton(ui::ExampleAction::Share)->click();
+    EXPECT_TRUE(clipboard->copied.contains(older->example().contentUrl));
+    EXPECT_TRUE(told(QStringLiteral("分享链接已复制!")));
+
+    older->setOpen(true);
+    older->actionButton(ui::ExampleAction::Pin)->click();
+    EXPECT_EQ(titles(gallery), (QStringList{QStringLiteral("标题页"), QStringLiteral("新标题页")}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return told(QStringLiteral("置顶成功!")); }, 10000));
+
+    ui::ExampleCard* newer = card(gallery, QStringLiteral("新标题页"));
+    newer->setOpen(true);
+    newer->actionButton(ui::ExampleAction::Delete)->click();
+    EXPECT_EQ(titles(gallery), QStringList{QStringLiteral("标题页")});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return told(QStringLiteral("删除成功!")); }, 10000));
+
+    // The next visit loads what the service kept.
+    leave(gallery);
+    QTest::mouseClick(userPage->row(QStringLiteral("我的法术")), Qt::LeftButton, {}, QPoint(20, 20));
+    gallery = openGallery();
+    ASSERT_NE(gallery, nullptr);
+    EXPECT_EQ(titles(gallery), QStringList{QStringLiteral("标题页")});
 }

@@ -20,7 +20,7 @@ TEST_F(BackendDocumentsTest, CoinDocumentOfEachUser)
     ASSERT_EQ(listed.json()["total"].toInt(), 1);
     const QJsonObject coin = listed.json()["documents"].toArray().first().toObject();
     EXPECT_EQ(coin["userId"].toString(), id);
-    EXPECT_EQ(coin["fenxCoin"].toInt(), 200);
+    EXPECT_EQ(coin["fenxCoin"].toInt(), 2000);
     EXPECT_EQ(coin["fenxCoinVip"].toInt(), 0);
     EXPECT_EQ(coin["$databaseId"].toString(), QStringLiteral("TEST_DATABASE_ID"));
 

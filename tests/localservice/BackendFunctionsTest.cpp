@@ -109,7 +109,7 @@ TEST_F(BackendFunctionsTest, InvitationRefillAndPassword)
     const QJsonObject refill = {{"fenxCoinDocumentId", coin["$id"]}, {"userId", invitee}};
     const QJsonObject first =
         responseOf(execute("Full-Fenx-Coin", refill, inviteeSession))["fenxCoinData"].toObject();
-    EXPECT_EQ(first["dayFenxCoin"].toInt(), 200);
+    EXPECT_EQ(first["dayFenxCoin"].toInt(), 2000);
     EXPECT_TRUE(first["isFull"].toBool());
     EXPECT_FALSE(responseOf(execute("Full-Fenx-Coin", refill, inviteeSession))["fenxCoinData"]
                      .toObject()["isFull"]
