@@ -194,12 +194,19 @@ TEST_F(AutoCodeExamplePageTest, ADragToTheLeftRevealsTheActionsOfOneCardAtATime)
     };
     ExampleCard* first = data.cards().at(0);
     ExampleCard* second = data.cards().at(1);
+    // Nothing of a closed card's actions shows past its rounded corners.
+    const auto actionsShown = [](ExampleCard* card) {
+        return card->actionButton(ExampleAction::Delete)->isVisible();
+    };
+    EXPECT_FALSE(actionsShown(first));
     drag(first);
     EXPECT_TRUE(first->isOpen());
+    EXPECT_TRUE(actionsShown(first));
     EXPECT_TRUE(urlOpener->opened.isEmpty()) << "a drag is not a tap";
     drag(second);
     EXPECT_TRUE(second->isOpen());
     EXPECT_FALSE(first->isOpen());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !actionsShown(first); }, 2000)) << "hidden once slid back";
 }
 
 TEST_F(AutoCodeExamplePageTest, TheGuideShowsOnTheFirstTwoVisits)

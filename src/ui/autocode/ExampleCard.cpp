@@ -161,6 +161,8 @@ void ExampleCard::place()
 {
     const int revealed = revealedWidth();
     m_actionRow->setGeometry(width() - revealed, 0, revealed, height());
+    // Hidden while closed: the front's rounded corners would let its colours show through.
+    m_actionRow->setVisible(m_offset > 0);
     m_front->setGeometry(-m_offset, 0, width(), height());
 }
 
