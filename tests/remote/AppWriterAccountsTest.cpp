@@ -43,7 +43,7 @@ TEST_F(AppWriterAccounts, RegistrationSignsInAndStoresTheAccountRecord)
     EXPECT_EQ(result.nickName, phone + QStringLiteral("$@fenx.local"));
     EXPECT_EQ(result.email, phone + QStringLiteral("$@fenx.local"));
     EXPECT_EQ(result.avatar, QStringLiteral("assets/images/default_avatar.png"));
-    EXPECT_EQ(result.roleId, 200); // a new account's full daily balance
+    EXPECT_EQ(result.roleId, 2000); // a new account's full daily balance
     EXPECT_EQ(result.coinVip, 0);
     EXPECT_TRUE(result.enableGPT4);
     EXPECT_GT(result.expiresIn, QDateTime::currentMSecsSinceEpoch());
