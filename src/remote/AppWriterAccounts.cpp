@@ -124,7 +124,9 @@ QCoro::Task<AuthState> AppWriterRepository::authByUsername(QString password, QSt
                                                            QString registerInviteUserCode, bool registerLogin)
 {
     Preferences& prefs = store();
-    const auto stored = AuthResult::fromJsonText(prefs.getString(prefkeys::kLoginResult).value_or(QString()));
+    // A first sign-in on this device has no record to take the avatar from.
+    const auto storedText = prefs.getString(prefkeys::kLoginResult);
+    const auto stored = storedText ? AuthResult::fromJsonText(*storedText) : std::nullopt;
     const QString avatar = stored ? stored->avatar : kDefaultAvatar;
 
     const auto session = co_await m_client.createEmailSession(email, password);
