@@ -10,6 +10,7 @@
 
 #include <QPushButton>
 #include <QTest>
+#include <QScrollBar>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -229,3 +230,45 @@ TEST_F(AutoCodeExamplePageTest, TheGuideShowsOnTheFirstTwoVisits)
 }
 
 } // namespace
+
+TEST_F(AutoCodeExamplePageTest, ALongListOpensAtOnceAndGrowsAsItIsScrolled)
+{
+    // Far more entries than a backend's answer may be made into cards at once.
+    AutoCodeExampleModel model;
+    for (int i = 0; i < 20'000; ++i)
+        model.autoCodeExampleList.append(AutoCodeExample{QStringLiteral("u"), QString::number(i),
+                                                         QStringLiteral("https://x.cn/"), QStringLiteral("咒语"),
+                                                         QString::number(i), QStringLiteral("gpt-4")});
+    AutoCodeExampleDataPage data(model, false, services, appWriter, QStringLiteral("u"));
+    data.resize(600, 900);
+    data.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&data));
+    QCoreApplication::processEvents();
+    const auto inOrder = [&] {
+        const QStringList shown = titles(&data);
+        for (int i = 0; i < shown.size(); ++i)
+            if (shown[i] != QString::number(i))
+                return false;
+        return true;
+    };
+    const qsizetype first = data.cards().size();
+    EXPECT_LT(first, 200);
+    EXPECT_GT(data.widget()->height(), data.viewport()->height()) << "the view is filled";
+    EXPECT_TRUE(inOrder());
+
+    QScrollBar* bar = data.verticalScrollBar();
+    for (int i = 0; i < 3; ++i) {
+        bar->setValue(bar->maximum());
+        QCoreApplication::processEvents();
+    }
+    const qsizetype scrolled = data.cards().size();
+    EXPECT_GT(scrolled, first);
+    EXPECT_TRUE(inOrder());
+
+    // A change keeps what was shown.
+    const AutoCodeExample last = data.cards().last()->example();
+    data.act(last, ExampleAction::Pin);
+    QCoreApplication::processEvents();
+    EXPECT_GE(data.cards().size(), scrolled);
+    EXPECT_EQ(titles(&data).first(), last.title);
+}

@@ -4,6 +4,7 @@
 #include "remote/Services.h"
 #include "ui/autocode/ExampleCard.h"
 
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace fenx::ui {
@@ -11,6 +12,7 @@ namespace fenx::ui {
 namespace {
 
 constexpr int kMargin = 10;
+constexpr qsizetype kBatch = 30;
 
 // The revealed actions' share of a card's width.
 double revealedShare(bool isRecommend, bool phone)
@@ -55,8 +57,11 @@ AutoCodeExampleDataPage::AutoCodeExampleDataPage(AutoCodeExampleModel model, boo
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_column->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
     m_column->setSpacing(2 * kMargin);
+    m_column->addStretch(1);
     setWidget(m_content);
-    showExamples();
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &AutoCodeExampleDataPage::showMoreNearTheEnd);
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &AutoCodeExampleDataPage::showMoreNearTheEnd);
+    showExamples(kBatch);
 }
 
 QList<ExampleCard*> AutoCodeExampleDataPage::cards() const
@@ -64,7 +69,7 @@ QList<ExampleCard*> AutoCodeExampleDataPage::cards() const
     return m_content->findChildren<ExampleCard*>(Qt::FindDirectChildrenOnly);
 }
 
-void AutoCodeExampleDataPage::showExamples()
+void AutoCodeExampleDataPage::showExamples(qsizetype count)
 {
     // A card may be the one whose button asked for the change.
     for (ExampleCard* card : cards()) {
@@ -72,10 +77,16 @@ void AutoCodeExampleDataPage::showExamples()
         card->setParent(nullptr);
         card->deleteLater();
     }
-    while (m_column->count() > 0)
-        delete m_column->takeAt(0);
+    m_shown = 0;
+    addCards(std::max(count, kBatch));
+}
+
+void AutoCodeExampleDataPage::addCards(qsizetype count)
+{
     const bool phone = isPhone(m_services.platform.os);
-    for (const AutoCodeExample& example : m_examples) {
+    const qsizetype end = std::min(m_examples.size(), m_shown + count);
+    for (; m_shown < end; ++m_shown) {
+        const AutoCodeExample& example = m_examples.at(m_shown);
         auto* card = new ExampleCard(example, exampleActions(m_isRecommend), revealedShare(m_isRecommend, phone),
                                      m_content);
         connect(card, &ExampleCard::actionChosen, this, &AutoCodeExampleDataPage::act);
@@ -90,9 +101,16 @@ void AutoCodeExampleDataPage::showExamples()
                 if (other != opened && other->isOpen())
                     other->setOpen(false);
         });
-        m_column->addWidget(card);
+        // Above the stretch that keeps a short list at the top.
+        m_column->insertWidget(m_column->count() - 1, card);
     }
-    m_column->addStretch(1);
+}
+
+void AutoCodeExampleDataPage::showMoreNearTheEnd()
+{
+    const QScrollBar* bar = verticalScrollBar();
+    if (m_shown < m_examples.size() && bar->value() >= bar->maximum() - viewport()->height())
+        addCards(kBatch);
 }
 
 void AutoCodeExampleDataPage::act(const AutoCodeExample& example, ExampleAction action)
@@ -102,7 +120,7 @@ void AutoCodeExampleDataPage::act(const AutoCodeExample& example, ExampleAction 
     case ExampleAction::Pin: {
         const bool deleted = action == ExampleAction::Delete;
         m_examples = deleted ? withoutExample(m_examples, example.md5) : pinnedExample(m_examples, example);
-        showExamples();
+        showExamples(m_shown);
         sendChange(m_backend, &m_services, m_userId, example, deleted);
         return;
     }

@@ -19,7 +19,8 @@ class ExampleCard;
 
 // The gallery's list: one card per example, 10 apart. "删除" and "置顶" change the list at once and are
 // then sent to the backend, whose answer is told as a toast; "完整预览" and the title open the share page
-// in the browser; "分享" and the prompt are copied.
+// in the browser; "分享" and the prompt are copied. Cards are made a batch at a time as the list is
+// scrolled towards its end, so however many entries the backend sends, the page opens at once.
 class AutoCodeExampleDataPage final : public QScrollArea {
     Q_OBJECT
 public:
@@ -31,7 +32,10 @@ public:
     void act(const AutoCodeExample& example, ExampleAction action);
 
 private:
-    void showExamples();
+    // Makes the cards again for the first count entries (at least one batch).
+    void showExamples(qsizetype count);
+    void addCards(qsizetype count);
+    void showMoreNearTheEnd();
     void copy(const QString& text, const QString& told, double seconds);
 
     QList<AutoCodeExample> m_examples;
@@ -41,6 +45,7 @@ private:
     QString m_userId;
     QWidget* m_content;
     QVBoxLayout* m_column;
+    qsizetype m_shown = 0; // entries with a card, from the top
 };
 
 } // namespace fenx::ui
