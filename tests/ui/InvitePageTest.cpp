@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -211,4 +213,29 @@ TEST(InviteDataPageView, ATextWithoutTheNumberOnceIsShownWholeAndTheRowsFollowTh
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[1].first->text(), QStringLiteral("2024-05-02"));
     EXPECT_EQ(rows[1].second->text(), QStringLiteral("139****0002"));
+}
+
+TEST(InviteDataPageView, AListOfAnyLengthOpensAtOnceAndGrowsAsItIsScrolled)
+{
+    test::ContextGuard guard;
+    QList<InviteUser> invited;
+    for (int i = 0; i < 50'000; ++i)
+        invited.append({QString::number(i), QStringLiteral("2024-05-01"), QString::number(i)});
+    InviteDataPage page(modelWith(invited), guard.services);
+    page.resize(600, 900);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    QCoreApplication::processEvents();
+    const qsizetype first = page.recordRows().size();
+    EXPECT_GT(first, 0);
+    EXPECT_LT(first, 500);
+
+    auto* scroll = page.findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    const auto rows = page.recordRows();
+    ASSERT_GT(rows.size(), first);
+    for (int i = 0; i < rows.size(); ++i)
+        ASSERT_EQ(rows[i].second->text(), QString::number(i));
 }

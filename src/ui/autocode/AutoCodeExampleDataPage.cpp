@@ -3,8 +3,8 @@
 #include "remote/AppWriterRepository.h"
 #include "remote/Services.h"
 #include "ui/autocode/ExampleCard.h"
+#include "ui/kit/GrowingColumn.h"
 
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace fenx::ui {
@@ -12,7 +12,6 @@ namespace fenx::ui {
 namespace {
 
 constexpr int kMargin = 10;
-constexpr qsizetype kBatch = 30;
 
 // The revealed actions' share of a card's width.
 double revealedShare(bool isRecommend, bool phone)
@@ -50,18 +49,18 @@ AutoCodeExampleDataPage::AutoCodeExampleDataPage(AutoCodeExampleModel model, boo
     , m_backend(&backend)
     , m_userId(std::move(userId))
     , m_content(new QWidget)
-    , m_column(new QVBoxLayout(m_content))
 {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_column->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
-    m_column->setSpacing(2 * kMargin);
-    m_column->addStretch(1);
+    auto* column = new QVBoxLayout(m_content);
+    column->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    column->setSpacing(2 * kMargin);
     setWidget(m_content);
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &AutoCodeExampleDataPage::showMoreNearTheEnd);
-    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &AutoCodeExampleDataPage::showMoreNearTheEnd);
-    showExamples(kBatch);
+    m_cards = new GrowingColumn(this, column, [this](qsizetype index, QWidget* parent) {
+        return makeCard(index, parent);
+    });
+    m_cards->reset(m_examples.size());
 }
 
 QList<ExampleCard*> AutoCodeExampleDataPage::cards() const
@@ -69,48 +68,24 @@ QList<ExampleCard*> AutoCodeExampleDataPage::cards() const
     return m_content->findChildren<ExampleCard*>(Qt::FindDirectChildrenOnly);
 }
 
-void AutoCodeExampleDataPage::showExamples(qsizetype count)
-{
-    // A card may be the one whose button asked for the change.
-    for (ExampleCard* card : cards()) {
-        card->hide();
-        card->setParent(nullptr);
-        card->deleteLater();
-    }
-    m_shown = 0;
-    addCards(std::max(count, kBatch));
-}
-
-void AutoCodeExampleDataPage::addCards(qsizetype count)
+ExampleCard* AutoCodeExampleDataPage::makeCard(qsizetype index, QWidget* parent)
 {
     const bool phone = isPhone(m_services.platform.os);
-    const qsizetype end = std::min(m_examples.size(), m_shown + count);
-    for (; m_shown < end; ++m_shown) {
-        const AutoCodeExample& example = m_examples.at(m_shown);
-        auto* card = new ExampleCard(example, exampleActions(m_isRecommend), revealedShare(m_isRecommend, phone),
-                                     m_content);
-        connect(card, &ExampleCard::actionChosen, this, &AutoCodeExampleDataPage::act);
-        connect(card, &ExampleCard::titleTapped, this,
-                [this](const AutoCodeExample& tapped) { act(tapped, ExampleAction::Preview); });
-        connect(card, &ExampleCard::promptTapped, this, [this](const AutoCodeExample& tapped) {
-            copy(tapped.mainPrompt, QStringLiteral("咒语已复制!"), 2);
-        });
-        // One card shows its actions at a time.
-        connect(card, &ExampleCard::opened, this, [this](ExampleCard* opened) {
-            for (ExampleCard* other : cards())
-                if (other != opened && other->isOpen())
-                    other->setOpen(false);
-        });
-        // Above the stretch that keeps a short list at the top.
-        m_column->insertWidget(m_column->count() - 1, card);
-    }
-}
-
-void AutoCodeExampleDataPage::showMoreNearTheEnd()
-{
-    const QScrollBar* bar = verticalScrollBar();
-    if (m_shown < m_examples.size() && bar->value() >= bar->maximum() - viewport()->height())
-        addCards(kBatch);
+    auto* card = new ExampleCard(m_examples.at(index), exampleActions(m_isRecommend),
+                                 revealedShare(m_isRecommend, phone), parent);
+    connect(card, &ExampleCard::actionChosen, this, &AutoCodeExampleDataPage::act);
+    connect(card, &ExampleCard::titleTapped, this,
+            [this](const AutoCodeExample& tapped) { act(tapped, ExampleAction::Preview); });
+    connect(card, &ExampleCard::promptTapped, this, [this](const AutoCodeExample& tapped) {
+        copy(tapped.mainPrompt, QStringLiteral("咒语已复制!"), 2);
+    });
+    // One card shows its actions at a time.
+    connect(card, &ExampleCard::opened, this, [this](ExampleCard* opened) {
+        for (ExampleCard* other : cards())
+            if (other != opened && other->isOpen())
+                other->setOpen(false);
+    });
+    return card;
 }
 
 void AutoCodeExampleDataPage::act(const AutoCodeExample& example, ExampleAction action)
@@ -120,7 +95,7 @@ void AutoCodeExampleDataPage::act(const AutoCodeExample& example, ExampleAction 
     case ExampleAction::Pin: {
         const bool deleted = action == ExampleAction::Delete;
         m_examples = deleted ? withoutExample(m_examples, example.md5) : pinnedExample(m_examples, example);
-        showExamples(m_shown);
+        m_cards->reset(m_examples.size(), m_cards->shown());
         sendChange(m_backend, &m_services, m_userId, example, deleted);
         return;
     }

@@ -6,8 +6,6 @@
 #include <QPointer>
 #include <QScrollArea>
 
-class QVBoxLayout;
-
 namespace fenx {
 class AppWriterRepository;
 class Services;
@@ -16,6 +14,7 @@ class Services;
 namespace fenx::ui {
 
 class ExampleCard;
+class GrowingColumn;
 
 // The gallery's list: one card per example, 10 apart. "删除" and "置顶" change the list at once and are
 // then sent to the backend, whose answer is told as a toast; "完整预览" and the title open the share page
@@ -32,10 +31,7 @@ public:
     void act(const AutoCodeExample& example, ExampleAction action);
 
 private:
-    // Makes the cards again for the first count entries (at least one batch).
-    void showExamples(qsizetype count);
-    void addCards(qsizetype count);
-    void showMoreNearTheEnd();
+    ExampleCard* makeCard(qsizetype index, QWidget* parent);
     void copy(const QString& text, const QString& told, double seconds);
 
     QList<AutoCodeExample> m_examples;
@@ -44,8 +40,7 @@ private:
     QPointer<AppWriterRepository> m_backend;
     QString m_userId;
     QWidget* m_content;
-    QVBoxLayout* m_column;
-    qsizetype m_shown = 0; // entries with a card, from the top
+    GrowingColumn* m_cards;
 };
 
 } // namespace fenx::ui

@@ -2,6 +2,7 @@
 
 #include "remote/AnalyticsNames.h"
 #include "remote/Services.h"
+#include "ui/kit/GrowingColumn.h"
 #include "ui/kit/Theme.h"
 #include "ui/settings/SettingsParts.h"
 #include "ui/user/UserParts.h"
@@ -135,18 +136,22 @@ QWidget* InviteDataPage::recordCard()
     auto* rowColumn = new QVBoxLayout(rows);
     rowColumn->setContentsMargins(0, 0, 0, 0);
     rowColumn->setSpacing(10);
-    for (const InviteUser& invited : m_model.inviteUserList) {
-        auto* row = new QHBoxLayout;
-        QLabel* date = userText(invited.inviteDate, kRowPixels, false, theme::kGreyText, rows);
-        QLabel* phone = userText(invited.inviteUserPhone, kRowPixels, true, QColor(), rows);
+    scroll->setWidget(rows);
+    // However many the backend lists, rows are made as they are scrolled to.
+    auto* growing = new GrowingColumn(scroll, rowColumn, [this](qsizetype index, QWidget* parent) {
+        const InviteUser& invited = m_model.inviteUserList.at(index);
+        auto* rowWidget = new QWidget(parent);
+        auto* row = new QHBoxLayout(rowWidget);
+        row->setContentsMargins(0, 0, 0, 0);
+        QLabel* date = userText(invited.inviteDate, kRowPixels, false, theme::kGreyText, rowWidget);
+        QLabel* phone = userText(invited.inviteUserPhone, kRowPixels, true, QColor(), rowWidget);
         row->addWidget(date);
         row->addStretch(1);
         row->addWidget(phone);
-        rowColumn->addLayout(row);
         m_rows.append(std::make_pair(date, phone));
-    }
-    rowColumn->addStretch(1);
-    scroll->setWidget(rows);
+        return rowWidget;
+    });
+    growing->reset(m_model.inviteUserList.size());
     column->addWidget(scroll, 1);
     return card;
 }

@@ -36,7 +36,8 @@ public:
     QPushButton* copyButton() const { return m_copy; }
     // "暂无邀请成功记录", or none when someone was invited.
     QLabel* emptyRecord() const { return m_empty; }
-    // One (date, phone) pair of labels per invited user, in order.
+    // One (date, phone) pair of labels per invited user shown so far, in order (rows are made as the
+    // list is scrolled towards its end).
     QList<std::pair<QLabel*, QLabel*>> recordRows() const { return m_rows; }
 
 private:
