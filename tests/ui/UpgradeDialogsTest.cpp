@@ -7,6 +7,7 @@
 #include "ui/upgrade/UpdateDialog.h"
 #include "ui/upgrade/UpgradePrompts.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -244,6 +245,68 @@ TEST_F(UpgradeDialogsTest, TheNoticesSayWhatTheRecordSays)
     EXPECT_EQ(after, 1);
     checkAutoCodeGuild(navigator.get(), services, [&after] { ++after; });
     EXPECT_EQ(shown<NoticePanel>(), nullptr) << "the guide shows its times only";
+}
+
+TEST_F(UpgradeDialogsTest, LongTextsScrollAndTallPicturesShrinkSoTheButtonsStayOnTheScreen)
+{
+    QStringList lines;
+    for (int i = 0; i < 400; ++i)
+        lines << QStringLiteral("第 %1 行").arg(i);
+    GlobalRemoteConfig config = record();
+    config.versionExtraContent = lines.join(u'\n');
+    config.announcementRemoteConfig = {QStringLiteral("long"), lines.join(u'\n'), 1, QStringLiteral("all"),
+                                       QStringLiteral("login")};
+    QImage tall(100, 1200, QImage::Format_RGB32);
+    tall.fill(Qt::darkBlue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    tall.save(&buffer, "PNG");
+    files.setScript({{0,
+                      "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: " +
+                          QByteArray::number(png.size()) + "\r\nConnection: close\r\n\r\n" + png,
+                      true}});
+    config.autoCodeParam.guildImageUrl = files.baseUrl() + QStringLiteral("/guide.png");
+    config.autoCodeParam.enableGuild = true;
+    services.remote.install(config);
+    services.currentUserId = QStringLiteral("u1");
+    guard.preferences->remove(prefkeys::kAutoCodeGuild);
+
+    // The dialog fits a small screen, its button within it.
+    const auto fits = [](QWidget* panel, QAbstractButton* button) {
+        QWidget* dialog = panel->window();
+        dialog->adjustSize();
+        const QRect inDialog(button->mapTo(dialog, QPoint(0, 0)), button->size());
+        EXPECT_LE(dialog->height(), 600);
+        EXPECT_TRUE(dialog->rect().contains(inDialog)) << inDialog.y() << " of " << dialog->height();
+    };
+    checkUpgrade(navigator.get(), services, true);
+    UpdatePanel* offer = shown<UpdatePanel>();
+    ASSERT_NE(offer, nullptr);
+    fits(offer, offer->confirmButton());
+    EXPECT_TRUE(offer->text()->text().endsWith(QStringLiteral("第 399 行"))) << "all of it, to scroll through";
+    offer->cancel();
+
+    checkAnnouncement(navigator.get(), services, QStringLiteral("login"));
+    NoticePanel* notice = shown<NoticePanel>();
+    ASSERT_NE(notice, nullptr);
+    fits(notice, notice->button());
+    notice->button()->click();
+
+    checkAutoCodeGuild(navigator.get(), services, [] {});
+    notice = shown<NoticePanel>();
+    ASSERT_NE(notice, nullptr);
+    QLabel* picture = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QLabel* label : notice->findChildren<QLabel*>())
+                if (!label->pixmap().isNull())
+                    picture = label;
+            return picture != nullptr;
+        },
+        5000));
+    EXPECT_LE(picture->pixmap().height(), 400);
+    fits(notice, notice->button());
+    notice->button()->click();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "ui/kit/NoticePanel.h"
 
+#include "ui/kit/CappedText.h"
 #include "ui/kit/DialogSupport.h"
 #include "ui/kit/ImageSource.h"
 #include "ui/kit/Theme.h"
@@ -17,6 +18,8 @@ namespace {
 constexpr int kWidth = 320;
 constexpr int kMargin = 20;
 constexpr int kPictureMaxSide = 1200;
+// The text's and the picture's most height, so the button stays on the screen.
+constexpr int kBodyMaxHeight = 360;
 
 } // namespace
 
@@ -47,17 +50,15 @@ NoticePanel::NoticePanel(Options options, QWidget* parent)
         loadImage(options.network, options.pictureUrl, kPictureMaxSide).then([target](const QImage& image) {
             if (!target || image.isNull())
                 return;
-            const int width = kWidth - 2 * kMargin;
-            const QImage fitted = image.scaledToWidth(width, Qt::SmoothTransformation);
+            const QImage fitted = image.scaled(kWidth - 2 * kMargin, kBodyMaxHeight, Qt::KeepAspectRatio,
+                                               Qt::SmoothTransformation);
             target->setPixmap(QPixmap::fromImage(fitted));
         });
     } else {
-        auto* text = new QLabel(options.text, this);
-        text->setObjectName(QStringLiteral("noticeText"));
-        text->setTextFormat(Qt::PlainText);
-        text->setWordWrap(true);
-        text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        text->setFont(theme::pixelFont(font(), 14));
+        auto* text = new CappedText(kBodyMaxHeight, this);
+        text->label()->setObjectName(QStringLiteral("noticeText"));
+        text->label()->setFont(theme::pixelFont(font(), 14));
+        text->setText(options.text);
         column->addWidget(text);
     }
 

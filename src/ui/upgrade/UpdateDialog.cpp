@@ -2,6 +2,7 @@
 
 #include "remote/Services.h"
 #include "storage/PreferenceKeys.h"
+#include "ui/kit/CappedText.h"
 #include "ui/kit/DialogSupport.h"
 #include "ui/kit/ProgressBar.h"
 #include "ui/kit/Theme.h"
@@ -22,6 +23,8 @@ namespace {
 
 constexpr int kWidth = 320;
 constexpr int kMargin = 20;
+// Long release notes scroll, so the buttons stay on the screen.
+constexpr int kTextMaxHeight = 360;
 
 QPushButton* button(const QString& text, bool primary, QWidget* parent)
 {
@@ -50,7 +53,7 @@ UpdatePanel::UpdatePanel(Services& services, AppUpdateCheckResult result, QWidge
     , m_services(services)
     , m_result(std::move(result))
     , m_heading(new QLabel(this))
-    , m_text(new QLabel(this))
+    , m_text(new CappedText(kTextMaxHeight, this))
     , m_progressRow(new QWidget(this))
     , m_bar(new ProgressBar(m_progressRow))
     , m_percent(new QLabel(m_progressRow))
@@ -61,11 +64,8 @@ UpdatePanel::UpdatePanel(Services& services, AppUpdateCheckResult result, QWidge
     setFixedWidth(kWidth);
     m_heading->setAlignment(Qt::AlignCenter);
     m_heading->setFont(theme::pixelFont(font(), 16, true));
-    // The release notes come from the remote record: shown as written, never as markup.
-    m_text->setTextFormat(Qt::PlainText);
-    m_text->setWordWrap(true);
-    m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_text->setFont(theme::pixelFont(font(), 14));
+    // The release notes come from the remote record: plain text, scrolling past a height.
+    m_text->label()->setFont(theme::pixelFont(font(), 14));
     for (QLabel* label : {m_percent, m_size})
         label->setFont(theme::pixelFont(font(), 12));
 
@@ -98,6 +98,11 @@ UpdatePanel::UpdatePanel(Services& services, AppUpdateCheckResult result, QWidge
 }
 
 UpdatePanel::~UpdatePanel() = default;
+
+QLabel* UpdatePanel::text() const
+{
+    return m_text->label();
+}
 
 void UpdatePanel::storeAnswer()
 {

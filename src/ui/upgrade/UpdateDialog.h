@@ -15,6 +15,7 @@ class UpdateDownload;
 
 namespace fenx::ui {
 
+class CappedText;
 class ProgressBar;
 
 // The update offer, 320 wide: "发现新版本" with the versions and release notes, then, on Windows, the
@@ -33,7 +34,7 @@ public:
     QString downloadDir() const { return m_downloadDir; }
 
     QLabel* heading() const { return m_heading; }
-    QLabel* text() const { return m_text; }
+    QLabel* text() const;
     QLabel* progressText() const { return m_percent; }
     QLabel* sizeText() const { return m_size; }
     QPushButton* cancelButton() const { return m_cancel; }
@@ -55,7 +56,7 @@ private:
     QString m_failure; // why the last download stopped
     std::unique_ptr<UpdateDownload> m_download;
     QLabel* m_heading;
-    QLabel* m_text;
+    CappedText* m_text;
     QWidget* m_progressRow;
     ProgressBar* m_bar;
     QLabel* m_percent;

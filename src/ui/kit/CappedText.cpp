@@ -1,0 +1,53 @@
+#include "ui/kit/CappedText.h"
+
+#include <QLabel>
+#include <QScrollBar>
+#include <algorithm>
+
+namespace fenx::ui {
+
+CappedText::CappedText(int maxHeight, QWidget* parent)
+    : QScrollArea(parent)
+    , m_label(new QLabel)
+    , m_maxHeight(maxHeight)
+{
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setAutoFillBackground(false);
+    // Texts from outside are shown as written, never as markup.
+    m_label->setTextFormat(Qt::PlainText);
+    m_label->setWordWrap(true);
+    m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    setWidget(m_label);
+    // The dialog's white shows through (setWidget turns the fill on).
+    m_label->setAutoFillBackground(false);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void CappedText::setText(const QString& text)
+{
+    m_label->setText(text);
+    updateGeometry();
+}
+
+int CappedText::heightForWidth(int width) const
+{
+    return std::min(m_label->heightForWidth(width), m_maxHeight);
+}
+
+QSize CappedText::sizeHint() const
+{
+    const int width = m_label->sizeHint().width();
+    return {width, heightForWidth(this->width() > 0 ? this->width() : width)};
+}
+
+QSize CappedText::minimumSizeHint() const
+{
+    return {0, std::min(m_label->fontMetrics().height(), m_maxHeight)};
+}
+
+} // namespace fenx::ui
