@@ -1,4 +1,5 @@
 #include "support/ContextGuard.h"
+#include "ui/kit/CappedText.h"
 #include "ui/kit/CheckIndicator.h"
 #include "ui/kit/CircleImage.h"
 #include "ui/kit/DialogSupport.h"
@@ -8,6 +9,7 @@
 #include "ui/kit/WindowButtons.h"
 
 #include <QDialog>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -209,6 +211,26 @@ TEST(MessagePanel, ButtonRowFollowsTheOptions)
             EXPECT_GE(panel.confirmButton()->minimumHeight(), 35);
         }
     }
+}
+
+TEST(MessagePanel, ALongTextScrollsAboveTheButtonsAndMarkupStaysText)
+{
+    QStringList lines;
+    for (int i = 0; i < 300; ++i)
+        lines << QStringLiteral("<b>第 %1 行</b>").arg(i);
+    auto* panel = new MessagePanel({QStringLiteral("清空提示"), lines.join(u'\n'), QStringLiteral("清空"),
+                                    [](QWidget*) -> QCoro::Task<> { co_return; }});
+    QPointer<QDialog> dialog = plainDialog(panel, nullptr);
+    dialog->show();
+    QCoreApplication::processEvents();
+    EXPECT_LE(dialog->height(), 600);
+    const QRect button(panel->confirmButton()->mapTo(dialog, QPoint(0, 0)), panel->confirmButton()->size());
+    EXPECT_TRUE(dialog->rect().contains(button));
+    auto* text = panel->findChild<CappedText*>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->label()->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(text->label()->text().startsWith(QStringLiteral("<b>第 0 行</b>")));
+    dialog->close();
 }
 
 TEST(MessagePanel, CancelClosesTheDialogAndConfirmGetsThePanel)

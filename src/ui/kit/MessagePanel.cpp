@@ -1,5 +1,6 @@
 #include "ui/kit/MessagePanel.h"
 
+#include "ui/kit/CappedText.h"
 #include "ui/kit/DialogSupport.h"
 #include "ui/kit/ElidedLabel.h"
 #include "ui/kit/Icons.h"
@@ -21,6 +22,7 @@ constexpr int kDesktopWidth = 350;
 constexpr int kMargin = 20;
 constexpr int kContentGap = 15;
 constexpr int kIconSize = 24;
+constexpr int kTextMaxHeight = 360;
 const QColor kOrange(0xFF, 0x98, 0x00);
 const QSize kPhoneButtonMinimum(70, 35);
 
@@ -99,10 +101,10 @@ MessagePanel::MessagePanel(const Options& options, QWidget* parent)
         });
         content = picture;
     } else {
-        auto* text = new QLabel(options.message, this);
-        text->setWordWrap(true);
-        text->setFont(theme::pixelFont(font(), 14, false));
-        text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        // Texts may come from the replaceable text table: a long one scrolls above the buttons.
+        auto* text = new CappedText(kTextMaxHeight, this);
+        text->label()->setFont(theme::pixelFont(font(), 14, false));
+        text->setText(options.message);
         content = text;
     }
 
