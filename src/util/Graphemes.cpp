@@ -13,4 +13,21 @@ qsizetype graphemeCount(const QString& text)
     return count;
 }
 
+QString leadingGraphemes(const QString& text, qsizetype count)
+{
+    if (count <= 0)
+        return {};
+    if (text.size() <= count)
+        return text; // a character takes at least one code unit
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype end = 0;
+    for (qsizetype taken = 0; taken < count; ++taken) {
+        const qsizetype next = finder.toNextBoundary();
+        if (next < 0)
+            break;
+        end = next;
+    }
+    return text.left(end);
+}
+
 } // namespace fenx

@@ -8,4 +8,7 @@ namespace fenx {
 // letter with its combining marks counts once.
 qsizetype graphemeCount(const QString& text);
 
+// The first count user-perceived characters of text (all of it when shorter), never cutting one in two.
+QString leadingGraphemes(const QString& text, qsizetype count);
+
 } // namespace fenx

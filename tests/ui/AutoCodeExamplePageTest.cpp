@@ -8,10 +8,12 @@
 #include "ui/kit/NoticePanel.h"
 #include "ui/kit/PageLoading.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QScrollBar>
 #include <QTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace fenx;
@@ -172,6 +174,35 @@ TEST_F(AutoCodeExamplePageTest, PreviewShareAndPromptGoToTheBrowserAndTheClipboa
     QTest::mouseClick(card->promptArea(), Qt::LeftButton);
     EXPECT_EQ(clipboard->copied, QStringLiteral("做一个贪吃蛇"));
     EXPECT_TRUE(notifier->notices.contains(QStringLiteral("咒语已复制!")));
+}
+
+TEST_F(AutoCodeExamplePageTest, AHugeTitleOrPromptIsShownInPartAndCopiedWhole)
+{
+    // A megabyte of text laid out in a label stalled the window for seconds.
+    const QString title(1'000'000, QChar(u'题'));
+    const QString prompt(1'000'000, QChar(u'咒'));
+    AutoCodeExampleModel model;
+    model.autoCodeExampleList.append(AutoCodeExample{QStringLiteral("u"), title, QStringLiteral("https://x.cn/big"),
+                                                     prompt, QStringLiteral("m1"), QStringLiteral("gpt-4")});
+    AutoCodeExampleDataPage data(model, false, services, appWriter, QStringLiteral("u"));
+    data.resize(600, 800);
+    data.show();
+    ExampleCard* card = data.cards().first();
+    QStringList shown;
+    for (const QLabel* label : card->findChildren<QLabel*>())
+        shown << label->text();
+    for (const QString& text : shown)
+        EXPECT_LE(text.size(), 2001);
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const QString& text) {
+        return text.startsWith(QStringLiteral("题题")) && text.endsWith(QStringLiteral("…"));
+    }));
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const QString& text) {
+        return text.startsWith(QStringLiteral("咒咒")) && text.endsWith(QStringLiteral("…"));
+    }));
+
+    QTest::mouseClick(card->promptArea(), Qt::LeftButton);
+    EXPECT_EQ(clipboard->copied, prompt);
+    EXPECT_EQ(card->example().title, title);
 }
 
 TEST_F(AutoCodeExamplePageTest, ADragToTheLeftRevealsTheActionsOfOneCardAtATime)
