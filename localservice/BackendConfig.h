@@ -10,8 +10,8 @@ struct BackendConfig {
     qint64 sessionSeconds = 365LL * 24 * 3600; // 0: sessions expire at once
     int signInAttemptsPerHour = 10;            // per e-mail, as the real server counts them
     int dailyFenxCoin = 2000; // the free balance a daily refill restores: a few dudo questions (~500 each)
-    int inviteRewardFenxCoinVip = 100;         // permanent coins the inviter earns per registration
-    int inviteMaxTimes = 20;                   // registrations a user's own invitation code allows
+    int inviteRewardFenxCoinVip = 100; // permanent coins the inviter earns per registration
+    int inviteMaxTimes = 20;           // registrations a user's own invitation code allows
     int smsResendSeconds = 60;
     int gpt4TotalLimit = 100; // the least combined balance for GPT-4; -1 for none
     int gpt4DailyLimit = -1;

@@ -2,10 +2,10 @@
 #include "remote/AppWriterFailures.h"
 #include "remote/AppWriterRepository.h"
 
-#include "remote/Services.h"
 #include "remote/AnalyticsNames.h"
 #include "remote/FunctionSwitch.h"
 #include "remote/LoggingUploader.h"
+#include "remote/Services.h"
 #include "storage/PreferenceKeys.h"
 #include "texts/SystemMessageTable.h"
 
@@ -33,7 +33,8 @@ AuthState loginFailure(const Services& services, const BackendFailure& failure)
     } else {
         text = QStringLiteral("登录失败，请检查网络，重新启动 APP!");
     }
-    reportFailure(services.logging, umeng::kErrorAuthByUsername, failure.describe() + QLatin1Char(' ') + text);
+    reportFailure(services.logging, umeng::kErrorAuthByUsername,
+                  failure.describe() + QLatin1Char(' ') + text);
     return AuthFailure{text};
 }
 
@@ -59,7 +60,8 @@ QCoro::Task<BackendOutcome<bool>> AppWriterRepository::gpt4Flag()
 
 void AppWriterRepository::storeCredential()
 {
-    if (!m_services.secrets().write(prefkeys::kLoginCredential, QString::fromUtf8(m_client.sessionCredential())))
+    if (!m_services.secrets().write(prefkeys::kLoginCredential,
+                                    QString::fromUtf8(m_client.sessionCredential())))
         m_services.secrets().remove(prefkeys::kLoginCredential);
 }
 
@@ -91,7 +93,8 @@ QCoro::Task<AuthState> AppWriterRepository::initAppAuth()
         co_return AuthInitial{};
     const auto record = AuthResult::fromJsonText(*recordText);
     if (!record) {
-        reportFailure(m_services.logging, umeng::kErrorInitAppAuth, QStringLiteral("the stored sign-in cannot be read"));
+        reportFailure(m_services.logging, umeng::kErrorInitAppAuth,
+                      QStringLiteral("the stored sign-in cannot be read"));
         co_return AuthInitial{};
     }
     if (sessionId->isEmpty() || record->expiresIn < m_services.nowMs())
@@ -150,7 +153,8 @@ QCoro::Task<AuthState> AppWriterRepository::authByUsername(QString password, QSt
         QTimer::singleShot(kFirstLoginHintDelayMs, this, [this] {
             m_services.notify(Notifier::Kind::Success,
                               m_services.texts.randomOneCopywritingMessage(
-                                  QStringLiteral("kFirstLoginCKey"), QStringLiteral("首次登录如果无法提问，可以重启应用！")),
+                                  QStringLiteral("kFirstLoginCKey"),
+                                  QStringLiteral("首次登录如果无法提问，可以重启应用！")),
                               5);
         });
     }
@@ -181,7 +185,7 @@ QCoro::Task<AuthState> AppWriterRepository::authByUsername(QString password, QSt
         nlohmann::ordered_json extra;
         extra["registerLoginMessage"] = registerLoginMessage.toStdString();
         m_services.logging.onEventTwo(umeng::kUseInvitationCode, umeng::kRegisterPage, 0,
-                                    QString::fromStdString(extra.dump()));
+                                      QString::fromStdString(extra.dump()));
     }
     co_return AuthSuccess{result};
 }
@@ -317,8 +321,8 @@ QCoro::Task<Result<bool>> AppWriterRepository::deleteUser(QString userId)
     // A refused deletion leaves the account in place: the user must not be signed out believing it gone.
     if (!answer.value().succeeded()) {
         const QString reason = answer.value().message;
-        co_return Result<bool>::error(
-            m_services.texts.randomOneCopywritingMessage(QStringLiteral("kDeleteUserErrorCKey") + reason, fallback));
+        co_return Result<bool>::error(m_services.texts.randomOneCopywritingMessage(
+            QStringLiteral("kDeleteUserErrorCKey") + reason, fallback));
     }
     co_return Result<bool>::ok(true, answer.value().message);
 }

@@ -152,7 +152,8 @@ TEST_F(ChatWindow, ARunThatEndsBeforeItsWindowTakesItsPagesWithIt)
         AppWriterRepository earlierRun{services};
         registerFresh(earlierRun);
     }
-    auto root = std::make_unique<BlocWrapper>(services.platform, services.settings, services.notifier, &window);
+    auto root =
+        std::make_unique<BlocWrapper>(services.platform, services.settings, services.notifier, &window);
     ASSERT_TRUE(QTest::qWaitFor([&] { return home(*root) != nullptr; }, 20000));
     // The user page reports its views through the run's services.
     home(*root)->navigationBar()->tile(2)->click();

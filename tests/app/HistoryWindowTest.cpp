@@ -226,6 +226,7 @@ TEST_F(HistoryWindow, APersonSavesFindsRenamesReusesSearchesExportsBacksUpClears
     history->search();
     EXPECT_TRUE(std::any_of(history->results()->results().begin(), history->results()->results().end(),
                             [](const SearchHit& restored) {
-                                return restored.sessionTitle == QStringLiteral("排序笔记") && restored.messageId;
+                                return restored.sessionTitle == QStringLiteral("排序笔记") &&
+                                       restored.messageId;
                             }));
 }

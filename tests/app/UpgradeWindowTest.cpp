@@ -21,7 +21,6 @@
 #include "ui/upgrade/UpdateDialog.h"
 #include "ui/user/UserPage.h"
 
-#include <Qsci/qsciscintilla.h>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -33,6 +32,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <Qsci/qsciscintilla.h>
 
 using namespace fenx;
 
@@ -88,7 +88,8 @@ protected:
             AppWriterRepository earlierRun{services};
             registerFresh(earlierRun);
         }
-        root = std::make_unique<BlocWrapper>(services.platform, services.settings, services.notifier, &window);
+        root =
+            std::make_unique<BlocWrapper>(services.platform, services.settings, services.notifier, &window);
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return home(*root) != nullptr && !root->userBloc().state().isVisitor(); }, 20000));
         return home(*root);
@@ -193,7 +194,8 @@ protected:
 
 } // namespace
 
-TEST_F(UpgradeWindow, APersonIsOfferedTheNewVersionDownloadsItReadsTheNoticesAndIsRefusedBelowTheOldestVersion)
+TEST_F(UpgradeWindow,
+       APersonIsOfferedTheNewVersionDownloadsItReadsTheNoticesAndIsRefusedBelowTheOldestVersion)
 {
     std::unique_ptr<BlocWrapper> root;
     ui::DeskNavigation* shell = start(root);
@@ -330,12 +332,14 @@ TEST_F(SpellWindow, APersonGeneratesAnAppEditsItSharesItAndKeepsItInTheirGallery
     const QString prompt = QStringLiteral("做一个标题页，写着欢迎光临");
     const Message generated = ask(shell, root->aiChatBloc(), prompt);
     share(shell, QStringLiteral("标题页"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return root->aiChatBloc().state().messages.messages().last().subType ==
-                                             kMSTACResultHint; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return root->aiChatBloc().state().messages.messages().last().subType == kMSTACResultHint; },
+        5000));
 
     clickItemButton(shell, kMSTACResult, QStringLiteral("手动修改"));
     ui::CodeEditor* editor = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (editor = window.findChild<ui::CodeEditor*>()) != nullptr; }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return (editor = window.findChild<ui::CodeEditor*>()) != nullptr; }, 5000));
     QString text = editor->editor()->text();
     ASSERT_TRUE(text.contains(QStringLiteral("```")));
     text.replace(QStringLiteral("</body>"), QStringLiteral("<p>手工加的一行</p></body>"));
@@ -346,7 +350,8 @@ TEST_F(SpellWindow, APersonGeneratesAnAppEditsItSharesItAndKeepsItInTheirGallery
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             for (const Message& message : root->aiChatBloc().state().messages.messages())
-                if (message.subType == kMSTACResult && message.content.contains(QStringLiteral("手工加的一行")))
+                if (message.subType == kMSTACResult &&
+                    message.content.contains(QStringLiteral("手工加的一行")))
                     edited = message;
             return edited.id != 0;
         },

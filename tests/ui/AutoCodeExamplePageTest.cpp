@@ -10,8 +10,8 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QTest>
 #include <QScrollBar>
+#include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -49,12 +49,16 @@ protected:
     static AutoCodeExampleDataPage* list(AutoCodeExamplePage& page)
     {
         QTimer* timer = page.body()->minimumLoadingTimer();
-        QTest::qWaitFor([&] { return timer->isActive() || qobject_cast<AutoCodeExampleDataPage*>(page.body()->current()); },
-                        kAnswerWaitMs);
+        QTest::qWaitFor(
+            [&] {
+                return timer->isActive() || qobject_cast<AutoCodeExampleDataPage*>(page.body()->current());
+            },
+            kAnswerWaitMs);
         if (timer->isActive())
             timer->start(0);
-        QTest::qWaitFor([&] { return qobject_cast<AutoCodeExampleDataPage*>(page.body()->current()) != nullptr; },
-                        kAnswerWaitMs);
+        QTest::qWaitFor(
+            [&] { return qobject_cast<AutoCodeExampleDataPage*>(page.body()->current()) != nullptr; },
+            kAnswerWaitMs);
         return qobject_cast<AutoCodeExampleDataPage*>(page.body()->current());
     }
 
@@ -90,7 +94,8 @@ TEST_F(AutoCodeExamplePageTest, OwnSpellsOfferFourActionsAndExamplesTwo)
     AutoCodeExampleDataPage* mine = list(own);
     ASSERT_NE(mine, nullptr);
     ASSERT_EQ(mine->cards().size(), 1);
-    for (ExampleAction action : {ExampleAction::Delete, ExampleAction::Pin, ExampleAction::Preview, ExampleAction::Share})
+    for (ExampleAction action :
+         {ExampleAction::Delete, ExampleAction::Pin, ExampleAction::Preview, ExampleAction::Share})
         EXPECT_NE(mine->cards().first()->actionButton(action), nullptr);
 
     AutoCodeExamplePage examples(galleryHolders(), true);
@@ -122,13 +127,15 @@ TEST_F(AutoCodeExamplePageTest, DeleteAndPinChangeTheListAtOnceAndTheBackendFoll
     const QString pinned = last->example().title;
     last->actionButton(ExampleAction::Pin)->click();
     EXPECT_EQ(titles(data).first(), pinned) << "at once";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return notifier->notices.contains(QStringLiteral("置顶成功!")); }, kAnswerWaitMs))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notifier->notices.contains(QStringLiteral("置顶成功!")); },
+                                kAnswerWaitMs))
         << notifier->notices.join(QLatin1Char('|')).toStdString();
 
     const QString removed = data->cards().at(1)->example().title;
     data->cards().at(1)->actionButton(ExampleAction::Delete)->click();
     EXPECT_FALSE(titles(data).contains(removed)) << "at once";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return notifier->notices.contains(QStringLiteral("删除成功!")); }, kAnswerWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notifier->notices.contains(QStringLiteral("删除成功!")); },
+                                kAnswerWaitMs));
 
     // The next visit loads what the backend now holds.
     const QStringList kept = titles(data);
@@ -142,8 +149,9 @@ TEST_F(AutoCodeExamplePageTest, ARefusedChangeSaysWhy)
 {
     signIn();
     AutoCodeExampleModel model;
-    model.autoCodeExampleList.append(AutoCodeExample{QString(), QStringLiteral("无名"), QStringLiteral("https://x.cn/a"),
-                                                     QStringLiteral("咒语"), QString(), QStringLiteral("gpt-4")});
+    model.autoCodeExampleList.append(AutoCodeExample{QString(), QStringLiteral("无名"),
+                                                     QStringLiteral("https://x.cn/a"), QStringLiteral("咒语"),
+                                                     QString(), QStringLiteral("gpt-4")});
     AutoCodeExampleDataPage data(model, false, services, appWriter, user.state().performance->userId);
     data.cards().first()->actionButton(ExampleAction::Delete)->click();
     EXPECT_TRUE(data.cards().isEmpty());
@@ -154,8 +162,12 @@ TEST_F(AutoCodeExamplePageTest, ARefusedChangeSaysWhy)
 TEST_F(AutoCodeExamplePageTest, PreviewShareAndPromptGoToTheBrowserAndTheClipboard)
 {
     AutoCodeExampleModel model;
-    const AutoCodeExample example{QStringLiteral("u"), QStringLiteral("贪吃蛇"), QStringLiteral("https://x.cn/snake"),
-                                  QStringLiteral("做一个贪吃蛇"), QStringLiteral("m1"), QStringLiteral("gpt-4")};
+    const AutoCodeExample example{QStringLiteral("u"),
+                                  QStringLiteral("贪吃蛇"),
+                                  QStringLiteral("https://x.cn/snake"),
+                                  QStringLiteral("做一个贪吃蛇"),
+                                  QStringLiteral("m1"),
+                                  QStringLiteral("gpt-4")};
     model.autoCodeExampleList.append(example);
     AutoCodeExampleDataPage data(model, true, services, appWriter, QStringLiteral("u"));
     data.resize(600, 800);
@@ -168,7 +180,8 @@ TEST_F(AutoCodeExamplePageTest, PreviewShareAndPromptGoToTheBrowserAndTheClipboa
     EXPECT_EQ(urlOpener->opened.size(), 2);
 
     card->actionButton(ExampleAction::Share)->click();
-    EXPECT_EQ(clipboard->copied, QStringLiteral("我用 芬铎APP 做了一个 “贪吃蛇” 应用，快来看看吧：https://x.cn/snake"));
+    EXPECT_EQ(clipboard->copied,
+              QStringLiteral("我用 芬铎APP 做了一个 “贪吃蛇” 应用，快来看看吧：https://x.cn/snake"));
     EXPECT_TRUE(notifier->notices.contains(QStringLiteral("分享链接已复制!")));
 
     QTest::mouseClick(card->promptArea(), Qt::LeftButton);
@@ -182,8 +195,9 @@ TEST_F(AutoCodeExamplePageTest, AHugeTitleOrPromptIsShownInPartAndCopiedWhole)
     const QString title(1'000'000, QChar(u'题'));
     const QString prompt(1'000'000, QChar(u'咒'));
     AutoCodeExampleModel model;
-    model.autoCodeExampleList.append(AutoCodeExample{QStringLiteral("u"), title, QStringLiteral("https://x.cn/big"),
-                                                     prompt, QStringLiteral("m1"), QStringLiteral("gpt-4")});
+    model.autoCodeExampleList.append(AutoCodeExample{QStringLiteral("u"), title,
+                                                     QStringLiteral("https://x.cn/big"), prompt,
+                                                     QStringLiteral("m1"), QStringLiteral("gpt-4")});
     AutoCodeExampleDataPage data(model, false, services, appWriter, QStringLiteral("u"));
     data.resize(600, 800);
     data.show();
@@ -209,9 +223,9 @@ TEST_F(AutoCodeExamplePageTest, ADragToTheLeftRevealsTheActionsOfOneCardAtATime)
 {
     AutoCodeExampleModel model;
     for (const char* md5 : {"a", "b"})
-        model.autoCodeExampleList.append(AutoCodeExample{QStringLiteral("u"), QString::fromLatin1(md5),
-                                                         QStringLiteral("https://x.cn/") + md5, QStringLiteral("咒语"),
-                                                         QString::fromLatin1(md5), QStringLiteral("gpt-4")});
+        model.autoCodeExampleList.append(AutoCodeExample{
+            QStringLiteral("u"), QString::fromLatin1(md5), QStringLiteral("https://x.cn/") + md5,
+            QStringLiteral("咒语"), QString::fromLatin1(md5), QStringLiteral("gpt-4")});
     AutoCodeExampleDataPage data(model, false, services, appWriter, QStringLiteral("u"));
     data.resize(600, 900);
     data.show();
@@ -267,9 +281,9 @@ TEST_F(AutoCodeExamplePageTest, ALongListOpensAtOnceAndGrowsAsItIsScrolled)
     // Far more entries than a backend's answer may be made into cards at once.
     AutoCodeExampleModel model;
     for (int i = 0; i < 20'000; ++i)
-        model.autoCodeExampleList.append(AutoCodeExample{QStringLiteral("u"), QString::number(i),
-                                                         QStringLiteral("https://x.cn/"), QStringLiteral("咒语"),
-                                                         QString::number(i), QStringLiteral("gpt-4")});
+        model.autoCodeExampleList.append(
+            AutoCodeExample{QStringLiteral("u"), QString::number(i), QStringLiteral("https://x.cn/"),
+                            QStringLiteral("咒语"), QString::number(i), QStringLiteral("gpt-4")});
     AutoCodeExampleDataPage data(model, false, services, appWriter, QStringLiteral("u"));
     data.resize(600, 900);
     data.show();

@@ -7,9 +7,9 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QTest>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 

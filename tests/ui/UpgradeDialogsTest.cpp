@@ -63,10 +63,7 @@ protected:
     {
         static_cast<ManualClock&>(*services.platform.clock).setNowMs(time.toMSecsSinceEpoch());
     }
-    static QByteArray zip()
-    {
-        return QByteArray(200'000, 'z');
-    }
+    static QByteArray zip() { return QByteArray(200'000, 'z'); }
 };
 
 TEST_F(UpgradeDialogsTest, TheOfferComesOnceADayAndNotForTheNewestVersion)
@@ -84,7 +81,8 @@ TEST_F(UpgradeDialogsTest, TheOfferComesOnceADayAndNotForTheNewestVersion)
     UpdatePanel* offer = shown<UpdatePanel>();
     ASSERT_NE(offer, nullptr);
     EXPECT_EQ(offer->heading()->text(), QStringLiteral("发现新版本"));
-    EXPECT_EQ(offer->text()->text(), QStringLiteral("检测到当前版本为 1.9.6，是否升级到 2.0.0 版本？\n新增历史搜索"));
+    EXPECT_EQ(offer->text()->text(),
+              QStringLiteral("检测到当前版本为 1.9.6，是否升级到 2.0.0 版本？\n新增历史搜索"));
     // Escape does not answer it.
     QTest::keyClick(offer->window(), Qt::Key_Escape);
     ASSERT_EQ(shown<UpdatePanel>(), offer);
@@ -152,18 +150,21 @@ TEST_F(UpgradeDialogsTest, AFailedOrCancelledDownloadLeavesNoFileAndLetsThePerso
     services.remote.install(record());
     const QString target = QDir(support.path()).filePath(QStringLiteral("download/Fenx-2.0.0.zip"));
 
-    files.setScript({{0, "HTTP/1.1 200 OK\r\nContent-Length: 200000\r\n\r\n"}, {0, zip().left(50'000), false, true}});
+    files.setScript(
+        {{0, "HTTP/1.1 200 OK\r\nContent-Length: 200000\r\n\r\n"}, {0, zip().left(50'000), false, true}});
     checkUpgrade(navigator.get(), services, true);
     UpdatePanel* offer = shown<UpdatePanel>();
     ASSERT_NE(offer, nullptr);
     offer->confirmButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return offer->heading()->text() == QStringLiteral("下载失败"); }, 10'000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return offer->heading()->text() == QStringLiteral("下载失败"); }, 10'000));
     EXPECT_EQ(offer->progress(), 0);
     EXPECT_FALSE(QFile::exists(target));
     offer->cancelButton()->click();
     EXPECT_EQ(shown<UpdatePanel>(), nullptr);
 
-    files.setScript({{0, "HTTP/1.1 200 OK\r\nContent-Length: 200000\r\n\r\n"}, {0, zip().left(50'000)},
+    files.setScript({{0, "HTTP/1.1 200 OK\r\nContent-Length: 200000\r\n\r\n"},
+                     {0, zip().left(50'000)},
                      {10'000, zip().mid(50'000)}});
     checkUpgrade(navigator.get(), services, true);
     offer = shown<UpdatePanel>();
@@ -184,7 +185,8 @@ TEST_F(UpgradeDialogsTest, OtherDesktopsGoToTheBrowser)
         QString opened;
     };
     const Case cases[] = {
-        {"macOS downloads its package", OperatingSystem::MacOS, QStringLiteral("https://fenx.example.com/Fenx.dmg")},
+        {"macOS downloads its package", OperatingSystem::MacOS,
+         QStringLiteral("https://fenx.example.com/Fenx.dmg")},
         {"Linux has the web site", OperatingSystem::Linux, QStringLiteral("https://fenx.example.com")},
     };
     services.remote.install(record());
@@ -219,7 +221,8 @@ TEST_F(UpgradeDialogsTest, TheNoticesSayWhatTheRecordSays)
     NoticePanel* notice = shown<NoticePanel>();
     ASSERT_NE(notice, nullptr);
     EXPECT_EQ(notice->findChild<QLabel*>(QStringLiteral("noticeTitle"))->text(), QStringLiteral("芬铎公告"));
-    EXPECT_EQ(notice->findChild<QLabel*>(QStringLiteral("noticeText"))->text(), QStringLiteral("今晚 23 点维护"));
+    EXPECT_EQ(notice->findChild<QLabel*>(QStringLiteral("noticeText"))->text(),
+              QStringLiteral("今晚 23 点维护"));
     EXPECT_EQ(notice->findChild<QLabel*>(QStringLiteral("noticeText"))->textFormat(), Qt::PlainText)
         << "a record's text is never read as markup";
     notice->button()->click();
@@ -283,7 +286,8 @@ TEST_F(UpgradeDialogsTest, LongTextsScrollAndTallPicturesShrinkSoTheButtonsStayO
     UpdatePanel* offer = shown<UpdatePanel>();
     ASSERT_NE(offer, nullptr);
     fits(offer, offer->confirmButton());
-    EXPECT_TRUE(offer->text()->text().endsWith(QStringLiteral("第 399 行"))) << "all of it, to scroll through";
+    EXPECT_TRUE(offer->text()->text().endsWith(QStringLiteral("第 399 行")))
+        << "all of it, to scroll through";
     offer->cancel();
 
     checkAnnouncement(navigator.get(), services, QStringLiteral("login"));

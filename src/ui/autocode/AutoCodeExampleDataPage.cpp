@@ -27,21 +27,23 @@ QCoro::Task<> sendChange(QPointer<AppWriterRepository> backend, QPointer<Service
 {
     if (!backend)
         co_return;
-    const Result<QString> answer = co_await backend->autoCodeShare(userId, example.title, example.contentUrl,
-                                                                   example.mainPrompt, example.useModel,
-                                                                   example.md5, deleted);
+    const Result<QString> answer =
+        co_await backend->autoCodeShare(userId, example.title, example.contentUrl, example.mainPrompt,
+                                        example.useModel, example.md5, deleted);
     if (!services)
         co_return;
     if (answer.status)
-        services->notify(Notifier::Kind::Success, deleted ? QStringLiteral("删除成功!") : QStringLiteral("置顶成功!"));
+        services->notify(Notifier::Kind::Success,
+                         deleted ? QStringLiteral("删除成功!") : QStringLiteral("置顶成功!"));
     else
         services->notify(Notifier::Kind::Error, answer.msg);
 }
 
 } // namespace
 
-AutoCodeExampleDataPage::AutoCodeExampleDataPage(AutoCodeExampleModel model, bool isRecommend, Services& services,
-                                                 AppWriterRepository& backend, QString userId, QWidget* parent)
+AutoCodeExampleDataPage::AutoCodeExampleDataPage(AutoCodeExampleModel model, bool isRecommend,
+                                                 Services& services, AppWriterRepository& backend,
+                                                 QString userId, QWidget* parent)
     : QScrollArea(parent)
     , m_examples(std::move(model.autoCodeExampleList))
     , m_isRecommend(isRecommend)
@@ -57,9 +59,8 @@ AutoCodeExampleDataPage::AutoCodeExampleDataPage(AutoCodeExampleModel model, boo
     column->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
     column->setSpacing(2 * kMargin);
     setWidget(m_content);
-    m_cards = new GrowingColumn(this, column, [this](qsizetype index, QWidget* parent) {
-        return makeCard(index, parent);
-    });
+    m_cards = new GrowingColumn(this, column,
+                                [this](qsizetype index, QWidget* parent) { return makeCard(index, parent); });
     m_cards->reset(m_examples.size());
 }
 

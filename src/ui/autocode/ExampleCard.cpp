@@ -105,8 +105,10 @@ ExampleCard::ExampleCard(AutoCodeExample example, QList<ExampleAction> actions, 
     auto* promptColumn = new QVBoxLayout(promptBox);
     promptColumn->setContentsMargins(0, 0, 0, 0);
     promptColumn->setSpacing(6);
-    promptColumn->addWidget(text(QStringLiteral("法术咒语"), kTitleShown, theme::pixelFont(font(), 20, true), kPromptBlue, promptBox));
-    promptColumn->addWidget(text(m_example.mainPrompt, kPromptShown, theme::pixelFont(font(), 15), Qt::black, promptBox));
+    promptColumn->addWidget(text(QStringLiteral("法术咒语"), kTitleShown, theme::pixelFont(font(), 20, true),
+                                 kPromptBlue, promptBox));
+    promptColumn->addWidget(
+        text(m_example.mainPrompt, kPromptShown, theme::pixelFont(font(), 15), Qt::black, promptBox));
     promptBox->setCursor(Qt::PointingHandCursor);
     m_prompt = promptBox;
 

@@ -32,12 +32,13 @@ QPushButton* button(const QString& text, bool primary, QWidget* parent)
     created->setCursor(Qt::PointingHandCursor);
     created->setAutoDefault(false);
     created->setMinimumHeight(32);
-    created->setStyleSheet(primary ? QStringLiteral("QPushButton { background: %1; color: white; border: none;"
-                                                    " border-radius: 16px; padding: 0 20px; }")
-                                         .arg(theme::kPrimary.name())
-                                   : QStringLiteral("QPushButton { background: white; color: #222429;"
-                                                    " border: 1px solid #C7CAD1; border-radius: 16px;"
-                                                    " padding: 0 20px; }"));
+    created->setStyleSheet(primary
+                               ? QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+                                                " border-radius: 16px; padding: 0 20px; }")
+                                     .arg(theme::kPrimary.name())
+                               : QStringLiteral("QPushButton { background: white; color: #222429;"
+                                                " border: 1px solid #C7CAD1; border-radius: 16px;"
+                                                " padding: 0 20px; }"));
     return created;
 }
 
@@ -137,7 +138,8 @@ void UpdatePanel::upgrade()
         // Linux has no package of ours to download: the web site offers the right one.
         m_services.notify(Notifier::Kind::Success,
                           (os == OperatingSystem::MacOS
-                               ? QStringLiteral("正在跳转浏览器，自动下载最新版本应用，请允许浏览器下载。如果下载失败，请到官网下载最新版本：")
+                               ? QStringLiteral("正在跳转浏览器，自动下载最新版本应用，请允许浏览器下载。如果"
+                                                "下载失败，请到官网下载最新版本：")
                                : QStringLiteral("正在跳转浏览器，请在官网下载最新版本：")) +
                               config.officialWebsite,
                           10);
@@ -203,12 +205,11 @@ void UpdatePanel::showState()
     const bool desktop = isDesktop(m_services.platform.os);
     if (m_progress == 0) {
         m_heading->setText(m_failure.isEmpty() ? QStringLiteral("发现新版本") : QStringLiteral("下载失败"));
-        m_text->setText(m_failure.isEmpty()
-                            ? QStringLiteral("检测到当前版本为 ") + m_result.currentVersion +
-                                  QStringLiteral("，是否升级到 ") + m_result.newVersion +
-                                  QStringLiteral(" 版本？\n") + m_result.extraContent
-                            : QStringLiteral("下载没有完成：") + m_failure +
-                                  QStringLiteral("\n点击确定重新下载，或点击取消稍后再试。"));
+        m_text->setText(m_failure.isEmpty() ? QStringLiteral("检测到当前版本为 ") + m_result.currentVersion +
+                                                  QStringLiteral("，是否升级到 ") + m_result.newVersion +
+                                                  QStringLiteral(" 版本？\n") + m_result.extraContent
+                                            : QStringLiteral("下载没有完成：") + m_failure +
+                                                  QStringLiteral("\n点击确定重新下载，或点击取消稍后再试。"));
     } else if (m_progress == 100 && desktop) {
         m_heading->setText(QStringLiteral("下载完成"));
         m_text->setText(QStringLiteral("下载完成，点击确定，进入目录，解压使用新版本。\n") + m_downloadDir);
