@@ -213,6 +213,16 @@ TEST(MessagePanel, ButtonRowFollowsTheOptions)
     }
 }
 
+TEST(CappedText, AShortTextIsShownWholeAndAMegabyteInPart)
+{
+    CappedText text(360);
+    text.setText(QStringLiteral("今晚 23 点维护\n明早恢复"));
+    EXPECT_EQ(text.label()->text(), QStringLiteral("今晚 23 点维护\n明早恢复"));
+    text.setText(QString(1'000'000, QChar(u'公')));
+    EXPECT_EQ(text.label()->text().size(), 20001);
+    EXPECT_TRUE(text.label()->text().endsWith(QStringLiteral("公…")));
+}
+
 TEST(MessagePanel, ALongTextScrollsAboveTheButtonsAndMarkupStaysText)
 {
     QStringList lines;

@@ -1,10 +1,16 @@
 #include "ui/kit/CappedText.h"
 
+#include "util/Graphemes.h"
+
 #include <QLabel>
 #include <QScrollBar>
 #include <algorithm>
 
 namespace fenx::ui {
+
+namespace {
+constexpr qsizetype kMostShown = 20000;
+} // namespace
 
 CappedText::CappedText(int maxHeight, QWidget* parent)
     : QScrollArea(parent)
@@ -30,7 +36,9 @@ CappedText::CappedText(int maxHeight, QWidget* parent)
 
 void CappedText::setText(const QString& text)
 {
-    m_label->setText(text);
+    // Laying out megabytes of text would stall the window; no one reads that far in a dialog.
+    const QString shown = leadingGraphemes(text, kMostShown);
+    m_label->setText(shown.size() < text.size() ? shown + QStringLiteral("…") : text);
     updateGeometry();
 }
 

@@ -7,7 +7,8 @@ class QLabel;
 namespace fenx::ui {
 
 // Plain text that grows with its lines up to a height, then scrolls: a long text from a peer (release
-// notes, an announcement) never pushes a dialog's buttons off the screen.
+// notes, an announcement) never pushes a dialog's buttons off the screen. Past 20,000 characters the
+// rest is left out.
 class CappedText final : public QScrollArea {
     Q_OBJECT
 public:
