@@ -30,4 +30,10 @@ QString leadingGraphemes(const QString& text, qsizetype count)
     return text.left(end);
 }
 
+QString shortenedText(const QString& text, qsizetype count)
+{
+    const QString start = leadingGraphemes(text, count);
+    return start.size() < text.size() ? start + QStringLiteral("…") : text;
+}
+
 } // namespace fenx

@@ -2,13 +2,18 @@
 
 #include "app/BlocWrapper.h"
 #include "app/MyApp.h"
+#include "conversation/AiChatBloc.h"
 #include "support/FakeHost.h"
 #include "support/LocalBackend.h"
+#include "ui/chat/AiChatPage.h"
+#include "ui/chat/ChatInput.h"
 #include "ui/kit/Routes.h"
 #include "ui/shell/DeskNavigation.h"
 
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
 
 namespace fenx::test {
@@ -39,6 +44,24 @@ protected:
     {
         QWidget* top = root.view().navigator()->top();
         return top ? top->findChild<ui::DeskNavigation*>() : nullptr;
+    }
+
+    // Types question into the chat page of shell and waits until its answer has ended; the answer.
+    static Message ask(ui::DeskNavigation* shell, AiChatBloc& chat, const QString& question)
+    {
+        ui::ChatInput* input = shell->chatPage()->input();
+        input->field()->setFocus();
+        input->field()->insertPlainText(question);
+        QTest::keyClick(input->field(), Qt::Key_Return);
+        const bool answered = QTest::qWaitFor(
+            [&] {
+                const QList<Message>& messages = chat.state().messages.messages();
+                return !messages.isEmpty() && messages.last().type == kMessageTypeAnswer &&
+                       messages.last().status == MsgStatus::success && !messages.last().isBusy();
+            },
+            30000);
+        EXPECT_TRUE(answered);
+        return chat.state().messages.messages().last();
     }
 
     // A panel of type T whose dialog is on screen.

@@ -66,27 +66,6 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    // Types question into the chat page and waits for the whole answer; the answer's text.
-    static QString ask(ui::DeskNavigation* shell, AiChatBloc& chat, const QString& question)
-    {
-        ui::ChatInput* input = shell->findChild<ui::ChatInput*>();
-        EXPECT_NE(input, nullptr);
-        if (!input)
-            return {};
-        input->field()->setFocus();
-        input->field()->insertPlainText(question);
-        QTest::keyClick(input->field(), Qt::Key_Return);
-        const bool answered = QTest::qWaitFor(
-            [&] {
-                const QList<Message>& messages = chat.state().messages.messages();
-                return !messages.isEmpty() && messages.last().type == kMessageTypeAnswer &&
-                       messages.last().status == MsgStatus::success;
-            },
-            20000);
-        EXPECT_TRUE(answered);
-        return chat.state().messages.messages().last().content;
-    }
-
     // Saves the chat page's conversation under title through the bar's save button.
     static void save(ui::DeskNavigation* shell, const QString& title)
     {
@@ -124,7 +103,7 @@ TEST_F(HistoryWindow, APersonSavesFindsRenamesReusesSearchesExportsBacksUpClears
     AiChatBloc& chat = root.aiChatBloc();
 
     // Two conversations, saved.
-    const QString firstAnswer = ask(shell, chat, QStringLiteral("快速排序是怎么工作的？"));
+    const QString firstAnswer = ask(shell, chat, QStringLiteral("快速排序是怎么工作的？")).content;
     ASSERT_GE(firstAnswer.size(), 8);
     save(shell, QStringLiteral("排序"));
     const QString secondQuestion = QStringLiteral("红黑树和 AVL 树有什么区别？");

@@ -88,14 +88,12 @@ TEST_F(SignInWiring, TheSignInScreensShowFailuresAndGoHomeOnSuccess)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !user.state().isVisitor(); }, 10000));
 
     countDown.doCountDown();
-    QCoro::waitFor(
-        auth.add(AuthByUsername{repository.phoneEmail(phone), QStringLiteral("wrong-pass")}));
+    QCoro::waitFor(auth.add(AuthByUsername{repository.phoneEmail(phone), QStringLiteral("wrong-pass")}));
     ASSERT_NE(ui::Toast::current(), nullptr);
     EXPECT_EQ(ui::Toast::current()->text(), QStringLiteral("用户名或密码错误!"));
     EXPECT_EQ(home.count(), 1);
 
-    QCoro::waitFor(
-        auth.add(AuthByUsername{repository.phoneEmail(phone), QStringLiteral("secret-123")}));
+    QCoro::waitFor(auth.add(AuthByUsername{repository.phoneEmail(phone), QStringLiteral("secret-123")}));
     EXPECT_EQ(home.count(), 2);
     EXPECT_EQ(countDown.state(), CountDownState(CountDownInitial{}));
 }

@@ -51,7 +51,8 @@ protected:
     // Builds the application in the window and waits until start-up has an outcome.
     std::unique_ptr<BlocWrapper> start()
     {
-        auto root = std::make_unique<BlocWrapper>(services.platform, services.settings, services.notifier, &window);
+        auto root =
+            std::make_unique<BlocWrapper>(services.platform, services.settings, services.notifier, &window);
         const bool finished =
             QTest::qWaitFor([&] { return root->appBloc().state().initSuccess.has_value(); }, 20000);
         EXPECT_TRUE(finished);

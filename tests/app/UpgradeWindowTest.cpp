@@ -120,24 +120,6 @@ protected:
         return texts.join(u'\n');
     }
 
-    // Types question into the chat page and waits until its answer has ended; the answer.
-    static Message ask(ui::DeskNavigation* shell, AiChatBloc& chat, const QString& question)
-    {
-        ui::ChatInput* input = shell->chatPage()->input();
-        input->field()->setFocus();
-        input->field()->insertPlainText(question);
-        QTest::keyClick(input->field(), Qt::Key_Return);
-        const bool answered = QTest::qWaitFor(
-            [&] {
-                const QList<Message>& messages = chat.state().messages.messages();
-                return !messages.isEmpty() && messages.last().type == kMessageTypeAnswer &&
-                       messages.last().status == MsgStatus::success && !messages.last().isBusy();
-            },
-            30000);
-        EXPECT_TRUE(answered);
-        return chat.state().messages.messages().last();
-    }
-
     // Clicks the button labelled label under the last message of subType on the chat page.
     static void clickItemButton(ui::DeskNavigation* shell, int subType, const QString& label)
     {

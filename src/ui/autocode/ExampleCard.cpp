@@ -39,20 +39,14 @@ QColor actionColor(ExampleAction action)
     return theme::kPrimary;
 }
 
-// Shown of an entry's title and prompt at most; a tap still copies or opens the whole of it.
+// Shown of an entry's title and prompt at most (laying out megabytes of text would stall the window);
+// a tap still copies or opens the whole of it.
 constexpr qsizetype kTitleShown = 200;
 constexpr qsizetype kPromptShown = 2000;
 
-// content, or its start with an ellipsis: laying out megabytes of text would stall the window.
-QString shownPart(const QString& content, qsizetype most)
+QLabel* text(const QString& content, const QFont& font, const QColor& color, QWidget* parent)
 {
-    const QString start = leadingGraphemes(content, most);
-    return start.size() < content.size() ? start + QStringLiteral("…") : content;
-}
-
-QLabel* text(const QString& content, qsizetype most, const QFont& font, const QColor& color, QWidget* parent)
-{
-    auto* label = new QLabel(shownPart(content, most), parent);
+    auto* label = new QLabel(content, parent);
     // Titles and prompts come from the backend: shown as written, never as markup.
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
@@ -98,17 +92,18 @@ ExampleCard::ExampleCard(AutoCodeExample example, QList<ExampleAction> actions, 
         m_buttons.append(button);
     }
 
-    auto* title = text(m_example.title, kTitleShown, theme::pixelFont(font(), 35), theme::kPrimary, m_front);
+    auto* title = text(shortenedText(m_example.title, kTitleShown), theme::pixelFont(font(), 35),
+                       theme::kPrimary, m_front);
     title->setAlignment(Qt::AlignCenter);
     m_title = title;
     auto* promptBox = new QWidget(m_front);
     auto* promptColumn = new QVBoxLayout(promptBox);
     promptColumn->setContentsMargins(0, 0, 0, 0);
     promptColumn->setSpacing(6);
-    promptColumn->addWidget(text(QStringLiteral("法术咒语"), kTitleShown, theme::pixelFont(font(), 20, true),
-                                 kPromptBlue, promptBox));
     promptColumn->addWidget(
-        text(m_example.mainPrompt, kPromptShown, theme::pixelFont(font(), 15), Qt::black, promptBox));
+        text(QStringLiteral("法术咒语"), theme::pixelFont(font(), 20, true), kPromptBlue, promptBox));
+    promptColumn->addWidget(text(shortenedText(m_example.mainPrompt, kPromptShown),
+                                 theme::pixelFont(font(), 15), Qt::black, promptBox));
     promptBox->setCursor(Qt::PointingHandCursor);
     m_prompt = promptBox;
 

@@ -37,8 +37,7 @@ CappedText::CappedText(int maxHeight, QWidget* parent)
 void CappedText::setText(const QString& text)
 {
     // Laying out megabytes of text would stall the window; no one reads that far in a dialog.
-    const QString shown = leadingGraphemes(text, kMostShown);
-    m_label->setText(shown.size() < text.size() ? shown + QStringLiteral("…") : text);
+    m_label->setText(shortenedText(text, kMostShown));
     updateGeometry();
 }
 

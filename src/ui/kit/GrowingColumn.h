@@ -26,7 +26,6 @@ public:
     void reset(qsizetype count, qsizetype atLeast = 0);
     // Entries with a row, from the top.
     qsizetype shown() const { return m_rows.size(); }
-    const QList<QPointer<QWidget>>& rows() const { return m_rows; }
 
 private:
     void add(qsizetype count);
