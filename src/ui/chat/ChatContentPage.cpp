@@ -13,13 +13,13 @@
 #include "remote/GlobalRemoteConfig.h"
 #include "remote/LoggingUploader.h"
 #include "texts/SystemMessageTable.h"
+#include "ui/autocode/AutoCodeExamplePage.h"
+#include "ui/autocode/CodeEditor.h"
 #include "ui/chat/MessageDetailPage.h"
 #include "ui/chat/MessageListView.h"
 #include "ui/chat/MessageMenu.h"
 #include "ui/kit/AuthUserAvatar.h"
-#include "ui/autocode/AutoCodeExamplePage.h"
 #include "ui/kit/Routes.h"
-#include "ui/autocode/CodeEditor.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -45,8 +45,9 @@ ChatContentPage::ChatContentPage(Holders holders, bool phone, QWidget* parent)
 
     connect(m_list, &MessageListView::actionTriggered, this, &ChatContentPage::onAction);
     connect(m_list, &MessageListView::contextMenuRequested, this, &ChatContentPage::showMenu);
-    connect(m_list, &MessageListView::detailRequested, this,
-            [this](const Message& message) { openMessageDetail(services(), this, message, umeng::kChatPageOnline); });
+    connect(m_list, &MessageListView::detailRequested, this, [this](const Message& message) {
+        openMessageDetail(services(), this, message, umeng::kChatPageOnline);
+    });
     connect(m_list, &MessageListView::selectToggled, this,
             [this](const Message& message) { m_holders.chat.select(message); });
     connect(m_list, &MessageListView::typeDone, this, [this] { m_holders.chat.typeDone(); });
@@ -130,16 +131,16 @@ void ChatContentPage::onAction(const Message& message, ItemAction action)
         return;
     case ItemAction::ManualEdit:
         if (Navigator* navigator = Navigator::of(this)) {
-            // The answer's files are made again from whatever text the editor hands back.
+            // The answer's files are made again from the text the editor hands back, once changed.
             const QPointer<AiChatBloc> bloc(&chat);
-            navigator->push(Right2LeftRouter(new CodeEditor(services(), message.content,
-                                                            [bloc, message](const QString& text) {
-                                                                if (!bloc)
-                                                                    return;
-                                                                Message changed = message;
-                                                                changed.content = text;
-                                                                bloc->changeMessage(changed);
-                                                            })));
+            navigator->push(Right2LeftRouter(
+                new CodeEditor(services(), message.content, [bloc, message](const QString& text) {
+                    if (!bloc || text == message.content)
+                        return;
+                    Message changed = message;
+                    changed.content = text;
+                    bloc->changeMessage(changed);
+                })));
         }
         return;
     }
@@ -160,8 +161,9 @@ void ChatContentPage::shareOrSave(const Message& message, bool share)
                 co_await AutoCodeSteps::shareOrSaveHtml(chat, answer.content, credentials, title, toShare);
             if (!page || !shared)
                 co_return;
-            AutoCodeSteps::recordShare(chat.services(), page->m_holders.appWriter, chat.state().messages.messages(),
-                                       page->m_holders.user.state().useGPT4, answer.content, *shared);
+            AutoCodeSteps::recordShare(chat.services(), page->m_holders.appWriter,
+                                       chat.state().messages.messages(), page->m_holders.user.state().useGPT4,
+                                       answer.content, *shared);
         }(self, message, name, share);
     });
 }

@@ -5,6 +5,7 @@
 #include "remote/FunctionSwitch.h"
 #include "remote/ProxySelection.h"
 #include "remote/Services.h"
+#include "ui/autocode/AutoCodeExamplePage.h"
 #include "ui/history/ChatHistory.h"
 #include "ui/kit/Icons.h"
 #include "ui/kit/PageViews.h"
@@ -14,14 +15,13 @@
 #include "ui/kit/ToggleSwitch.h"
 #include "ui/settings/OpenAiKeySettingPage.h"
 #include "ui/settings/OpenAiSettingPage.h"
+#include "ui/upgrade/UpgradePrompts.h"
 #include "ui/user/AboutApp.h"
 #include "ui/user/InvitePage.h"
 #include "ui/user/UserAccountPage.h"
 #include "ui/user/UserInfo.h"
 #include "ui/user/UserPageParts.h"
 #include "ui/user/VisitorInfo.h"
-#include "ui/upgrade/UpgradePrompts.h"
-#include "ui/autocode/AutoCodeExamplePage.h"
 
 #include <QHBoxLayout>
 #include <QIcon>
@@ -91,7 +91,8 @@ void UserPage::rebuild()
     });
     if (funcEnable(services, funckeys::kEnableAutoCode, userId, true, true)) {
         addRow(content, QStringLiteral("我的法术"), [this] {
-            push(new AutoCodeExamplePage({m_holders.user.services(), m_holders.user, m_holders.appWriter}, false));
+            push(new AutoCodeExamplePage({m_holders.user.services(), m_holders.user, m_holders.appWriter},
+                                         false));
         });
     }
 
