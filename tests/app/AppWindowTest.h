@@ -5,6 +5,7 @@
 #include "conversation/AiChatBloc.h"
 #include "support/FakeHost.h"
 #include "support/LocalBackend.h"
+#include "support/OpenPanel.h"
 #include "ui/chat/AiChatPage.h"
 #include "ui/chat/ChatInput.h"
 #include "ui/kit/Routes.h"
@@ -68,11 +69,7 @@ protected:
     template <typename T>
     static T* openPanel()
     {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            for (T* panel : top->findChildren<T*>())
-                if (panel->window()->isVisible())
-                    return panel;
-        return nullptr;
+        return test::openPanel<T>();
     }
 };
 

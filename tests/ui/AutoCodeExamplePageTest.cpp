@@ -2,6 +2,7 @@
 #include "UserPagesFixture.h"
 #include "remote/GlobalRemoteConfig.h"
 #include "storage/PreferenceKeys.h"
+#include "support/OpenPanel.h"
 #include "ui/autocode/AutoCodeExampleDataPage.h"
 #include "ui/autocode/ExampleCard.h"
 #include "ui/kit/LoadingBody.h"
@@ -263,11 +264,7 @@ TEST_F(AutoCodeExamplePageTest, TheGuideShowsOnTheFirstTwoVisits)
         SCOPED_TRACE(visit);
         AutoCodeExamplePage page(galleryHolders(), true);
         ASSERT_NE(list(page), nullptr);
-        NoticePanel* guide = nullptr;
-        for (QWidget* top : QApplication::topLevelWidgets())
-            for (NoticePanel* panel : top->findChildren<NoticePanel*>())
-                if (panel->window()->isVisible())
-                    guide = panel;
+        NoticePanel* guide = test::openPanel<NoticePanel>();
         EXPECT_EQ(guide != nullptr, visit <= 2);
         if (guide)
             guide->button()->click();

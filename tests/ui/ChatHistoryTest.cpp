@@ -5,6 +5,7 @@
 #include "storage/LocalDb.h"
 #include "support/FakeHost.h"
 #include "support/GeneratedBackup.h"
+#include "support/OpenPanel.h"
 #include "support/RecordingAnalytics.h"
 #include "ui/chat/HistoryChatContentPage.h"
 #include "ui/chat/MessageDetailPage.h"
@@ -40,16 +41,7 @@
 namespace fenx::ui {
 namespace {
 
-// A panel whose dialog is on screen (closed dialogs linger, hidden, until deleted).
-template <typename T>
-T* openPanel()
-{
-    for (QWidget* top : QApplication::topLevelWidgets())
-        for (T* panel : top->findChildren<T*>())
-            if (panel->window()->isVisible())
-                return panel;
-    return nullptr;
-}
+using test::openPanel;
 
 // The history screens over a real chat database, on a phone so analytics are recorded.
 class ChatHistoryTest : public test::ChatFixture {
@@ -455,7 +447,8 @@ TEST_F(BackupMenuTest, ALargeRestoreShowsItsProgressAndTheWindowGoesOn)
 
     EXPECT_GT(ticks, 3) << "the window's event loop turned while the rows were written";
     EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end()));
-    EXPECT_TRUE(std::any_of(shares.begin(), shares.end(), [](double share) { return share > 0 && share < 1; }));
+    EXPECT_TRUE(
+        std::any_of(shares.begin(), shares.end(), [](double share) { return share > 0 && share < 1; }));
     const QStringList titles = savedTitles();
     ASSERT_EQ(titles.size(), 1001);
     EXPECT_EQ(titles.first(), QStringLiteral("备份会话 1000"));

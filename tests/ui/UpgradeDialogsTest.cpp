@@ -2,6 +2,7 @@
 #include "remote/GlobalRemoteConfig.h"
 #include "storage/PreferenceKeys.h"
 #include "support/FakeHost.h"
+#include "support/OpenPanel.h"
 #include "support/ScriptedHttpServer.h"
 #include "ui/kit/NoticePanel.h"
 #include "ui/upgrade/UpdateDialog.h"
@@ -53,11 +54,7 @@ protected:
     static T* shown()
     {
         QCoreApplication::processEvents();
-        for (QWidget* top : QApplication::topLevelWidgets())
-            for (T* panel : top->findChildren<T*>())
-                if (panel->window()->isVisible())
-                    return panel;
-        return nullptr;
+        return test::openPanel<T>();
     }
     void setNow(const QDateTime& time)
     {
