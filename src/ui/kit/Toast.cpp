@@ -3,6 +3,7 @@
 #include "ui/kit/Theme.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -11,6 +12,7 @@
 #include <QPainterPath>
 #include <QPropertyAnimation>
 #include <QTimer>
+#include <algorithm>
 
 namespace fenx::ui {
 
@@ -19,6 +21,19 @@ namespace {
 QPointer<QWidget> g_host;
 QPointer<Toast> g_toast;
 constexpr int kAnimationMs = 250;
+constexpr int kFontPixels = 15;
+constexpr int kPaddingX = 20;
+constexpr int kPaddingY = 12;
+
+qint64 nowMs()
+{
+    static QElapsedTimer clock = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
+    return clock.elapsed();
+}
 
 } // namespace
 
@@ -26,6 +41,7 @@ void Toast::setHost(QWidget* host)
 {
     if (g_toast)
         g_toast->deleteLater();
+    g_toast = nullptr;
     g_host = host;
 }
 
@@ -56,7 +72,7 @@ void Toast::toast(const QString& text, const QColor& color, double seconds)
         return;
     if (!g_toast)
         g_toast = new Toast(g_host);
-    g_toast->show(text, color, seconds);
+    g_toast->offer({text, color, static_cast<qint64>(seconds * 1000)});
 }
 
 void Toast::successLong(const QString& officialWebsite)
@@ -69,24 +85,37 @@ void Toast::successLong(const QString& officialWebsite)
 }
 
 Toast::Toast(QWidget* host)
-    : QWidget(host)
+    : QWidget(host, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
+                        Qt::WindowTransparentForInput)
+    , m_host(host)
     , m_label(new QLabel(this))
     , m_timer(new QTimer(this))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_ShowWithoutActivating);
     m_label->setWordWrap(true);
+    m_label->setTextFormat(Qt::PlainText);
     m_label->setAlignment(Qt::AlignCenter);
-    m_label->setStyleSheet(QStringLiteral("color: white; font-size: 15px;"));
+    // The font is set on the label itself, not through a style sheet, so that the width measured for
+    // the text is the width it is drawn with.
+    QFont font(theme::kFontFamily);
+    font.setPixelSize(kFontPixels);
+    m_label->setFont(font);
+    QPalette palette = m_label->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    m_label->setPalette(palette);
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(20, 12, 20, 12);
+    layout->setContentsMargins(kPaddingX, kPaddingY, kPaddingX, kPaddingY);
     layout->addWidget(m_label);
     auto* effect = new QGraphicsOpacityEffect(this);
     effect->setOpacity(0.0);
     setGraphicsEffect(effect);
     m_timer->setSingleShot(true);
-    connect(m_timer, &QTimer::timeout, this, [this] { fadeTo(0.0); });
+    connect(m_timer, &QTimer::timeout, this, &Toast::end);
     host->installEventFilter(this);
+    if (host->window() != host)
+        host->window()->installEventFilter(this);
 }
 
 QString Toast::text() const
@@ -94,48 +123,86 @@ QString Toast::text() const
     return m_label->text();
 }
 
-void Toast::show(const QString& text, const QColor& color, double seconds)
+void Toast::offer(const ToastQueue::Notice& notice)
 {
-    m_label->setText(text);
-    m_color = color;
+    if (const auto shown = m_queue.offer(notice, nowMs()))
+        display(*shown);
+    scheduleEnd();
+}
+
+void Toast::display(const ToastQueue::Notice& notice)
+{
+    m_label->setText(notice.text);
+    m_color = notice.color;
     place();
-    raise();
     QWidget::show();
     fadeTo(1.0);
-    m_timer->start(static_cast<int>(seconds * 1000));
+}
+
+void Toast::scheduleEnd()
+{
+    if (const auto endsAt = m_queue.endsAtMs())
+        m_timer->start(static_cast<int>(std::max<qint64>(0, *endsAt - nowMs())));
+}
+
+void Toast::end()
+{
+    // Faded out first; the next notice, if one waits, comes in once this one has gone.
+    fadeTo(0.0);
+    connect(m_fade, &QPropertyAnimation::finished, this, [this] {
+        if (const auto next = m_queue.next(nowMs())) {
+            display(*next);
+            scheduleEnd();
+        } else {
+            hide();
+        }
+    });
 }
 
 void Toast::place()
 {
-    QWidget* host = parentWidget();
-    const int maxWidth = qMax(200, host->width() * 2 / 3);
-    // One line when it fits, wrapped at two thirds of the window otherwise.
-    const int textWidth = m_label->fontMetrics().horizontalAdvance(m_label->text()) + 2;
-    m_label->setFixedWidth(qMin(textWidth, maxWidth - 40));
+    if (!m_host)
+        return;
+    const int maxWidth = std::max(200, m_host->width() * 2 / 3);
+    // One line when it fits, wrapped within two thirds of the window otherwise; the label breaks lines only
+    // where the text allows a break (between words, or between CJK characters but not before "!").
+    const int textWidth = QFontMetrics(m_label->font()).horizontalAdvance(m_label->text()) + 2;
+    m_label->setFixedWidth(std::min(textWidth, maxWidth - 2 * kPaddingX));
+    m_label->setFixedHeight(m_label->heightForWidth(m_label->width()));
     adjustSize();
-    const QSize size = sizeHint().boundedTo(QSize(maxWidth, host->height()));
-    resize(size);
-    move((host->width() - size.width()) / 2, (host->height() - size.height()) / 2);
+    const QPoint centre = m_host->mapToGlobal(m_host->rect().center());
+    move(centre - QPoint(width() / 2, height() / 2));
 }
 
 void Toast::fadeTo(qreal opacity)
 {
-    auto* effect = static_cast<QGraphicsOpacityEffect*>(graphicsEffect());
     if (m_fade)
         m_fade->stop();
+    auto* effect = static_cast<QGraphicsOpacityEffect*>(graphicsEffect());
     m_fade = new QPropertyAnimation(effect, "opacity", this);
     m_fade->setDuration(kAnimationMs);
     m_fade->setStartValue(effect->opacity());
     m_fade->setEndValue(opacity);
-    if (opacity == 0.0)
-        connect(m_fade, &QPropertyAnimation::finished, this, &QWidget::hide);
     m_fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 bool Toast::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible())
+    if (!m_host || !isVisible())
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
         place();
+        break;
+    case QEvent::Hide:
+        // A notice does not float over other programs once its window is gone.
+        if (watched == m_host->window())
+            hide();
+        break;
+    default:
+        break;
+    }
     return QWidget::eventFilter(watched, event);
 }
 

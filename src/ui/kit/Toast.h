@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/kit/ToastQueue.h"
+
 #include <QColor>
 #include <QPointer>
 #include <QString>
@@ -12,7 +14,8 @@ class QTimer;
 namespace fenx::ui {
 
 // Short notices over the whole window: centred, faded in and out in 250 ms, shown for a number of
-// seconds. A new notice replaces the one on screen.
+// seconds. A notice is a window of its own above the program's windows, so a sheet, a page being pushed
+// or a dialog never covers it; notices that come together are shown in turn (ToastQueue).
 class Toast final : public QWidget {
     Q_OBJECT
 public:
@@ -34,6 +37,8 @@ public:
 
     QString text() const;
     QColor color() const { return m_color; }
+    // How many notices wait for this one to end.
+    int waiting() const { return m_queue.waiting(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -41,13 +46,18 @@ protected:
 
 private:
     explicit Toast(QWidget* host);
-    void show(const QString& text, const QColor& color, double seconds);
+    void offer(const ToastQueue::Notice& notice);
+    void display(const ToastQueue::Notice& notice);
+    void scheduleEnd();
+    void end();
     void place();
     void fadeTo(qreal opacity);
 
+    QPointer<QWidget> m_host;
     QLabel* m_label;
     QColor m_color;
     QTimer* m_timer;
+    ToastQueue m_queue;
     QPointer<QPropertyAnimation> m_fade;
 };
 
