@@ -7,11 +7,13 @@
 #include "ui/kit/DialogSupport.h"
 #include "ui/kit/MessageInputDialog.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -209,6 +211,37 @@ TEST(AsyncPopPicker, CancelAndTheCoverCloseWithoutRunningAnything)
         waitUntil([&] { return picker.isNull(); });
     }
     EXPECT_EQ(runs, 0);
+}
+
+TEST(AsyncPopPicker, TheKeyboardStaysInTheSheetAndEscapeClosesIt)
+{
+    QWidget window;
+    window.resize(400, 700);
+    auto* field = new QLineEdit(&window);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    field->setFocus();
+    int runs = 0;
+    auto task = [&]() -> QCoro::Task<> {
+        ++runs;
+        co_return;
+    };
+    QList<AsyncItem> items{AsyncItem{task, QStringLiteral("在线")}, AsyncItem{task, QStringLiteral("私有")}};
+    QPointer<AsyncPopPicker> picker = AsyncPopPicker::showOver(&window, items);
+    ASSERT_TRUE(picker->isAncestorOf(QApplication::focusWidget())) << "the sheet takes the keyboard";
+    QSet<QWidget*> reached;
+    for (int i = 0; i < 8; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached << QApplication::focusWidget();
+        EXPECT_TRUE(picker->isAncestorOf(QApplication::focusWidget())) << "Tab stays inside the sheet";
+    }
+    EXPECT_GE(reached.size(), 2) << "Tab goes round the sheet's rows";
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    waitUntil([&] { return picker.isNull(); });
+    EXPECT_EQ(runs, 0) << "Escape is the cancel row";
+    EXPECT_TRUE(field->hasFocus()) << "the focus goes back where it was";
 }
 
 TEST(MessageInputDialog, HandsTheTypedTextToOnSave)

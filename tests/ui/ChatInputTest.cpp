@@ -1,8 +1,10 @@
+#include "ui/chat/ChatInput.h"
 #include "support/ContextGuard.h"
 #include "support/RecordingNotifier.h"
-#include "ui/chat/ChatInput.h"
 #include "ui/chat/SendIcon.h"
 
+#include <QApplication>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -33,29 +35,47 @@ protected:
 };
 
 // Text is put in as typed text would arrive (input methods hand over whole characters); keys are pressed.
-TEST_F(ChatInputTest, EnterSendsAndControlEnterBreaksTheLine)
+TEST_F(ChatInputTest, EnterSendsAndControlOrShiftEnterBreaksTheLine)
 {
+    for (const Qt::KeyboardModifier lineBreak : {Qt::ControlModifier, Qt::ShiftModifier}) {
+        SCOPED_TRACE(lineBreak);
+        auto box = input(true);
+        QSignalSpy sent(box.get(), &ChatInput::send);
+        box->field()->insertPlainText(QStringLiteral("第一行"));
+        QTest::keyClick(box->field(), Qt::Key_Return, lineBreak);
+        box->field()->insertPlainText(QStringLiteral("第二行"));
+        EXPECT_TRUE(sent.isEmpty());
+        EXPECT_EQ(box->field()->toPlainText(), QStringLiteral("第一行\n第二行"));
+
+        QTest::keyClick(box->field(), Qt::Key_Return);
+        ASSERT_EQ(sent.size(), 1);
+        EXPECT_EQ(sent[0][0].toString(), QStringLiteral("第一行\n第二行"));
+        EXPECT_TRUE(box->field()->toPlainText().isEmpty()) << "no line break is left behind";
+
+        // The keypad's Enter is Enter too.
+        box->field()->insertPlainText(QStringLiteral("b"));
+        QTest::keyClick(box->field(), Qt::Key_Enter, Qt::KeypadModifier);
+        ASSERT_EQ(sent.size(), 2);
+        EXPECT_EQ(sent[1][0].toString(), QStringLiteral("b"));
+        EXPECT_TRUE(notifier->notices.isEmpty());
+    }
+}
+
+TEST_F(ChatInputTest, TabMovesTheFocusOnInsteadOfTypingATab)
+{
+    QWidget window;
     auto box = input(true);
-    QSignalSpy sent(box.get(), &ChatInput::send);
-    box->field()->insertPlainText(QStringLiteral("第一行"));
-    QTest::keyClick(box->field(), Qt::Key_Return, Qt::ControlModifier);
-    box->field()->insertPlainText(QStringLiteral("第二行"));
-    EXPECT_TRUE(sent.isEmpty());
-    EXPECT_EQ(box->field()->toPlainText(), QStringLiteral("第一行\n第二行"));
-
-    QTest::keyClick(box->field(), Qt::Key_Return);
-    ASSERT_EQ(sent.size(), 1);
-    EXPECT_EQ(sent[0][0].toString(), QStringLiteral("第一行\n第二行"));
-    EXPECT_TRUE(box->field()->toPlainText().isEmpty()) << "no line break is left behind";
-
-    // Shift does not change Enter; the keypad's Enter is Enter too.
-    box->field()->insertPlainText(QStringLiteral("a"));
-    QTest::keyClick(box->field(), Qt::Key_Return, Qt::ShiftModifier);
-    box->field()->insertPlainText(QStringLiteral("b"));
-    QTest::keyClick(box->field(), Qt::Key_Enter, Qt::KeypadModifier);
-    ASSERT_EQ(sent.size(), 3);
-    EXPECT_EQ(sent[2][0].toString(), QStringLiteral("b"));
-    EXPECT_TRUE(notifier->notices.isEmpty());
+    box->setParent(&window);
+    auto* next = new QPushButton(QStringLiteral("next"), &window);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    box->field()->setFocus();
+    box->field()->insertPlainText(QStringLiteral("问题"));
+    QTest::keyClick(box->field(), Qt::Key_Tab);
+    EXPECT_EQ(box->field()->toPlainText(), QStringLiteral("问题"));
+    EXPECT_FALSE(box->field()->hasFocus());
+    EXPECT_TRUE(next->hasFocus() || box->sendIcon()->hasFocus()) << "the focus went on to a button";
+    box->setParent(nullptr);
 }
 
 TEST_F(ChatInputTest, BusyAndEmptyAreRefusedWithTheirWarnings)

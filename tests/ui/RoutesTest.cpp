@@ -1,7 +1,10 @@
 #include "ui/kit/Routes.h"
 
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
+#include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -69,4 +72,30 @@ TEST(Navigator, PushAndRemoveAllLeavesOnlyTheNewPage)
     navigator.pushAndRemoveAll(NoAnimRouter(home));
     EXPECT_EQ(navigator.depth(), 1);
     EXPECT_EQ(navigator.top(), home);
+}
+
+TEST(Navigator, EscapeLeavesThePushedPageAndTheFocusComesBack)
+{
+    Navigator navigator;
+    navigator.resize(400, 300);
+    navigator.show();
+    QApplication::setActiveWindow(&navigator);
+    auto* home = new QWidget;
+    auto* field = new QLineEdit(home);
+    navigator.push(NoAnimRouter(home));
+    field->setFocus();
+
+    auto* detail = new QWidget;
+    auto* back = new QPushButton(QStringLiteral("←"), detail);
+    navigator.push(NoAnimRouter(detail));
+    EXPECT_TRUE(detail->hasFocus()) << "the page on top has the keyboard, not the field it covers";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(back->hasFocus()) << "Tab goes on inside the page on top";
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(navigator.top(), home);
+    EXPECT_TRUE(field->hasFocus()) << "the field gets back the focus it had";
+
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_EQ(navigator.top(), home) << "the last page stays";
 }

@@ -22,6 +22,7 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QPointer>
+#include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -54,11 +55,10 @@ AiChatPage::AiChatPage(ChatContentPage::Holders holders, bool phone, QWidget* pa
     row->setContentsMargins(phone ? 20 : 40, 0, phone ? 20 : 40, phone ? 10 : 15);
     row->addWidget(m_input);
 
-    connect(m_input, &ChatInput::send, this,
-            [this](const QString& text) {
-                checkAnnouncement(this, services(), QStringLiteral("question"));
-                m_holders.logic.sendMessage(text);
-            });
+    connect(m_input, &ChatInput::send, this, [this](const QString& text) {
+        checkAnnouncement(this, services(), QStringLiteral("question"));
+        m_holders.logic.sendMessage(text);
+    });
     // The conversation's end comes back into view once the keyboard (on phones) has made room.
     connect(m_input, &ChatInput::focused, this,
             [this] { QTimer::singleShot(500, this, [this] { m_content->list()->scrollToBottom(); }); });
@@ -114,6 +114,14 @@ void AiChatPage::resizeEvent(QResizeEvent* event)
         m_content->list()->scrollToBottom();
 }
 
+void AiChatPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Not when the window itself comes back (restored from the task bar): the focus stays where it was.
+    if (!m_phone && !event->spontaneous())
+        m_input->field()->setFocus(Qt::OtherFocusReason);
+}
+
 void AiChatPage::placeSwitches()
 {
     const QSize size = m_switches->sizeHint();
@@ -148,9 +156,9 @@ void AiChatPage::saveSessionMessage(std::function<void()> confirmed)
             return;
         self->m_holders.chat.saveSessionAndNewSession(text);
         Services& services = self->services();
-        services.notify(Notifier::Kind::Success,
-                        services.texts.randomOneCopywritingMessage(QStringLiteral("kSaveSuccessCKey"),
-                                                                   QStringLiteral("保存成功，可到我的页面查看!")));
+        services.notify(Notifier::Kind::Success, services.texts.randomOneCopywritingMessage(
+                                                     QStringLiteral("kSaveSuccessCKey"),
+                                                     QStringLiteral("保存成功，可到我的页面查看!")));
         closeDialogOf(context, true);
         services.logging.onEvent(umeng::kSaveChatlog, umeng::kChatPageOnline);
         if (confirmed)
@@ -175,9 +183,9 @@ void AiChatPage::showAppDialog()
     MessagePanel::Options options;
     options.phone = m_phone;
     options.title = QStringLiteral("清空提示");
-    options.message =
-        services().texts.randomOneCopywritingMessage(appOn ? QStringLiteral("kCloseAppCKey") : QStringLiteral("kUseAppCKey"),
-                                    QStringLiteral("需要清空或者保存当前消息，是否继续？"));
+    options.message = services().texts.randomOneCopywritingMessage(
+        appOn ? QStringLiteral("kCloseAppCKey") : QStringLiteral("kUseAppCKey"),
+        QStringLiteral("需要清空或者保存当前消息，是否继续？"));
     options.confirmText = QStringLiteral("清空");
     options.onConfirm = [self, dropGpt4](QWidget* context) -> QCoro::Task<> {
         if (self) {

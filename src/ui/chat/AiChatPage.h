@@ -15,7 +15,8 @@ class ChatInput;
 class SwitchRow;
 
 // The chat page: the conversation with the switch row floating over its bottom edge, and the question
-// box below it (hidden in select mode).
+// box below it (hidden in select mode). On desktop the question box takes the keyboard when the page
+// comes into view.
 class AiChatPage final : public QWidget {
     Q_OBJECT
 public:
@@ -32,6 +33,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     bool conversationBusy() const;

@@ -34,6 +34,9 @@ ChatInput::ChatInput(const AppContext& context, bool desktop, BusyCheck busy, QW
     m_field->setPlaceholderText(QStringLiteral("请输入内容..."));
     m_field->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_field->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab moves on to the buttons, as in every other field; a tab character is hardly ever meant in a
+    // question.
+    m_field->setTabChangesFocus(true);
     m_field->setStyleSheet(QStringLiteral("QPlainTextEdit { background: white; border: 1px solid transparent;"
                                           " border-radius: 8px; padding: 10px 35px 0px 20px; }"
                                           "QPlainTextEdit:focus { border: 1px solid %1; }")
@@ -79,8 +82,8 @@ bool ChatInput::eventFilter(QObject* watched, QEvent* event)
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
         return false;
-    if (key->modifiers() & Qt::ControlModifier) {
-        // Control+Enter is the line break.
+    if (key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) {
+        // Control+Enter and Shift+Enter are the line break.
         m_field->textCursor().insertText(QStringLiteral("\n"));
         return true;
     }

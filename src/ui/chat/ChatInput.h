@@ -11,8 +11,8 @@ namespace fenx::ui {
 class SendIcon;
 
 // The question box: 1 to 10 lines of text with the send button in its corner. On desktop Enter sends
-// and Control+Enter starts a new line; while the conversation is busy nothing is sent and the user is
-// told why. On phones the return key only starts a new line.
+// and Control+Enter or Shift+Enter starts a new line, Tab moves the focus on; while the conversation is busy
+// nothing is sent and the user is told why. On phones the return key only starts a new line.
 class ChatInput final : public QWidget {
     Q_OBJECT
 public:

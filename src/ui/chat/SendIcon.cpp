@@ -2,6 +2,7 @@
 
 #include "ui/kit/Theme.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -13,6 +14,9 @@ SendIcon::SendIcon(QWidget* parent)
 {
     setFixedSize(46, 46);
     setCursor(Qt::PointingHandCursor);
+    // Reached with Tab (a click leaves the focus in the question box); Space or Enter then sends.
+    setFocusPolicy(Qt::TabFocus);
+    setAccessibleName(QStringLiteral("发送"));
     m_spin.setInterval(50);
     connect(&m_spin, &QTimer::timeout, this, [this] {
         m_angle = (m_angle + 30) % 360;
@@ -45,9 +49,7 @@ void SendIcon::paintEvent(QPaintEvent*)
         painter.drawArc(QRectF(centre - QPointF(10, 10), QSizeF(20, 20)), -m_angle * 16, 270 * 16);
         return;
     }
-    // A paper plane, 30 pixels, turned 45 degrees counter-clockwise.
-    painter.translate(centre);
-    painter.rotate(-45);
+    // A paper plane, 30 pixels, turned 45 degrees counter-clockwise; a ring round it while it has the focus.
     QPainterPath plane;
     plane.moveTo(-13, -11);
     plane.lineTo(14, 0);
@@ -55,7 +57,14 @@ void SendIcon::paintEvent(QPaintEvent*)
     plane.lineTo(-9, 0);
     plane.closeSubpath();
     painter.setPen(Qt::NoPen);
-    painter.setBrush(m_hovered ? theme::kPrimary : QColor(0xA0, 0xA4, 0xAC));
+    if (hasFocus()) {
+        painter.setPen(QPen(theme::kPrimary, 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(centre, 20, 20);
+    }
+    painter.translate(centre);
+    painter.rotate(-45);
+    painter.setBrush(m_hovered || hasFocus() ? theme::kPrimary : QColor(0xA0, 0xA4, 0xAC));
     painter.drawPath(plane);
     painter.setBrush(Qt::white);
     QPainterPath fold;
@@ -77,6 +86,29 @@ void SendIcon::enterEvent(QEnterEvent*)
 void SendIcon::leaveEvent(QEvent*)
 {
     m_hovered = false;
+    update();
+}
+
+void SendIcon::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (!m_busy)
+            emit tapped();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void SendIcon::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void SendIcon::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
     update();
 }
 

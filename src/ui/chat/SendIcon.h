@@ -6,7 +6,8 @@
 namespace fenx::ui {
 
 // The send button in the input's corner: a paper plane pointing up and to the right, primary-coloured
-// under the pointer; a spinner without action while the conversation is busy.
+// under the pointer or with the keyboard focus (reached with Tab; Space or Enter sends); a spinner without
+// action while the conversation is busy.
 class SendIcon final : public QWidget {
     Q_OBJECT
 public:
@@ -24,6 +25,9 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     bool m_busy = false;

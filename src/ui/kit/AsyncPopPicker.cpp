@@ -1,7 +1,10 @@
 #include "ui/kit/AsyncPopPicker.h"
 
+#include "ui/kit/Theme.h"
+
 #include <QDebug>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -22,7 +25,7 @@ const QColor kHairline(128, 128, 128, 51);
 const QColor kGap(0xE5, 0xE3, 0xE4, 77);
 
 // A tappable white row with a centred content, optionally a hairline along its bottom. The press
-// highlight fades in and out.
+// highlight fades in and out. A tappable row is reached with Tab and chosen with Space or Enter.
 class SheetRow final : public QWidget {
 public:
     SheetRow(QWidget* content, int height, bool hairline, std::function<void()> onTap, QWidget* parent)
@@ -33,6 +36,8 @@ public:
     {
         setFixedHeight(height);
         setCursor(m_onTap ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        if (m_onTap)
+            setFocusPolicy(Qt::TabFocus);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(content, 0, Qt::AlignCenter);
@@ -56,10 +61,27 @@ protected:
         if (rect().contains(event->position().toPoint()))
             m_onTap();
     }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const int key = event->key();
+        if (m_onTap && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter))
+            return m_onTap();
+        QWidget::keyPressEvent(event);
+    }
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QWidget::focusInEvent(event);
+        update();
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        QWidget::focusOutEvent(event);
+        update();
+    }
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.fillRect(rect(), Qt::white);
+        painter.fillRect(rect(), hasFocus() ? theme::kPrimary.lighter(190) : QColor(Qt::white));
         const qreal pressed = m_feedback->currentValue().toReal();
         if (pressed > 0)
             painter.fillRect(rect(), QColor(0, 0, 0, qRound(20 * pressed)));

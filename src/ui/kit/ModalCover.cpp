@@ -1,5 +1,7 @@
 #include "ui/kit/ModalCover.h"
 
+#include "ui/kit/OverlayFocus.h"
+
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -8,6 +10,7 @@ namespace fenx::ui {
 
 ModalCover::ModalCover(QWidget* parent)
     : QWidget(parent)
+    , m_keyboard(new OverlayFocus(this, [this] { dismiss(); }))
 {
     setAttribute(Qt::WA_DeleteOnClose);
 }
@@ -19,6 +22,7 @@ void ModalCover::coverWindow(QWidget* window)
     placeSheet();
     show();
     raise();
+    m_keyboard->enter();
 }
 
 void ModalCover::dismiss()
@@ -26,6 +30,7 @@ void ModalCover::dismiss()
     if (m_closed)
         return;
     m_closed = true;
+    m_keyboard->leave();
     emit dismissed();
     close();
 }
@@ -43,6 +48,11 @@ bool ModalCover::eventFilter(QObject* watched, QEvent* event)
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         placeSheet();
     return QWidget::eventFilter(watched, event);
+}
+
+bool ModalCover::focusNextPrevChild(bool next)
+{
+    return m_keyboard->focusNext(next);
 }
 
 void ModalCover::mousePressEvent(QMouseEvent* event)

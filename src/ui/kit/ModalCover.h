@@ -4,8 +4,11 @@
 
 namespace fenx::ui {
 
+class OverlayFocus;
+
 // A dimmed cover over a whole window holding one sheet: it follows the window's size, a press on the cover
-// (outside the sheet) dismisses it, and it deletes itself once closed. Subclasses place the sheet.
+// (outside the sheet) or Escape dismisses it, and it deletes itself once closed. The keyboard stays in the
+// sheet while it is open (OverlayFocus). Subclasses place the sheet.
 class ModalCover : public QWidget {
     Q_OBJECT
 public:
@@ -28,6 +31,7 @@ protected:
     virtual QRect sheetGeometry(const QSize& area) const = 0;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
@@ -35,6 +39,7 @@ private:
     void placeSheet();
 
     QWidget* m_sheet = nullptr;
+    OverlayFocus* m_keyboard;
     bool m_closed = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <QEasingCurve>
 #include <QGraphicsOpacityEffect>
+#include <QKeyEvent>
 #include <QPropertyAnimation>
 #include <QResizeEvent>
 
@@ -79,6 +80,7 @@ bool Navigator::pop()
     if (entry.page)
         entry.page->deleteLater();
     updateVisibility();
+    focusTop();
     emit topChanged(top());
     return true;
 }
@@ -86,11 +88,17 @@ bool Navigator::pop()
 void Navigator::enter(const Route& route, QList<Entry> leaving)
 {
     QWidget* page = route.page;
+    if (!m_pages.isEmpty() && m_pages.last().page) {
+        QWidget* focused = window()->focusWidget();
+        if (focused && m_pages.last().page->isAncestorOf(focused))
+            m_pages.last().focus = focused;
+    }
     page->setParent(this);
     page->setGeometry(rect());
-    m_pages.append(Entry{page, route.opaque});
+    m_pages.append(Entry{page, route.opaque, {}});
     page->show();
     page->raise();
+    focusTop();
 
     // The pages being replaced stay on screen underneath until the new page has fully entered.
     auto dropLeaving = [leaving, this] {
@@ -143,6 +151,27 @@ void Navigator::updateVisibility()
         it->page->setVisible(!covered);
         covered = covered || it->opaque;
     }
+}
+
+void Navigator::focusTop()
+{
+    if (m_pages.isEmpty() || !m_pages.last().page)
+        return;
+    const Entry& entry = m_pages.last();
+    QWidget* focused = window()->focusWidget();
+    if (focused && entry.page->isAncestorOf(focused))
+        return;
+    if (entry.focus && entry.focus->isVisibleTo(entry.page))
+        entry.focus->setFocus(Qt::OtherFocusReason);
+    else
+        entry.page->setFocus(Qt::OtherFocusReason);
+}
+
+void Navigator::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && pop())
+        return;
+    QWidget::keyPressEvent(event);
 }
 
 void Navigator::resizeEvent(QResizeEvent* event)

@@ -25,7 +25,9 @@ Route Right2LeftRouter(QWidget* page);
 // Shows the page at once, as a non-opaque route.
 Route NoAnimRouter(QWidget* page);
 
-// A stack of full-size pages; the last one is on top. Removed pages are deleted.
+// A stack of full-size pages; the last one is on top. Removed pages are deleted. Escape leaves the top page
+// as its back button does; a page coming on top takes the keyboard focus (unless it placed it inside
+// itself), and the page it covered gets back the focus it had when it is on top again.
 class Navigator final : public QWidget {
     Q_OBJECT
 public:
@@ -47,13 +49,17 @@ signals:
     void topChanged(QWidget* page);
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     struct Entry {
         QPointer<QWidget> page;
         bool opaque;
+        // Where the focus was inside the page when another covered it.
+        QPointer<QWidget> focus;
     };
+    void focusTop();
     void enter(const Route& route, QList<Entry> leaving);
     void updateVisibility();
 

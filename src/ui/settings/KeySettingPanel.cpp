@@ -83,6 +83,11 @@ KeySettingPanel::KeySettingPanel(UserBloc& user, AiChatBloc& chat, bool showTitl
     buttonRow->addWidget(m_confirm);
     column->addLayout(buttonRow);
     connect(m_confirm, &QPushButton::clicked, this, &KeySettingPanel::confirm);
+    // Enter in the one field confirms, as the button does (not while a check runs).
+    connect(m_input->field(), &QLineEdit::returnPressed, this, [this] {
+        if (m_confirm->isEnabled())
+            confirm();
+    });
 
     m_eye->setIcon(icon(vekaIcon(VekaIcon::eyeClosed), theme::kGreyText));
     showKeyState(user.state());

@@ -1,5 +1,7 @@
 #include "ui/shell/EndDrawer.h"
 
+#include "ui/kit/OverlayFocus.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
@@ -9,6 +11,7 @@ namespace fenx::ui {
 EndDrawer::EndDrawer(QWidget* host, int panelWidth)
     : QWidget(host)
     , m_panelWidth(panelWidth)
+    , m_keyboard(new OverlayFocus(this, [this] { close(); }))
 {
     hide();
     host->installEventFilter(this);
@@ -37,10 +40,12 @@ void EndDrawer::open(QWidget* panel)
     slide->setEndValue(target);
     slide->setEasingCurve(QEasingCurve::OutCubic);
     slide->start(QAbstractAnimation::DeleteWhenStopped);
+    m_keyboard->enter();
 }
 
 void EndDrawer::close()
 {
+    m_keyboard->leave();
     hide();
     if (m_panel)
         m_panel->deleteLater();
@@ -55,6 +60,11 @@ bool EndDrawer::eventFilter(QObject* watched, QEvent* event)
             m_panel->setGeometry(panelRect());
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool EndDrawer::focusNextPrevChild(bool next)
+{
+    return m_keyboard->focusNext(next);
 }
 
 void EndDrawer::mousePressEvent(QMouseEvent* event)

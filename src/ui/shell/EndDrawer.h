@@ -5,8 +5,11 @@
 
 namespace fenx::ui {
 
-// A panel that slides in at the right edge of its host over a dimmed scrim; tapping the scrim closes it.
-// The drawer covers its host and follows its size.
+class OverlayFocus;
+
+// A panel that slides in at the right edge of its host over a dimmed scrim; tapping the scrim or Escape
+// closes it, and the keyboard stays in the panel while it is open. The drawer covers its host and follows
+// its size.
 class EndDrawer final : public QWidget {
     Q_OBJECT
 public:
@@ -20,6 +23,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
@@ -28,6 +32,7 @@ private:
 
     int m_panelWidth;
     QPointer<QWidget> m_panel;
+    OverlayFocus* m_keyboard;
 };
 
 } // namespace fenx::ui
