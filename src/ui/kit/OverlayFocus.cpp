@@ -16,12 +16,18 @@ bool takesTab(const QWidget* widget)
 
 QWidget* firstTabStop(QWidget* widget)
 {
+    QWidget* first = nullptr;
     for (QWidget* candidate = widget->nextInFocusChain(); candidate && candidate != widget;
          candidate = candidate->nextInFocusChain()) {
-        if (widget->isAncestorOf(candidate) && takesTab(candidate))
+        if (!widget->isAncestorOf(candidate) || !takesTab(candidate))
+            continue;
+        // A field to type in comes first: a sheet that asks for a text has the cursor in it.
+        if (candidate->testAttribute(Qt::WA_InputMethodEnabled))
             return candidate;
+        if (!first)
+            first = candidate;
     }
-    return nullptr;
+    return first;
 }
 
 OverlayFocus::OverlayFocus(QWidget* overlay, std::function<void()> close)

@@ -31,7 +31,8 @@ private:
     QPointer<QWidget> m_previous;
 };
 
-// The first control inside widget that the keyboard may reach with Tab, or none.
+// The control inside widget that takes the keyboard first: its first text field, else the first control
+// that Tab reaches, or none.
 QWidget* firstTabStop(QWidget* widget);
 
 } // namespace fenx::ui
