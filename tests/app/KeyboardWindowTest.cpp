@@ -177,3 +177,21 @@ TEST_F(KeyboardWindow, EnterInTheKeySheetChecksTheKey)
         << "Enter confirmed the key as the button does";
     EXPECT_EQ(root->userBloc().state().aiKeyState.value, QStringLiteral("sk-local-keyboard"));
 }
+
+TEST_F(KeyboardWindow, AClickOnAChipOrIconLeavesTheKeyboardInTheQuestionBox)
+{
+    ui::ChatInput* input = shell->chatPage()->input();
+    ui::SwitchRow* switches = shell->chatPage()->switches();
+    input->field()->setFocus();
+    for (QWidget* button :
+         QList<QWidget*>{switches->button(QStringLiteral("上下文")),
+                         switches->button(QStringLiteral("上下文")), shell->actions()->helpButton()}) {
+        ASSERT_NE(button, nullptr);
+        SCOPED_TRACE(button->metaObject()->className());
+        QTest::mouseClick(button, Qt::LeftButton);
+        // The help drawer has the keyboard while it is open and gives it back when it closes.
+        if (shell->drawer()->isOpen())
+            shell->drawer()->close();
+        EXPECT_EQ(focus(), input->field()) << "no focus frame is left on what was clicked";
+    }
+}

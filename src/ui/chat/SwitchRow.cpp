@@ -55,6 +55,8 @@ QPushButton* SwitchRow::addButton()
 {
     auto* button = new QPushButton(this);
     button->setCursor(Qt::PointingHandCursor);
+    // Reached with Tab; a click leaves the keyboard where it was, so no focus frame stays on the chip.
+    button->setFocusPolicy(Qt::TabFocus);
     button->setStyleSheet(
         m_phone ? QStringLiteral("QPushButton { background: rgba(128,128,128,128); color: white;"
                                  " border: none; border-radius: 13px; font-size: 10px;"
@@ -77,7 +79,8 @@ void SwitchRow::refresh()
     m_net->setText(QStringLiteral("联网") + mark(user.useNet));
     m_net->setVisible(funcEnable(m_chat.services(), funckeys::kEnableNet, userId, true) && !user.useApp);
     m_app->setText(QStringLiteral("dudo") + mark(user.useApp));
-    m_app->setVisible(funcEnable(m_chat.services(), funckeys::kEnableAutoCode, userId, true, true) && !user.isVisitor());
+    m_app->setVisible(funcEnable(m_chat.services(), funckeys::kEnableAutoCode, userId, true, true) &&
+                      !user.isVisitor());
 }
 
 QStringList SwitchRow::labels() const
@@ -105,17 +108,18 @@ void SwitchRow::pressContext()
 void SwitchRow::pressGpt4()
 {
     if (m_chat.services().gpt4Key.isEmpty()) {
-        m_chat.services().notify(Notifier::Kind::Warning, QStringLiteral("暂时无法启用GPT4, 请重启或等待能力开放!"));
+        m_chat.services().notify(Notifier::Kind::Warning,
+                                 QStringLiteral("暂时无法启用GPT4, 请重启或等待能力开放!"));
         return;
     }
     if (!m_user.state().useGPT4) {
         const int fee = m_chat.services().remote.current()->gpt4Fee;
         m_chat.services().notify(Notifier::Kind::Success,
-                   m_chat.services().texts.randomOneCopywritingMessage(
-                       QStringLiteral("kUseGPT4HintCKey"),
-                       QStringLiteral("GPT4更聪明，但费用是GPT3.5的%1倍左右，默认关闭上下文，"
-                                      "请谨慎使用！")
-                           .arg(fee)));
+                                 m_chat.services().texts.randomOneCopywritingMessage(
+                                     QStringLiteral("kUseGPT4HintCKey"),
+                                     QStringLiteral("GPT4更聪明，但费用是GPT3.5的%1倍左右，默认关闭上下文，"
+                                                    "请谨慎使用！")
+                                         .arg(fee)));
     }
     m_user.toggleUseGPT4();
 }
@@ -124,9 +128,9 @@ void SwitchRow::pressNet()
 {
     if (!m_user.state().useNet)
         m_chat.services().notify(Notifier::Kind::Success,
-                   m_chat.services().texts.randomOneCopywritingMessage(
-                       QStringLiteral("kUseNetHintCKey"),
-                       QStringLiteral("联网后, 将无法联系上下文, 请依照自己的需求进行调整！")));
+                                 m_chat.services().texts.randomOneCopywritingMessage(
+                                     QStringLiteral("kUseNetHintCKey"),
+                                     QStringLiteral("联网后, 将无法联系上下文, 请依照自己的需求进行调整！")));
     m_user.toggleUseNet();
 }
 

@@ -39,6 +39,7 @@ QPushButton* textButton(QWidget* parent)
     auto* button = new QPushButton(parent);
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
+    button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
 
@@ -117,9 +118,9 @@ void DeskActions::generatePicture()
         return;
     const QScreen* screen = this->screen();
     const qreal screenHeight = screen ? screen->geometry().height() : window()->height();
-    const QImage image =
-        createDeskImage(state.selectMessages(), screenHeight, devicePixelRatioF(),
-                        ChatPictures::load(downloadAddress(m_holders.chat.services()), m_holders.user.avatar()));
+    const QImage image = createDeskImage(
+        state.selectMessages(), screenHeight, devicePixelRatioF(),
+        ChatPictures::load(downloadAddress(m_holders.chat.services()), m_holders.user.avatar()));
     openChatPicture(image, m_holders.chat, *navigator);
 }
 
