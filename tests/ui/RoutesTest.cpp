@@ -99,3 +99,17 @@ TEST(Navigator, EscapeLeavesThePushedPageAndTheFocusComesBack)
     QTest::keyClick(field, Qt::Key_Escape);
     EXPECT_EQ(navigator.top(), home) << "the last page stays";
 }
+
+TEST(Navigator, APushedPageWithAFieldHasTheCursorInIt)
+{
+    Navigator navigator;
+    navigator.resize(400, 300);
+    navigator.show();
+    QApplication::setActiveWindow(&navigator);
+    navigator.push(NoAnimRouter(new QWidget));
+    auto* signIn = new QWidget;
+    new QPushButton(QStringLiteral("‹ 返回"), signIn);
+    auto* phone = new QLineEdit(signIn);
+    navigator.push(Right2LeftRouter(signIn));
+    EXPECT_TRUE(phone->hasFocus()) << "typing goes into the page's first field, not past its back button";
+}

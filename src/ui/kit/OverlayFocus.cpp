@@ -14,20 +14,35 @@ bool takesTab(const QWidget* widget)
 
 } // namespace
 
-QWidget* firstTabStop(QWidget* widget)
+namespace {
+
+// The first control inside widget that Tab reaches and that the test accepts, or none.
+template <typename Accept>
+QWidget* firstInside(QWidget* widget, Accept accept)
 {
-    QWidget* first = nullptr;
     for (QWidget* candidate = widget->nextInFocusChain(); candidate && candidate != widget;
          candidate = candidate->nextInFocusChain()) {
-        if (!widget->isAncestorOf(candidate) || !takesTab(candidate))
-            continue;
-        // A field to type in comes first: a sheet that asks for a text has the cursor in it.
-        if (candidate->testAttribute(Qt::WA_InputMethodEnabled))
+        if (widget->isAncestorOf(candidate) && takesTab(candidate) && accept(candidate))
             return candidate;
-        if (!first)
-            first = candidate;
     }
-    return first;
+    return nullptr;
+}
+
+} // namespace
+
+QWidget* firstTextField(QWidget* widget)
+{
+    // A field to type in takes input methods; buttons and lists do not.
+    return firstInside(
+        widget, [](QWidget* candidate) { return candidate->testAttribute(Qt::WA_InputMethodEnabled); });
+}
+
+QWidget* firstTabStop(QWidget* widget)
+{
+    // A field to type in comes first: a sheet that asks for a text has the cursor in it.
+    if (QWidget* field = firstTextField(widget))
+        return field;
+    return firstInside(widget, [](QWidget*) { return true; });
 }
 
 OverlayFocus::OverlayFocus(QWidget* overlay, std::function<void()> close)

@@ -34,5 +34,7 @@ private:
 // The control inside widget that takes the keyboard first: its first text field, else the first control
 // that Tab reaches, or none.
 QWidget* firstTabStop(QWidget* widget);
+// The first text field inside widget that Tab reaches, or none.
+QWidget* firstTextField(QWidget* widget);
 
 } // namespace fenx::ui

@@ -1,5 +1,7 @@
 #include "ui/kit/Routes.h"
 
+#include "ui/kit/OverlayFocus.h"
+
 #include <QEasingCurve>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
@@ -161,10 +163,12 @@ void Navigator::focusTop()
     QWidget* focused = window()->focusWidget();
     if (focused && entry.page->isAncestorOf(focused))
         return;
-    if (entry.focus && entry.focus->isVisibleTo(entry.page))
-        entry.focus->setFocus(Qt::OtherFocusReason);
-    else
-        entry.page->setFocus(Qt::OtherFocusReason);
+    // Where it was, else the page's first field to type in (a sign-in page's phone number), else the page
+    // itself, from which Tab goes on to its first control.
+    QWidget* target = entry.focus && entry.focus->isVisibleTo(entry.page) ? entry.focus.data() : nullptr;
+    if (!target)
+        target = firstTextField(entry.page);
+    (target ? target : entry.page.data())->setFocus(Qt::OtherFocusReason);
 }
 
 void Navigator::keyPressEvent(QKeyEvent* event)

@@ -27,7 +27,8 @@ Route NoAnimRouter(QWidget* page);
 
 // A stack of full-size pages; the last one is on top. Removed pages are deleted. Escape leaves the top page
 // as its back button does; a page coming on top takes the keyboard focus (unless it placed it inside
-// itself), and the page it covered gets back the focus it had when it is on top again.
+// itself): its first text field, or the page itself; the page it covered gets back the focus it had when it
+// is on top again.
 class Navigator final : public QWidget {
     Q_OBJECT
 public:

@@ -24,6 +24,7 @@ constexpr int kAnimationMs = 250;
 constexpr int kFontPixels = 15;
 constexpr int kPaddingX = 20;
 constexpr int kPaddingY = 12;
+constexpr int kRadius = 10;
 
 qint64 nowMs()
 {
@@ -206,12 +207,21 @@ bool Toast::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+void Toast::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // Cut to its rounded shape, so that no square corner shows where the desktop does not blend windows.
+    QPainterPath outline;
+    outline.addRoundedRect(rect(), kRadius, kRadius);
+    setMask(QRegion(outline.toFillPolygon().toPolygon()));
+}
+
 void Toast::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
-    path.addRoundedRect(rect(), 10, 10);
+    path.addRoundedRect(rect(), kRadius, kRadius);
     // Dark translucent ground with the notice's colour on top, so every colour stays readable.
     painter.fillPath(path, QColor(0, 0, 0, 150));
     QColor tint = m_color;
