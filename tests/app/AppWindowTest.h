@@ -8,10 +8,15 @@
 #include "support/OpenPanel.h"
 #include "ui/chat/AiChatPage.h"
 #include "ui/chat/ChatInput.h"
+#include "ui/kit/AsyncButton.h"
+#include "ui/kit/ContextMenuController.h"
+#include "ui/kit/MessagePanel.h"
 #include "ui/kit/Routes.h"
 #include "ui/shell/DeskNavigation.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -63,6 +68,29 @@ protected:
             30000);
         EXPECT_TRUE(answered);
         return chat.state().messages.messages().last();
+    }
+
+    // Clicks button with the mouse, then the entry labelled label of the menu it opened.
+    static void clickMenuEntry(QAbstractButton* button, const QString& label)
+    {
+        QTest::mouseClick(button, Qt::LeftButton);
+        auto* menu = qobject_cast<QMenu*>(ui::ContextMenuController::instance().current());
+        ASSERT_NE(menu, nullptr) << label.toStdString();
+        const QList<QAction*> entries = menu->actions();
+        const auto entry = std::find_if(entries.begin(), entries.end(),
+                                        [&](const QAction* action) { return action->text() == label; });
+        ASSERT_NE(entry, entries.end()) << label.toStdString();
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(*entry).center());
+        QCoreApplication::processEvents();
+    }
+
+    // Clicks the confirm button of the confirmation panel on screen with the mouse.
+    static void clickConfirm()
+    {
+        auto* panel = openPanel<ui::MessagePanel>();
+        ASSERT_NE(panel, nullptr);
+        QTest::mouseClick(panel->confirmButton(), Qt::LeftButton);
+        QCoreApplication::processEvents();
     }
 
     // A panel of type T whose dialog is on screen.

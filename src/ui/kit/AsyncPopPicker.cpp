@@ -1,5 +1,8 @@
 #include "ui/kit/AsyncPopPicker.h"
 
+#include "ui/kit/AfterHandler.h"
+
+#include <QCoreApplication>
 #include <QDebug>
 #include <QEvent>
 #include <QLabel>
@@ -190,8 +193,9 @@ void AsyncPopPicker::choose(int index)
         return;
     std::function<QCoro::Task<>()> task = m_items[index].task;
     dismiss();
+    // After the row's handler has returned: a task that opens a dialog spins a loop that deletes the sheet.
     if (task)
-        runDetached(task);
+        runAfterHandler(QCoreApplication::instance(), [task] { runDetached(task); });
 }
 
 QRect AsyncPopPicker::sheetGeometry(const QSize& area) const
