@@ -244,11 +244,11 @@ TEST_F(HistoryWindow, MenuEntriesThatOpenAFileDialogLeaveTheWindowWorking)
 
     // Markdown, cancelled and then written.
     dialogs->answer.reset();
-    const qsizetype before = notifier->notices.size();
     clickMenuEntry(session->menu(), QStringLiteral("导出 Markdown"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs->asked == 1; }, 5000));
     QCoreApplication::processEvents();
-    EXPECT_EQ(notifier->notices.size(), before) << "a cancelled dialog writes nothing";
+    EXPECT_NE(lastNotice(), QStringLiteral("导出成功!")) << "a cancelled dialog writes nothing";
+    EXPECT_TRUE(QDir(files.path()).isEmpty());
     dialogs->answer = files.filePath(QStringLiteral("排序.md"));
     clickMenuEntry(session->menu(), QStringLiteral("导出 Markdown"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return lastNotice() == QStringLiteral("导出成功!"); }, 5000));
