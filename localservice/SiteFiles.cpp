@@ -6,7 +6,8 @@ namespace localservice {
 
 namespace {
 
-const char* const kGuide = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="560" height="320" viewBox="0 0 560 320">
+const char* const kGuide =
+    R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="560" height="320" viewBox="0 0 560 320">
   <defs>
     <linearGradient id="sky" x1="0" y1="0" x2="1" y2="1">
       <stop offset="0" stop-color="#2F6BFF"/>
@@ -23,6 +24,23 @@ const char* const kGuide = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="
 </svg>
 )svg";
 
+// The shared page's banner: a wide dark-blue band under the page's white title, so it holds no text.
+const char* const kShareBanner =
+    R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="1200" height="200" viewBox="0 0 1200 200">
+  <defs>
+    <linearGradient id="band" x1="0" y1="0" x2="1" y2="0">
+      <stop offset="0" stop-color="#1B3FA8"/>
+      <stop offset="0.5" stop-color="#2F6BFF"/>
+      <stop offset="1" stop-color="#5B2FC9"/>
+    </linearGradient>
+  </defs>
+  <rect width="1200" height="200" fill="url(#band)"/>
+  <circle cx="90" cy="40" r="120" fill="white" fill-opacity="0.08"/>
+  <circle cx="1110" cy="170" r="140" fill="white" fill-opacity="0.08"/>
+  <circle cx="980" cy="30" r="36" fill="white" fill-opacity="0.12"/>
+</svg>
+)svg";
+
 const char* const kSite = R"html(<!doctype html>
 <html lang="zh-CN"><head><meta charset="utf-8"><title>芬铎</title></head>
 <body><h1>芬铎</h1><p>本地测试服务的官方网站。</p>
@@ -35,8 +53,8 @@ const char* const kSite = R"html(<!doctype html>
 QStringList siteFilePaths()
 {
     return {QStringLiteral("/download/fenx-setup.exe"), QStringLiteral("/download/fenx.dmg"),
-            QStringLiteral("/download/fenx.apk"), QStringLiteral("/site/"),
-            QStringLiteral("/site/dudo-guide.png")};
+            QStringLiteral("/download/fenx.apk"),       QStringLiteral("/site/"),
+            QStringLiteral("/site/dudo-guide.png"),     QStringLiteral("/site/share-banner.png")};
 }
 
 QByteArray installerBytes()
@@ -51,9 +69,11 @@ HttpAnswer siteFile(const QString& path)
 {
     if (path.startsWith(QLatin1String("/download/")))
         return HttpAnswer{200, "application/octet-stream", installerBytes(), {}};
-    // The picture is drawn as SVG under the name the record gives it; readers go by its content.
+    // The pictures are drawn as SVG under the names the record gives them; readers go by their content.
     if (path == QLatin1String("/site/dudo-guide.png"))
         return HttpAnswer{200, "image/svg+xml", QByteArray(kGuide), {}};
+    if (path == QLatin1String("/site/share-banner.png"))
+        return HttpAnswer{200, "image/svg+xml", QByteArray(kShareBanner), {}};
     return HttpAnswer{200, "text/html; charset=utf-8", QByteArray(kSite), {}};
 }
 

@@ -7,7 +7,8 @@
 namespace localservice {
 
 // The files the remote record points at (see DefaultFenxInitRecord): the installers to download, the
-// web site and the dudo guide's picture, so every upgrade dialog can be tried against this service.
+// web site, the dudo guide's picture and the shared page's banner, so every upgrade dialog and shared
+// page can be tried against this service.
 
 // The paths served, each answered by siteFile.
 QStringList siteFilePaths();

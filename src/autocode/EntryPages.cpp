@@ -70,8 +70,8 @@ QString loaderAndFrame(const QString& frameUrl)
 
 } // namespace
 
-QString buildEnterHtml(const GlobalRemoteConfig& config, const QString& bannerImageUrl, const QString& frameUrl,
-                       const QString& title)
+QString buildEnterHtml(const GlobalRemoteConfig& config, const QString& bannerImageUrl,
+                       const QString& frameUrl, const QString& title)
 {
     const AutoCodeParam& param = config.autoCodeParam;
     QString footer = escapeHtmlText(param.shareBottomCopy);
@@ -84,6 +84,7 @@ QString buildEnterHtml(const GlobalRemoteConfig& config, const QString& bannerIm
                           "    #banner {\n"
                           "      width: 100%;\n"
                           "      height: 100px;\n"
+                          "      background-color: #2F6BFF;\n"
                           "      background-size: cover;\n"
                           "      background-position: center;\n"
                           "      display: flex;\n"

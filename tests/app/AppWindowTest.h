@@ -8,14 +8,23 @@
 #include "support/OpenPanel.h"
 #include "ui/chat/AiChatPage.h"
 #include "ui/chat/ChatInput.h"
+#include "ui/kit/AsyncButton.h"
+#include "ui/kit/ContextMenuController.h"
+#include "ui/kit/MessagePanel.h"
+#include "ui/kit/NoticePanel.h"
 #include "ui/kit/Routes.h"
 #include "ui/shell/DeskNavigation.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QEventLoop>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
+#include <optional>
 
 namespace fenx::test {
 
@@ -63,6 +72,60 @@ protected:
             30000);
         EXPECT_TRUE(answered);
         return chat.state().messages.messages().last();
+    }
+
+    // Clicks at position of widget (its centre when none) with the mouse as the window system delivers a
+    // person's click: through its window, from inside a running event loop.
+    static void clickThroughWindow(QWidget* widget, std::optional<QPoint> position = {})
+    {
+        // A notice that popped up meanwhile (the dudo guide) is closed first, as a person would.
+        while (auto* notice = openPanel<ui::NoticePanel>())
+            notice->button()->click();
+        QWidget* top = widget->window();
+        ASSERT_NE(top->windowHandle(), nullptr);
+        const QPoint inWidget = position.value_or(widget->rect().center());
+        // A page that is sliding in or out may cover or carry the widget; a person clicks once it rests.
+        std::optional<QPoint> seen;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QPoint now = widget->mapTo(top, inWidget);
+                const QWidget* under = top->childAt(now);
+                const bool inView = under ? under == widget || widget->isAncestorOf(under)
+                                          : widget == top && top->rect().contains(now);
+                const bool resting = seen == now;
+                seen = now;
+                return inView && resting;
+            },
+            5000));
+        const QPoint at = widget->mapTo(top, inWidget);
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, [&] {
+            QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, at);
+            loop.quit();
+        });
+        loop.exec();
+        QCoreApplication::processEvents();
+    }
+
+    // Clicks button with the mouse, then the entry labelled label of the menu it opened.
+    static void clickMenuEntry(QAbstractButton* button, const QString& label)
+    {
+        clickThroughWindow(button);
+        auto* menu = qobject_cast<QMenu*>(ui::ContextMenuController::instance().current());
+        ASSERT_NE(menu, nullptr) << label.toStdString();
+        const QList<QAction*> entries = menu->actions();
+        const auto entry = std::find_if(entries.begin(), entries.end(),
+                                        [&](const QAction* action) { return action->text() == label; });
+        ASSERT_NE(entry, entries.end()) << label.toStdString();
+        clickThroughWindow(menu, menu->actionGeometry(*entry).center());
+    }
+
+    // Clicks the confirm button of the confirmation panel on screen with the mouse.
+    static void clickConfirm()
+    {
+        auto* panel = openPanel<ui::MessagePanel>();
+        ASSERT_NE(panel, nullptr);
+        clickThroughWindow(panel->confirmButton());
     }
 
     // A panel of type T whose dialog is on screen.

@@ -5,6 +5,7 @@
 #include "conversation/AiChatBloc.h"
 #include "remote/AppWriterRepository.h"
 #include "storage/LocalDb.h"
+#include "support/DialogFilePicker.h"
 #include "ui/chat/ChatInput.h"
 #include "ui/chat/MessageListView.h"
 #include "ui/history/ChatHistory.h"
@@ -129,6 +130,7 @@ TEST_F(HistoryWindow, APersonSavesFindsRenamesReusesSearchesExportsBacksUpClears
     auto* menu = qobject_cast<QMenu*>(ui::ContextMenuController::instance().current());
     ASSERT_NE(menu, nullptr);
     menu->actions().at(0)->trigger();
+    QCoreApplication::processEvents();
     auto* rename = openPanel<ui::MessageInputDialog>();
     ASSERT_NE(rename, nullptr);
     rename->field()->setText(QStringLiteral("排序笔记"));
@@ -208,4 +210,80 @@ TEST_F(HistoryWindow, APersonSavesFindsRenamesReusesSearchesExportsBacksUpClears
                                 return restored.sessionTitle == QStringLiteral("排序笔记") &&
                                        restored.messageId;
                             }));
+}
+
+// The entries that open a file dialog, picked with the mouse. The dialogs are real, so their nested event
+// loops run while the menu or panel that offered the entry is closing.
+TEST_F(HistoryWindow, MenuEntriesThatOpenAFileDialogLeaveTheWindowWorking)
+{
+    auto dialogs = std::make_shared<test::DialogFilePicker>();
+    services.platform.filePicker = dialogs;
+    {
+        AppWriterRepository earlierRun{services};
+        registerFresh(earlierRun);
+    }
+    BlocWrapper root(services.platform, services.settings, services.notifier, &window);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return home(root) != nullptr && !root.userBloc().state().isVisitor(); },
+                                20000));
+    ui::DeskNavigation* shell = home(root);
+    AiChatBloc& chat = root.aiChatBloc();
+    const QString answer = ask(shell, chat, QStringLiteral("快速排序是怎么工作的？")).content;
+    save(shell, QStringLiteral("排序"));
+
+    shell->navigationBar()->tile(2)->click();
+    auto* userPage = qobject_cast<ui::UserPage*>(shell->userPages()->top());
+    ASSERT_NE(userPage, nullptr);
+    QTest::mouseClick(userPage->row(QStringLiteral("历史会话")), Qt::LeftButton, {}, QPoint(20, 20));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return qobject_cast<ui::ChatHistory*>(shell->userPages()->top()) != nullptr; }, 5000));
+    auto* history = qobject_cast<ui::ChatHistory*>(shell->userPages()->top());
+    QTest::mouseClick(history->list()->viewport(), Qt::LeftButton, {}, history->list()->rowRect(0).center());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return qobject_cast<ui::HistoryChat*>(shell->userPages()->top()) != nullptr; }, 5000));
+    auto* session = qobject_cast<ui::HistoryChat*>(shell->userPages()->top());
+
+    // Markdown, cancelled and then written.
+    dialogs->answer.reset();
+    clickMenuEntry(session->menu(), QStringLiteral("导出 Markdown"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs->asked == 1; }, 5000));
+    QCoreApplication::processEvents();
+    EXPECT_NE(lastNotice(), QStringLiteral("导出成功!")) << "a cancelled dialog writes nothing";
+    EXPECT_TRUE(QDir(files.path()).isEmpty());
+    dialogs->answer = files.filePath(QStringLiteral("排序.md"));
+    clickMenuEntry(session->menu(), QStringLiteral("导出 Markdown"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lastNotice() == QStringLiteral("导出成功!"); }, 5000));
+    QFile markdown(*dialogs->answer);
+    ASSERT_TRUE(markdown.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(markdown.readAll()).contains(answer));
+
+    // The text share, into a folder.
+    QTemporaryDir shared;
+    dialogs->answer = shared.path();
+    clickMenuEntry(session->menu(), QStringLiteral("导出分享"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lastNotice() == QStringLiteral("保存成功"); }, 5000));
+    EXPECT_EQ(QDir(shared.path()).entryList({QStringLiteral("fenx_share_*.txt")}, QDir::Files).size(), 1);
+    EXPECT_EQ(shell->userPages()->top(), session) << "the page is still there";
+
+    shell->userPages()->pop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shell->userPages()->top() == history; }, 5000));
+
+    // Backed up, cleared and restored through the list's menu and its confirmation panels.
+    QTemporaryDir backups;
+    dialogs->answer = backups.path();
+    clickMenuEntry(history->backupMenu(), QStringLiteral("备份数据"));
+    clickConfirm();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lastNotice() == QStringLiteral("备份成功!"); }, 5000));
+    const QDir backupFolder(backups.filePath(QStringLiteral("芬铎备份")));
+    const QStringList written = backupFolder.entryList(QDir::Files);
+    ASSERT_EQ(written.size(), 1);
+
+    clickMenuEntry(history->backupMenu(), QStringLiteral("清空历史"));
+    clickConfirm();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return titles(history).isEmpty(); }, 5000));
+
+    dialogs->answer = backupFolder.filePath(written.first());
+    clickMenuEntry(history->backupMenu(), QStringLiteral("恢复数据"));
+    clickConfirm();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lastNotice() == QStringLiteral("恢复成功!"); }, 60000));
+    EXPECT_EQ(titles(history), QStringList{QStringLiteral("排序")});
 }

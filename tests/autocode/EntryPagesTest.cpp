@@ -55,8 +55,8 @@ TEST_F(EntryPagesTest, EnterPageHasBannerFrameSpinnerAndFooter)
 {
     const QString title = QStringLiteral("<b>\"我的\" & 法术</b>");
     const QString frame = QStringLiteral("https://share.example/fenx_auto_code_1/index.html?x=\"1\"&y=2");
-    const QString html =
-        AutoCodeSteps::buildEnterHtml(*services.remote.current(), QStringLiteral("https://img.example/other.png"), frame, title);
+    const QString html = AutoCodeSteps::buildEnterHtml(
+        *services.remote.current(), QStringLiteral("https://img.example/other.png"), frame, title);
     const auto parsed = HtmlDocument::parse(html);
     ASSERT_TRUE(parsed);
     const HtmlDocument& page = *parsed;
@@ -74,6 +74,10 @@ TEST_F(EntryPagesTest, EnterPageHasBannerFrameSpinnerAndFooter)
     ASSERT_NE(banner, nullptr);
     EXPECT_EQ(textContent(banner), title);
     EXPECT_TRUE(page.elements(GUMBO_TAG_B).isEmpty());
+    // The white title stays readable on a dark colour while the banner picture loads or fails.
+    const QString bannerRule = html.section(QStringLiteral("#banner {"), 1).section(u'}', 0, 0);
+    EXPECT_TRUE(bannerRule.contains(QStringLiteral("background-color: #2F6BFF;")))
+        << bannerRule.toStdString();
 
     EXPECT_EQ(attributeOr(byId(page, GUMBO_TAG_IFRAME, QStringLiteral("myFrame")), "src"), frame);
     EXPECT_NE(byId(page, GUMBO_TAG_DIV, QStringLiteral("loader")), nullptr);
@@ -96,8 +100,8 @@ TEST_F(EntryPagesTest, EnterPageHasBannerFrameSpinnerAndFooter)
 TEST_F(EntryPagesTest, BannerAddressCannotLeaveItsScript)
 {
     const QString banner = QStringLiteral("x\";alert(1);//</script><script>alert(2)</script>");
-    const auto parsed = HtmlDocument::parse(
-        AutoCodeSteps::buildEnterHtml(*services.remote.current(), banner, QStringLiteral("index.html"), QStringLiteral("t")));
+    const auto parsed = HtmlDocument::parse(AutoCodeSteps::buildEnterHtml(
+        *services.remote.current(), banner, QStringLiteral("index.html"), QStringLiteral("t")));
     ASSERT_TRUE(parsed);
     const HtmlDocument& page = *parsed;
     EXPECT_EQ(page.elements(GUMBO_TAG_SCRIPT).size(), 1);
@@ -124,9 +128,9 @@ TEST_F(EntryPagesTest, EmptyEnterPageHoldsOnlyTheFrame)
 TEST_F(EntryPagesTest, PythonPageRunsTheCodeWithTheConfiguredPyScript)
 {
     services.settings.set(QStringLiteral("pyScriptStylesheetUrl"),
-                                        QStringLiteral("https://py.example/2024.1/pyscript.css"));
+                          QStringLiteral("https://py.example/2024.1/pyscript.css"));
     services.settings.set(QStringLiteral("pyScriptScriptUrl"),
-                                        QStringLiteral("https://py.example/2024.1/pyscript.js"));
+                          QStringLiteral("https://py.example/2024.1/pyscript.js"));
     const QString code = QStringLiteral("\nif 1 < 2 and \"<p>\" != '&':\n    print(\"ok\")\n");
     const auto parsed = HtmlDocument::parse(AutoCodeSteps::buildPyEmptyEnterHtml(services.settings, code));
     ASSERT_TRUE(parsed);

@@ -351,6 +351,19 @@ TEST_F(LocalServiceTest, DelayedAnswersArriveAndAbandonedOnesDoNotHurt)
     EXPECT_EQ(get(request("/health", false)).status, 200);
 }
 
+TEST_F(LocalServiceTest, ThePicturesTheRecordNamesAreServed)
+{
+    const QJsonObject autoCode =
+        record(get(request(whereQuery(R"({"type": 1})")))).value("AutoCodeParam").toObject();
+    for (const char* key : {"GuildImageUrl", "ShareTitleDefaultImageUrl"}) {
+        const QString address = autoCode.value(key).toString();
+        ASSERT_TRUE(address.startsWith(service->origin())) << key;
+        const Answer picture = get(request(address.mid(service->origin().size()), false));
+        EXPECT_EQ(picture.status, 200) << key;
+        EXPECT_TRUE(picture.body.startsWith("<svg")) << key;
+    }
+}
+
 TEST_F(LocalServiceTest, UnknownPathsAreNotFound)
 {
     EXPECT_EQ(get(request("/1.1/classes/Other")).status, 404);

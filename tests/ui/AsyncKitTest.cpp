@@ -183,6 +183,8 @@ TEST(AsyncPopPicker, ARowClosesTheSheetBeforeItsTaskRuns)
     EXPECT_EQ(rows->itemAt(4)->widget()->height(), 50);
 
     QTest::mouseClick(rows->itemAt(1)->widget(), Qt::LeftButton);
+    EXPECT_TRUE(ran.isEmpty()) << "the task waits until the row's handler has returned";
+    QCoreApplication::processEvents();
     EXPECT_EQ(ran, QStringList{QStringLiteral("camera")});
     EXPECT_FALSE(sheetShownWhenTaskStarted);
     waitUntil([&] { return picker.isNull(); });

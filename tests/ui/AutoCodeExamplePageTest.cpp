@@ -271,6 +271,25 @@ TEST_F(AutoCodeExamplePageTest, TheGuideShowsOnTheFirstTwoVisits)
     }
 }
 
+TEST_F(AutoCodeExamplePageTest, TheGuideSpeaksOfASwipeOnPhonesAndOfTheMouseOnDesktops)
+{
+    const QString swipe = QStringLiteral("列表左滑可以触发更多功能：例如完整预览、分享、删除、置顶等等");
+    const QString mouse =
+        QStringLiteral("右键点击或向左拖动列表项可以触发更多功能：例如完整预览、分享、删除、置顶等等");
+    const struct {
+        OperatingSystem os;
+        QString text;
+    } cases[] = {{OperatingSystem::Android, swipe},
+                 {OperatingSystem::IOS, swipe},
+                 {OperatingSystem::Linux, mouse},
+                 {OperatingSystem::MacOS, mouse},
+                 {OperatingSystem::Windows, mouse}};
+    for (const auto& c : cases) {
+        services.platform.os = c.os;
+        EXPECT_EQ(AutoCodeExamplePage::guideText(services), c.text) << int(c.os);
+    }
+}
+
 } // namespace
 
 TEST_F(AutoCodeExamplePageTest, ALongListOpensAtOnceAndGrowsAsItIsScrolled)

@@ -198,6 +198,7 @@ TEST_F(ChatHistoryTest, ARightClickOffersTheSameActions)
         labels << action->text();
     EXPECT_EQ(labels, (QStringList{QStringLiteral("修改"), QStringLiteral("删除")}));
     menu->actions().at(1)->trigger();
+    QCoreApplication::processEvents();
     EXPECT_NE(openPanel<MessagePanel>(), nullptr);
 }
 

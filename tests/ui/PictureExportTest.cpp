@@ -173,9 +173,27 @@ TEST_F(PictureExportTest, DesktopPictureIsAlways360Wide)
     const QList<Message> messages{Message::ask(QStringLiteral("问题"))};
     for (qreal ratio : {1.0, 2.0})
         EXPECT_EQ(
-            createDeskImage(messages, 900, ratio, ChatPictures::load(downloadAddress(services), QString()))
+            createDeskImage(messages, 900, ratio,
+                            ChatPictures::load(downloadAddress(services), QString(), OperatingSystem::Linux))
                 .width(),
             int(360 * ratio));
+}
+
+TEST_F(PictureExportTest, TheQrCaptionSaysToLongPressOnPhonesAndToScanOnDesktops)
+{
+    const struct {
+        OperatingSystem os;
+        QString caption;
+    } cases[] = {
+        {OperatingSystem::Android, QStringLiteral("长按二维码\n下载芬铎,与未来对话")},
+        {OperatingSystem::IOS, QStringLiteral("长按二维码\n下载芬铎,与未来对话")},
+        {OperatingSystem::Linux, QStringLiteral("扫描二维码\n下载芬铎,与未来对话")},
+        {OperatingSystem::MacOS, QStringLiteral("扫描二维码\n下载芬铎,与未来对话")},
+        {OperatingSystem::Windows, QStringLiteral("扫描二维码\n下载芬铎,与未来对话")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ChatPictures::load(downloadAddress(services), QString(), c.os).qrCaption, c.caption)
+            << int(c.os);
 }
 
 TEST_F(PictureExportTest, ConversationTooTallForOneImageIsScaledDown)

@@ -58,20 +58,31 @@ QCoro::Task<> AutoCodeExamplePage::load()
         co_return;
     const QString userId = user.performance->userId;
     const QPointer<AutoCodeExamplePage> self(this);
-    const Result<AutoCodeExampleModel> answer = co_await m_holders.backend.queryAutoCodeExample(userId, m_isRecommend);
+    const Result<AutoCodeExampleModel> answer =
+        co_await m_holders.backend.queryAutoCodeExample(userId, m_isRecommend);
     if (!self)
         co_return;
     std::function<QWidget*()> content;
     if (answer.status && answer.data) {
         if (answer.data->autoCodeExampleList.isEmpty())
-            services.notify(Notifier::Kind::Success, QStringLiteral("暂无法术，可以使用 'dudo' 功能生成法术!"), 5);
+            services.notify(Notifier::Kind::Success,
+                            QStringLiteral("暂无法术，可以使用 'dudo' 功能生成法术!"), 5);
         content = [this, model = *answer.data, userId] {
-            return new AutoCodeExampleDataPage(model, m_isRecommend, m_holders.services, m_holders.backend, userId,
-                                               m_body);
+            return new AutoCodeExampleDataPage(model, m_isRecommend, m_holders.services, m_holders.backend,
+                                               userId, m_body);
         };
     }
     m_body->finish(std::move(content), services.nowMs() - startMs,
                    qint64(services.remote.current()->autoCodeParam.loadAutoCodeExampleMinDuration) * 1000);
+}
+
+QString AutoCodeExamplePage::guideText(Services& services)
+{
+    if (isDesktop(services.platform.os))
+        return QStringLiteral("右键点击或向左拖动列表项可以触发更多功能：例如完整预览、分享、删除、置顶等等");
+    return services.texts.randomOneCopywritingMessage(
+        QStringLiteral("kAutoCodeExamplePageGuildCKey"),
+        QStringLiteral("列表左滑可以触发更多功能：例如完整预览、分享、删除、置顶等等"));
 }
 
 void AutoCodeExamplePage::showGuide()
@@ -81,9 +92,7 @@ void AutoCodeExamplePage::showGuide()
         return;
     NoticePanel::Options options;
     options.title = QStringLiteral("提示");
-    options.text = services.texts.randomOneCopywritingMessage(
-        QStringLiteral("kAutoCodeExamplePageGuildCKey"),
-        QStringLiteral("列表左滑可以触发更多功能：例如完整预览、分享、删除、置顶等等"));
+    options.text = guideText(services);
     showNotice(std::move(options), this);
 }
 

@@ -32,6 +32,10 @@ public:
 
     QCoro::Task<> load();
 
+    // How to reach an entry's actions: the text table's entry on phones, where a card is swiped; on a
+    // desktop, where it is dragged or right-clicked, a text that says so.
+    static QString guideText(Services& services);
+
 private:
     void retry();
     void showGuide();

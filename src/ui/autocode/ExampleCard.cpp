@@ -1,5 +1,6 @@
 #include "ui/autocode/ExampleCard.h"
 
+#include "ui/kit/AfterHandler.h"
 #include "ui/kit/ContextMenuController.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/WhiteCard.h"
@@ -241,8 +242,8 @@ void ExampleCard::contextMenuEvent(QContextMenuEvent* event)
 {
     auto* menu = new QMenu;
     for (ExampleAction action : m_actions) {
-        menu->addAction(exampleActionLabel(action), this,
-                        [this, action] { emit actionChosen(m_example, action); });
+        addMenuEntry(menu, exampleActionLabel(action), this,
+                     [this, action] { emit actionChosen(m_example, action); });
     }
     ContextMenuController::instance().show(this, menu, event->globalPos());
 }

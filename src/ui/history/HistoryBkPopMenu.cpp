@@ -5,12 +5,14 @@
 #include "storage/BackupFile.h"
 #include "storage/LocalDb.h"
 #include "ui/history/BusyCheck.h"
+#include "ui/kit/AfterHandler.h"
 #include "ui/kit/ContextMenuController.h"
 #include "ui/kit/DialogSupport.h"
 #include "ui/kit/Icons.h"
 #include "ui/kit/MessagePanel.h"
 #include "ui/kit/ProgressPanel.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFileInfo>
 #include <QMenu>
@@ -31,9 +33,10 @@ void confirm(QWidget* over, const Services& services, const QString& title, cons
     options.message = text;
     options.confirmText = QStringLiteral("确定");
     options.onConfirm = [then = std::move(then)](QWidget* panel) -> QCoro::Task<> {
-        // Closed first: a picker the action opens must not sit under the panel.
+        // Closed first, so that a picker the action opens does not sit under the panel; the action waits
+        // until the button's click has returned, since the picker's loop deletes the closed panel.
         closeDialogOf(panel, true);
-        then();
+        runAfterHandler(QCoreApplication::instance(), then);
         co_return;
     };
     plainDialog(new MessagePanel(options), over)->open();
@@ -54,12 +57,12 @@ HistoryBkPopMenu::HistoryBkPopMenu(AiChatBloc& chat, QWidget* parent)
     connect(this, &QToolButton::clicked, this, [this] {
         auto* menu = new QMenu;
         if (m_chat.services().platform.os != OperatingSystem::IOS)
-            menu->addAction(ui::icon(QStringLiteral("save"), kInk), QStringLiteral("备份数据"), this,
-                            &HistoryBkPopMenu::doBackUp);
-        menu->addAction(ui::icon(QStringLiteral("outbox"), kInk), QStringLiteral("恢复数据"), this,
-                        &HistoryBkPopMenu::restore);
-        menu->addAction(ui::icon(QStringLiteral("delete"), kInk), QStringLiteral("清空历史"), this,
-                        &HistoryBkPopMenu::clearHistory);
+            addMenuEntry(menu, ui::icon(QStringLiteral("save"), kInk), QStringLiteral("备份数据"), this,
+                         [this] { doBackUp(); });
+        addMenuEntry(menu, ui::icon(QStringLiteral("outbox"), kInk), QStringLiteral("恢复数据"), this,
+                     [this] { restore(); });
+        addMenuEntry(menu, ui::icon(QStringLiteral("delete"), kInk), QStringLiteral("清空历史"), this,
+                     [this] { clearHistory(); });
         ContextMenuController::instance().show(this, menu, mapToGlobal(QPoint(width() - 160, height())));
     });
 }
@@ -141,12 +144,15 @@ void HistoryBkPopMenu::restore()
 
 void HistoryBkPopMenu::importPicked()
 {
-    Services& services = m_chat.services();
+    AiChatBloc* chat = &m_chat;
+    Services& services = chat->services();
     if (!services.platform.filePicker)
         return;
+    // The history page may close while the picker's dialog is open.
+    const QPointer<HistoryBkPopMenu> self(this);
     const auto file = services.platform.filePicker->pickOpenFile(QStringLiteral("选择备份文件"),
                                                                  {kBackupFileSuffix.mid(1)});
-    if (!file)
+    if (!file || !self)
         return;
     if (!file->endsWith(kBackupFileSuffix)) {
         services.notify(Notifier::Kind::Warning, QStringLiteral("请选择.fdbk 格式的备份文件"));
@@ -157,7 +163,6 @@ void HistoryBkPopMenu::importPicked()
     const QPointer<ProgressPanel> panel =
         new ProgressPanel(QStringLiteral("恢复数据"), QStringLiteral("正在导入备份的会话，请稍候…"));
     showProgress(panel, this);
-    AiChatBloc* chat = &m_chat;
     chat->importData(
         *file,
         [panel](double share) {

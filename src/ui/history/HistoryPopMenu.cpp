@@ -7,6 +7,7 @@
 #include "remote/AnalyticsNames.h"
 #include "remote/Services.h"
 #include "ui/history/BusyCheck.h"
+#include "ui/kit/AfterHandler.h"
 #include "ui/kit/ContextMenuController.h"
 #include "ui/kit/DialogSupport.h"
 #include "ui/kit/Icons.h"
@@ -33,13 +34,13 @@ HistoryPopMenu::HistoryPopMenu(ChatContentPage::Holders holders, SessionPo sessi
     connect(this, &QToolButton::clicked, this, [this] {
         auto* menu = new QMenu;
         const QColor ink(0x22, 0x24, 0x29);
-        menu->addAction(ui::icon(QStringLiteral("outbox"), ink), QStringLiteral("使用对话"), this,
-                        &HistoryPopMenu::useConversation);
-        menu->addAction(ui::icon(QStringLiteral("share"), ink), QStringLiteral("导出分享"), this,
-                        &HistoryPopMenu::share);
+        addMenuEntry(menu, ui::icon(QStringLiteral("outbox"), ink), QStringLiteral("使用对话"), this,
+                     [this] { useConversation(); });
+        addMenuEntry(menu, ui::icon(QStringLiteral("share"), ink), QStringLiteral("导出分享"), this,
+                     [this] { share(); });
         if (isDesktop(m_holders.chat.services().platform.os))
-            menu->addAction(ui::icon(QStringLiteral("save"), ink), QStringLiteral("导出 Markdown"), this,
-                            &HistoryPopMenu::exportMarkdown);
+            addMenuEntry(menu, ui::icon(QStringLiteral("save"), ink), QStringLiteral("导出 Markdown"), this,
+                         [this] { exportMarkdown(); });
         ContextMenuController::instance().show(this, menu, mapToGlobal(QPoint(width() - 160, height())));
     });
 }
@@ -57,12 +58,14 @@ void HistoryPopMenu::exportMarkdown()
     Services& services = m_holders.chat.services();
     if (!services.platform.filePicker)
         return;
+    // The document is made first: the page may be gone once the picker's dialog returns.
+    const QString markdown = MarkdownExport::sessionMarkdown(m_session, m_messages);
     const auto path = services.platform.filePicker->pickSaveFile(
         QStringLiteral("导出 Markdown"), MarkdownExport::suggestedFileName(m_session.title),
         {QStringLiteral("md")});
     if (!path)
         return;
-    if (MarkdownExport::writeMarkdownFile(*path, MarkdownExport::sessionMarkdown(m_session, m_messages)))
+    if (MarkdownExport::writeMarkdownFile(*path, markdown))
         services.notify(Notifier::Kind::Success, QStringLiteral("导出成功!"));
     else
         services.notify(Notifier::Kind::Error, QStringLiteral("导出失败，请检查文件夹的写入权限"));

@@ -1,6 +1,7 @@
 #include "ui/history/SessionListView.h"
 
 #include "ui/history/SessionItem.h"
+#include "ui/kit/AfterHandler.h"
 #include "ui/kit/ContextMenuController.h"
 #include "ui/kit/Theme.h"
 
@@ -224,8 +225,8 @@ void SessionListView::contextMenuEvent(QContextMenuEvent* event)
     closeActions();
     const SessionPo session = m_sessions.at(index);
     auto* menu = new QMenu;
-    menu->addAction(QStringLiteral("修改"), this, [this, session] { emit editRequested(session); });
-    menu->addAction(QStringLiteral("删除"), this, [this, session] { emit deleteRequested(session); });
+    addMenuEntry(menu, QStringLiteral("修改"), this, [this, session] { emit editRequested(session); });
+    addMenuEntry(menu, QStringLiteral("删除"), this, [this, session] { emit deleteRequested(session); });
     ContextMenuController::instance().show(this, menu, event->globalPos());
 }
 

@@ -1,7 +1,9 @@
 #include "ui/kit/AsyncPopPicker.h"
 
+#include "ui/kit/AfterHandler.h"
 #include "ui/kit/Theme.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QEvent>
 #include <QKeyEvent>
@@ -212,8 +214,9 @@ void AsyncPopPicker::choose(int index)
         return;
     std::function<QCoro::Task<>()> task = m_items[index].task;
     dismiss();
+    // After the row's handler has returned: a task that opens a dialog spins a loop that deletes the sheet.
     if (task)
-        runDetached(task);
+        runAfterHandler(QCoreApplication::instance(), [task] { runDetached(task); });
 }
 
 QRect AsyncPopPicker::sheetGeometry(const QSize& area) const

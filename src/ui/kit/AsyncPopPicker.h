@@ -26,8 +26,9 @@ struct SheetShape {
 };
 
 // A white sheet along the bottom of the window listing actions, with a "取消" row below them. Choosing an
-// action first closes the sheet, then runs the action, so a screen the action opens appears over the
-// caller and not over the sheet.
+// action first closes the sheet, then runs the action once the row's handler has returned
+// (runAfterHandler), so a screen the action opens appears over the caller and not over the sheet, and a
+// dialog it opens cannot delete the sheet under the row's handler.
 class AsyncPopPicker final : public ModalCover {
     Q_OBJECT
 public:
@@ -40,7 +41,7 @@ public:
     static AsyncPopPicker* showOver(QWidget* host, QList<AsyncItem> items, const QString& message = {},
                                     QWidget* messageView = nullptr, SheetShape shape = {});
 
-    // Closes the sheet, then runs the item's task.
+    // Closes the sheet, then runs the item's task on a later turn of the event loop.
     void choose(int index);
 
 protected:

@@ -45,7 +45,7 @@ void ContextMenuController::hideIfOwnedBy(const QObject* owner)
 
 bool ContextMenuController::eventFilter(QObject* watched, QEvent* event)
 {
-    // Deleted later, so that an entry's action still runs after its menu closed.
+    // Deleted later, not at once: the menu hides from inside its own mouse handler.
     if (event->type() == QEvent::Hide && watched == m_menu.data())
         hide();
     return QObject::eventFilter(watched, event);

@@ -9,7 +9,9 @@ namespace fenx::ui {
 
 // The one context menu of the whole program: showing a menu removes the one shown before. A menu is a
 // top-level widget; a QMenu pops up at the position, any other widget appears where its builder placed
-// it. A menu that hides itself (an entry picked, a click outside) is deleted.
+// it. A menu that hides itself (an entry picked, a click outside) is deleted later. Its entries therefore
+// run after the menu has closed (addMenuEntry, AfterHandler.h): an entry that opens a modal dialog spins a
+// nested event loop, which would otherwise delete the menu under its own mouse handler.
 class ContextMenuController final : public QObject {
     Q_OBJECT
 public:

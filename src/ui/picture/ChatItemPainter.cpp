@@ -45,11 +45,13 @@ void drawBubble(QPainter& painter, const QSizeF& box, const QColor& color)
 
 } // namespace
 
-ChatItemPainter::ChatItemPainter(QList<Message> messages, QImage logo, QImage qrCode, QImage avatar)
+ChatItemPainter::ChatItemPainter(QList<Message> messages, QImage logo, QImage qrCode, QImage avatar,
+                                 QString qrCaption)
     : m_messages(std::move(messages))
     , m_logo(std::move(logo))
     , m_qrCode(std::move(qrCode))
     , m_avatar(std::move(avatar))
+    , m_qrCaption(std::move(qrCaption))
     , m_layout(QString(), textFont(), metricsDevice())
 {
     QTextOption option;
@@ -67,7 +69,7 @@ QFont ChatItemPainter::textFont()
 
 QSizeF ChatItemPainter::textBox(const QString& text, qreal maxWidth)
 {
-    ChatItemPainter painter({}, {}, {}, {});
+    ChatItemPainter painter({}, {}, {}, {}, {});
     return painter.layOut(text, maxWidth);
 }
 
@@ -175,7 +177,7 @@ void ChatItemPainter::paintQr(QPainter& painter, qreal width)
 {
     painter.fillRect(QRectF(0, 0, width, 80), Qt::white);
     painter.drawImage(QRectF(10, 10, 60, 60), m_qrCode);
-    layOut(kFooterText, width - 110);
+    layOut(m_qrCaption, width - 110);
     painter.setPen(theme::kGreyText);
     m_layout.draw(&painter, QPointF(80, 30));
 }

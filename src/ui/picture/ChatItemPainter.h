@@ -17,7 +17,8 @@ namespace fenx::ui {
 // pixels; the caller scales the canvas for the pixel ratio.
 class ChatItemPainter {
 public:
-    ChatItemPainter(QList<Message> messages, QImage logo, QImage qrCode, QImage avatar);
+    // qrCaption: the footer's text beside the QR code.
+    ChatItemPainter(QList<Message> messages, QImage logo, QImage qrCode, QImage avatar, QString qrCaption);
 
     // Paints onto painter for a canvas W wide and a screen H high (size), and sets height.
     void paint(QPainter& painter, const QSizeF& size);
@@ -31,8 +32,6 @@ public:
     static QSizeF textBox(const QString& text, qreal maxWidth);
     static QFont textFont();
 
-    static inline const QString kFooterText = QStringLiteral("长按二维码\n下载芬铎,与未来对话");
-
 private:
     // The whole walk over the messages; draws only when painter is given.
     void walk(QPainter* painter, const QSizeF& size);
@@ -45,6 +44,7 @@ private:
     QImage m_logo;
     QImage m_qrCode;
     QImage m_avatar;
+    QString m_qrCaption;
     // One layout object reused for every text.
     QTextLayout m_layout;
     qreal m_height = 0;

@@ -5,9 +5,10 @@
 
 namespace fenx::ui {
 
-ChatPictures ChatPictures::load(const QString& downloadAddress, const QString& avatar)
+ChatPictures ChatPictures::load(const QString& downloadAddress, const QString& avatar, OperatingSystem os)
 {
-    return ChatPictures{QImage(kLogoAsset), qrCodeImage(downloadAddress), loadAvatar(avatar)};
+    return ChatPictures{QImage(kLogoAsset), qrCodeImage(downloadAddress), loadAvatar(avatar),
+                        isPhone(os) ? kPhoneQrCaption : kDesktopQrCaption};
 }
 
 QString downloadAddress(const Services& services)

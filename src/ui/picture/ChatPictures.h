@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/OperatingSystem.h"
+
 #include <QImage>
 #include <QString>
 
@@ -9,14 +11,20 @@ class Services;
 
 namespace fenx::ui {
 
-// The three pictures of a chat picture, decoded.
+// The caption beside the footer's QR code. A phone's picture says to long-press the code; one made on a
+// desktop says to scan it, which also suits whoever looks at it on a computer.
+inline const QString kPhoneQrCaption = QStringLiteral("长按二维码\n下载芬铎,与未来对话");
+inline const QString kDesktopQrCaption = QStringLiteral("扫描二维码\n下载芬铎,与未来对话");
+
+// The three pictures of a chat picture, decoded, and the caption of the QR code.
 struct ChatPictures {
     QImage logo;
     QImage qrCode;
     QImage avatar;
+    QString qrCaption = kPhoneQrCaption;
 
-    // The logo, the QR code of the download address and the given avatar.
-    static ChatPictures load(const QString& downloadAddress, const QString& avatar);
+    // The logo, the QR code of the download address, the given avatar and the caption for os.
+    static ChatPictures load(const QString& downloadAddress, const QString& avatar, OperatingSystem os);
 };
 
 inline const QString kLogoAsset = QStringLiteral(":/assets/images/app_logo.png");

@@ -35,7 +35,8 @@ QImage createDeskImage(const QList<Message>& messages, qreal screenHeight, qreal
 QImage createImage(const QList<Message>& messages, qreal logicalWidth, qreal screenHeight,
                    qreal devicePixelRatio, const ChatPictures& pictures)
 {
-    ChatItemPainter itemPainter(messages, pictures.logo, pictures.qrCode, pictures.avatar);
+    ChatItemPainter itemPainter(messages, pictures.logo, pictures.qrCode, pictures.avatar,
+                                pictures.qrCaption);
     const QSizeF size(logicalWidth, screenHeight);
     const qreal height = itemPainter.measure(size);
     const qreal scale = imageScale(logicalWidth, height, devicePixelRatio);

@@ -52,9 +52,9 @@ void PictureGenButton::generate()
     m_chat.services().logging.onEvent(QStringLiteral("create_image"), ChatPaintPage::kPageName);
     // The picture is as wide as the application's window, for that window's height and pixel ratio.
     const QWidget* screen = window();
-    const QImage image =
-        createImage(messages, screen->width(), screen->height(), devicePixelRatioF(),
-                    ChatPictures::load(downloadAddress(m_chat.services()), m_user.avatar()));
+    const QImage image = createImage(messages, screen->width(), screen->height(), devicePixelRatioF(),
+                                     ChatPictures::load(downloadAddress(m_chat.services()), m_user.avatar(),
+                                                        m_chat.services().platform.os));
     openChatPicture(image, m_chat, m_navigator);
 }
 

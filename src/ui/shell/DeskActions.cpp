@@ -118,9 +118,10 @@ void DeskActions::generatePicture()
         return;
     const QScreen* screen = this->screen();
     const qreal screenHeight = screen ? screen->geometry().height() : window()->height();
-    const QImage image = createDeskImage(
-        state.selectMessages(), screenHeight, devicePixelRatioF(),
-        ChatPictures::load(downloadAddress(m_holders.chat.services()), m_holders.user.avatar()));
+    const QImage image =
+        createDeskImage(state.selectMessages(), screenHeight, devicePixelRatioF(),
+                        ChatPictures::load(downloadAddress(m_holders.chat.services()),
+                                           m_holders.user.avatar(), m_holders.chat.services().platform.os));
     openChatPicture(image, m_holders.chat, *navigator);
 }
 

@@ -149,10 +149,12 @@ void UserAccountPage::pickAvatar()
                                          QStringLiteral("当前应用没有文件读写权限，请先在权限管理中允许!"));
         return;
     }
+    // The page may close while the picker's dialog is open.
+    const QPointer<UserAccountPage> self(this);
     const std::optional<QString> file = picker->pickOpenFile(
         QStringLiteral("更换头像"), {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
                                      QStringLiteral("webp"), QStringLiteral("bmp"), QStringLiteral("gif")});
-    if (!file)
+    if (!file || !self)
         return;
     if (Navigator* navigator = Navigator::of(this))
         navigator->push(NoAnimRouter(new ClipImagePage(m_holders.user, *file)));
