@@ -1,15 +1,15 @@
 #include "QtHostServices.h"
 
 #include "MainWindow.h"
+#include "QtFilePicker.h"
 #include "platform/SecretStoreChoice.h"
 #include "platform/SettingsPreferences.h"
 
-#include <QApplication>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QCoro/QCoroTask>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QNetworkInformation>
@@ -90,39 +90,6 @@ public:
     }
 };
 
-class QtFilePicker final : public FilePicker {
-public:
-    std::optional<QString> pickFolder(const QString& title) override
-    {
-        const QString dir = QFileDialog::getExistingDirectory(QApplication::activeWindow(), title);
-        return dir.isEmpty() ? std::nullopt : std::optional<QString>(dir);
-    }
-    std::optional<QString> pickOpenFile(const QString& title, const QStringList& extensions) override
-    {
-        const QString file =
-            QFileDialog::getOpenFileName(QApplication::activeWindow(), title, QString(), filter(extensions));
-        return file.isEmpty() ? std::nullopt : std::optional<QString>(file);
-    }
-    std::optional<QString> pickSaveFile(const QString& title, const QString& suggestedName,
-                                        const QStringList& extensions) override
-    {
-        const QString start =
-            QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(suggestedName);
-        const QString file =
-            QFileDialog::getSaveFileName(QApplication::activeWindow(), title, start, filter(extensions));
-        return file.isEmpty() ? std::nullopt : std::optional<QString>(file);
-    }
-
-private:
-    static QString filter(const QStringList& extensions)
-    {
-        QStringList patterns;
-        for (const QString& ext : extensions)
-            patterns << QStringLiteral("*.") + ext;
-        return patterns.join(QLatin1Char(' '));
-    }
-};
-
 class QtClipboard final : public Clipboard {
 public:
     void setText(const QString& text) override { QGuiApplication::clipboard()->setText(text); }
@@ -142,11 +109,11 @@ void QtWindowManager::waitUntilReadyToShow(const WindowOptions& options, std::fu
     m_window->setAttribute(Qt::WA_TranslucentBackground, options.transparentBackground);
     m_window->setMinimumSize(options.minimumSize);
     m_window->resize(options.size);
-    if (options.center) {
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            const QRect available = screen->availableGeometry();
-            m_window->move(available.center() - QPoint(options.size.width() / 2, options.size.height() / 2));
-        }
+    if (!options.center)
+        m_window->move(options.position);
+    else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect available = screen->availableGeometry();
+        m_window->move(available.center() - QPoint(options.size.width() / 2, options.size.height() / 2));
     }
     // Ready once the event loop runs, when the window's native surface can be created.
     QTimer::singleShot(0, m_window, std::move(ready));
@@ -211,6 +178,25 @@ void QtWindowManager::close()
         m_window->close();
 }
 
+WindowPlacement QtWindowManager::placement() const
+{
+    if (!m_window)
+        return {};
+    return WindowPlacement{m_window->normalGeometry(), m_window->isMaximized()};
+}
+
+QList<QRect> QtWindowManager::screenAreas() const
+{
+    QList<QRect> areas;
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary)
+        areas.append(primary->availableGeometry());
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (screen != primary)
+            areas.append(screen->availableGeometry());
+    return areas;
+}
+
 void offerQtPlugins(PluginRegistry& registry, MainWindow& window, Platform& platform)
 {
     using R = PluginRole;
@@ -222,8 +208,7 @@ void offerQtPlugins(PluginRegistry& registry, MainWindow& window, Platform& plat
     registry.offer(R::Connectivity, [host] { host->connectivity = std::make_shared<QtConnectivity>(); });
     registry.offer(R::DeviceInfo, [host] { host->deviceInfo = std::make_shared<QtDeviceInfo>(); });
     registry.offer(R::PackageInfo, [host] { host->packageInfo = std::make_shared<QtPackageInfo>(); });
-    registry.offer(R::StandardDirectories,
-                   [host] { host->paths = std::make_shared<QtStandardPaths>(); });
+    registry.offer(R::StandardDirectories, [host] { host->paths = std::make_shared<QtStandardPaths>(); });
     registry.offer(R::Share, [host] { host->share = std::make_shared<DesktopShare>(); });
     registry.offer(R::Preferences, [host, secrets] {
         const QDir dir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
@@ -254,7 +239,7 @@ void installQtServices(Platform& platform)
 {
     platform.os = hostOperatingSystem();
     platform.clipboard = std::make_shared<QtClipboard>();
-    platform.filePicker = std::make_shared<QtFilePicker>();
+    platform.filePicker = std::make_shared<QtFilePicker>(platform);
 }
 
 } // namespace fenx::runner

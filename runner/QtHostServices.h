@@ -15,6 +15,7 @@ class MainWindow;
 // the registry's use.
 void offerQtPlugins(PluginRegistry& registry, MainWindow& window, Platform& platform);
 // Installs the services that are not plug-ins (clipboard, file chooser) and the host operating system.
+// The file chooser reads the preferences from platform, which must outlive it.
 void installQtServices(Platform& platform);
 
 class QtWindowManager final : public WindowManager {
@@ -33,6 +34,8 @@ public:
     void restore() override;
     bool isMaximized() const override;
     void close() override;
+    WindowPlacement placement() const override;
+    QList<QRect> screenAreas() const override;
 
 private:
     QPointer<QWidget> m_window;

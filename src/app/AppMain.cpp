@@ -1,6 +1,7 @@
 #include "app/AppMain.h"
 
 #include "app/BlocWrapper.h"
+#include "app/QtTranslations.h"
 #include "app/WindowsAdapter.h"
 #include "platform/PluginRegistration.h"
 #include "storage/LegacySecrets.h"
@@ -18,9 +19,11 @@ BlocWrapper* startApp(PluginRegistry& registry, Platform& platform, DeploymentSe
 
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     ui::theme::apply(*app, isPhone(platform.os));
+    installQtTranslations(*app);
 
     QWidget* window = platform.windowManager ? platform.windowManager->window() : nullptr;
-    auto* root = new BlocWrapper(platform, std::move(settings), std::make_shared<ui::ToastNotifier>(), window);
+    auto* root =
+        new BlocWrapper(platform, std::move(settings), std::make_shared<ui::ToastNotifier>(), window);
     WindowsAdapter::setSize(platform);
     return root;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/WindowPlacement.h"
+
 #include <QByteArray>
+#include <QPoint>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -80,13 +83,17 @@ public:
     virtual bool share(const QString& text, const QStringList& files = {}) = 0;
 };
 
+// The host's choosers of a folder, a file to read and a file to write. Each opens in the folder last
+// chosen in any of them (on desktops remembered across runs), or in the person's home folder; none when
+// the user cancelled.
 class FilePicker {
 public:
     virtual ~FilePicker() = default;
     virtual std::optional<QString> pickFolder(const QString& title) = 0;
+    // A file with one of the extensions (without dots).
     virtual std::optional<QString> pickOpenFile(const QString& title, const QStringList& extensions) = 0;
-    // The path the user chose to write a file to, offering suggestedName (a file name, no folder) in the
-    // documents folder and files with the extensions (without dots); none when the user cancelled.
+    // The path the user chose to write a file to, offering suggestedName (a file name, no folder) and
+    // files with the extensions (without dots).
     virtual std::optional<QString> pickSaveFile(const QString& title, const QString& suggestedName,
                                                 const QStringList& extensions) = 0;
 };
@@ -116,6 +123,8 @@ struct WindowOptions {
     QSize size;
     QSize minimumSize;
     bool center = true;
+    // The top-left corner when not centred.
+    QPoint position;
     bool transparentBackground = true;
     bool showInTaskbar = true;
     bool titleBarHidden = true;
@@ -137,6 +146,10 @@ public:
     virtual void restore() = 0;
     virtual bool isMaximized() const = 0;
     virtual void close() = 0;
+    // Where the window stands now; its geometry is the one it returns to when restored.
+    virtual WindowPlacement placement() const = 0;
+    // The area each screen leaves to windows (without task bars and docks), the primary screen first.
+    virtual QList<QRect> screenAreas() const = 0;
 };
 
 } // namespace fenx

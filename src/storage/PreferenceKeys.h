@@ -11,7 +11,7 @@ namespace fenx::prefkeys {
 inline const QString kOpenAiConfig = QStringLiteral("save-openai-config-key");          // text (JSON)
 inline const QString kSystemMessage = QStringLiteral("systemMessageKey");               // text (JSON list)
 inline const QString kSystemMessageVersion = QStringLiteral("systemMessageVersionKey"); // integer
-inline const QString kGPT4RequestData = QStringLiteral("kGPT4RequestDataKey"); // text (JSON, secret)
+inline const QString kGPT4RequestData = QStringLiteral("kGPT4RequestDataKey");          // text (JSON, secret)
 inline const QString kFullCoinUpdateTimeChat = QStringLiteral("kFullCoinSpKeyUpdateTime");          // time
 inline const QString kRemoteConfigUpdateTime = QStringLiteral("remoteConfigUpdateTimeSpKey");       // time
 inline const QString kRemoteConfig = QStringLiteral("remoteConfigKey");                             // text
@@ -27,12 +27,12 @@ inline const QString kTouchSecurityTimes = QStringLiteral("kTouchSecurityTimesSp
 inline const QString kLastTouchSecurityTime = QStringLiteral("kLastTouchSecurityTimeSpKey");        // time
 inline const QString k35KeyUpdateTime = QStringLiteral("k35KeyUpdateTime");                         // time
 inline const QString k4KeyUpdateTime = QStringLiteral("k4KeyUpdateTime");                           // time
-inline const QString kLoginResult = QStringLiteral("fenx_login_result");               // text (JSON)
-inline const QString kLoginSession = QStringLiteral("fenx_login_session");             // text
+inline const QString kLoginResult = QStringLiteral("fenx_login_result");   // text (JSON)
+inline const QString kLoginSession = QStringLiteral("fenx_login_session"); // text
 // The backend session credential (its fallback-cookie text) of the stored sign-in.
-inline const QString kLoginCredential = QStringLiteral("fenx_login_credential"); // text (secret)
+inline const QString kLoginCredential = QStringLiteral("fenx_login_credential");       // text (secret)
 inline const QString kFullCoinUpdateTime = QStringLiteral("kFullCoinUpdateTimeSpKey"); // time
-inline const QString kAliOSSData = QStringLiteral("kAliOSSDataSpKey"); // text (JSON, secret)
+inline const QString kAliOSSData = QStringLiteral("kAliOSSDataSpKey");                 // text (JSON, secret)
 inline const QString kFetchAliOSSDataTime = QStringLiteral("kFetchAliOSSDataTimeSpKey"); // time
 inline const QString kPrivateOpenAiKey = QStringLiteral("save-private-openai-api-key");  // text (secret)
 inline const QString kServerOpenAiKey = QStringLiteral("save-server-openai-api-key");    // text (secret)
@@ -45,6 +45,10 @@ inline const QString kAutoCodeExamplePageGuild = QStringLiteral("kAutoCodeExampl
 inline const QString kAutoCodeGuild = QStringLiteral("kAutoCodeGuildSpKey");                  // counter
 inline const QString kAnnouncementPrefix = QStringLiteral("announcementRemoteConfigSpKey"); // + key: counter
 inline const QString kLastShowDialogTime = QStringLiteral("last_show_dialog_time");         // time
+// The desktop window's place when it was last closed (WindowPlacement).
+inline const QString kWindowPlacement = QStringLiteral("kWindowPlacementSpKey"); // text (JSON)
+// The folder last chosen in a file or folder chooser, where the next one opens.
+inline const QString kLastPickerFolder = QStringLiteral("kLastPickerFolderSpKey"); // text
 
 // Every secret, as sign-out removes them and the move from the preference store finds them.
 inline const QStringList kSecrets{kGPT4RequestData, kLoginCredential, kAliOSSData, kPrivateOpenAiKey,

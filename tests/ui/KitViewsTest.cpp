@@ -71,6 +71,8 @@ struct RecordingWindowManager final : WindowManager {
     }
     bool isMaximized() const override { return maximized; }
     void close() override { calls << "close"; }
+    WindowPlacement placement() const override { return {}; }
+    QList<QRect> screenAreas() const override { return {}; }
 };
 
 } // namespace
