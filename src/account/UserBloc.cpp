@@ -88,7 +88,8 @@ QCoro::Task<bool> UserBloc::init(UserState given)
         const bool dayPassed = checkKeyTime(m_services, prefkeys::kServerOpenAiKeyUpdateTime, 1);
         if (!serverKey.value || dayPassed) {
             if (dayPassed)
-                m_services.preferences().setInt(prefkeys::kServerOpenAiKeyUpdateTime, context.platform.clock->nowMs());
+                m_services.preferences().setInt(prefkeys::kServerOpenAiKeyUpdateTime,
+                                                context.platform.clock->nowMs());
             const auto fetched = co_await m_repository.requestKey();
             if (!alive)
                 co_return false;
@@ -122,8 +123,9 @@ QCoro::Task<bool> UserBloc::init(UserState given)
 
 QCoro::Task<> UserBloc::setKey(QString key, OpenAiRepository& client)
 {
+    // Questions asked while the new key is tried still go with the key in use.
     UserState checking = state();
-    checking.aiKeyState = {KeyStatus::checking, QString()};
+    checking.aiKeyState.status = KeyStatus::checking;
     publish(checking);
     const Lifetime::Watch alive = m_lifetime.watch();
     const bool works = co_await client.setToken(key);
@@ -132,7 +134,13 @@ QCoro::Task<> UserBloc::setKey(QString key, OpenAiRepository& client)
     UserState next = state();
     if (!works) {
         m_services.notify(Notifier::Kind::Error, kInvalidKeyText);
-        next.aiKeyState = {KeyStatus::error, kInvalidKeyText};
+        // The key in use stays; without one, a signed-in user goes back to the service's keys.
+        next.aiKeyState.status = KeyStatus::error;
+        if (!next.aiKeyState.hasKey() && !next.isVisitor() && next.usePrivateKey) {
+            next.usePrivateKey = false;
+            m_services.usePrivateKey = false;
+            saveSwitches(next);
+        }
         publish(next);
         co_return;
     }
@@ -154,7 +162,8 @@ void UserBloc::updateKey(const QString& key)
 
 void UserBloc::saveSwitches(const UserState& state)
 {
-    m_services.preferences().setString(prefkeys::kUserConfig, QString::fromStdString(state.switchRecord().dump()));
+    m_services.preferences().setString(prefkeys::kUserConfig,
+                                       QString::fromStdString(state.switchRecord().dump()));
 }
 
 void UserBloc::publishSwitches(UserState next)
@@ -184,7 +193,7 @@ void UserBloc::toggleUseGPT4()
     if (next.useGPT4)
         next.useContext = false;
     m_services.logging.onEventTwo(umeng::kSwitchModel, umeng::kChatPageOnline, 0,
-                                umeng::flagExtra(QStringLiteral("useGPT4"), next.useGPT4));
+                                  umeng::flagExtra(QStringLiteral("useGPT4"), next.useGPT4));
     publishSwitches(next);
 }
 
@@ -195,7 +204,7 @@ void UserBloc::toggleUseNet()
     if (next.useNet)
         next.useContext = false;
     m_services.logging.onEventTwo(umeng::kSwitchNet, umeng::kChatPageOnline, 0,
-                                umeng::flagExtra(QStringLiteral("useNet"), next.useNet));
+                                  umeng::flagExtra(QStringLiteral("useNet"), next.useNet));
     publishSwitches(next);
 }
 
@@ -206,7 +215,7 @@ void UserBloc::toggleUseContext()
     if (next.useContext)
         next.useNet = false;
     m_services.logging.onEventTwo(umeng::kSwitchContext, umeng::kChatPageOnline, 0,
-                                umeng::flagExtra(QStringLiteral("useContext"), next.useContext));
+                                  umeng::flagExtra(QStringLiteral("useContext"), next.useContext));
     publishSwitches(next);
 }
 
@@ -229,7 +238,8 @@ void UserBloc::updateUser(const UserChanges& changes)
             recordChanges.coinVip = changes.coinVip;
             recordChanges.avatar = changes.avatar;
             recordChanges.username = changes.username;
-            m_services.preferences().setString(prefkeys::kLoginResult, stored->copyWith(recordChanges).toJsonText());
+            m_services.preferences().setString(prefkeys::kLoginResult,
+                                               stored->copyWith(recordChanges).toJsonText());
         }
     }
     UserState next = state();

@@ -28,7 +28,8 @@ public:
     // Builds the state from given and the stores and publishes it. False, with nothing published, when
     // the secret store refuses a stored key.
     QCoro::Task<bool> init(UserState given);
-    // Tries a private key with the OpenAI client and keeps it when it works.
+    // Tries a private key with the OpenAI client and keeps it when it works. A refused key leaves the
+    // key in use in place (status error); a signed-in user without one leaves the private mode.
     QCoro::Task<> setKey(QString key, OpenAiRepository& client);
     // Installs a new service key.
     void updateKey(const QString& key);

@@ -10,15 +10,18 @@ struct AuthResult;
 
 enum class KeyStatus {
     empty,    // no key
-    checking, // a private key is being tried
+    checking, // a new private key is being tried; the value still holds the key in use, if any
     success,  // just tried or fetched, working
-    error,    // the private key was refused; the value holds the message
+    error,    // a new private key was refused; the value still holds the key in use, if any
     exist,    // read back from the preference store, untried
 };
 
+// The value is only ever a key (or empty): it is what a request sends, so a refusal's message, which
+// the notice shows, never takes its place.
 struct AiKeyState {
     KeyStatus status = KeyStatus::empty;
-    QString value; // the key, or the error text
+    QString value;
+    bool hasKey() const { return !value.isEmpty(); }
     bool operator==(const AiKeyState&) const = default;
 };
 

@@ -137,8 +137,7 @@ void BlocWrapper::enterAsVisitor()
         return;
     }
     m_aiChatBloc->sayHello();
-    const KeyStatus status = userBloc().state().aiKeyState.status;
-    if (status != KeyStatus::success && status != KeyStatus::exist)
+    if (!userBloc().state().aiKeyState.hasKey())
         m_aiChatBloc->sayNoKey();
     showHome(true);
 }

@@ -28,8 +28,23 @@ inline QString other(const QString& error)
 // Whether an answer stands for a failed request: one of the markers, or another failure's text.
 inline bool isFailure(const QString& text)
 {
-    return isMarker(text) || (text.size() > 4 && text.startsWith(QStringLiteral("::")) &&
-                              text.endsWith(QStringLiteral("::")));
+    return isMarker(text) ||
+           (text.size() > 4 && text.startsWith(QStringLiteral("::")) && text.endsWith(QStringLiteral("::")));
+}
+
+// What a failure is, without the frame that marks it: the name of a marker ("invalid_api_key") or the
+// error text of another failure. A person is shown this, never the marker itself.
+inline QString reason(const QString& failure)
+{
+    if (isMarker(failure)) {
+        QString name = failure.mid(kPrefix.size());
+        if (name.endsWith(kPrefix))
+            name.chop(kPrefix.size());
+        return name;
+    }
+    if (isFailure(failure))
+        return failure.mid(2, failure.size() - 4);
+    return failure;
 }
 
 } // namespace fenx::markers

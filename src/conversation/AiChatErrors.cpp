@@ -4,9 +4,10 @@
 
 #include "chat/HttpRequestError.h"
 #include "chat/StreamMarkers.h"
-#include "remote/Services.h"
+#include "conversation/StreamErrorText.h"
 #include "remote/AppWriterRepository.h"
 #include "remote/ProxySelection.h"
+#include "remote/Services.h"
 #include "storage/PreferenceKeys.h"
 #include "texts/SystemMessageTable.h"
 
@@ -100,47 +101,28 @@ QCoro::Task<> AiChatBloc::handleStreamRequestError(QString marker, UserState use
             co_return;
         }
     } else if (marker == markers::kContentEmpty && onResend) {
-        m_services.notify(Notifier::Kind::Success,
-                   m_services.texts.randomOneCopywritingMessage(QStringLiteral("kStreamResendCKey"), kResendToast));
+        m_services.notify(Notifier::Kind::Success, m_services.texts.randomOneCopywritingMessage(
+                                                       QStringLiteral("kStreamResendCKey"), kResendToast));
         co_await askAgain(onResend, QString(), question);
         co_return;
     }
 
-    Preferences& prefs = store();
-    QString text = (useGPT4 ? QStringLiteral("GPT4暂不可用! ") : QString()) +
-                   QStringLiteral("服务器请求异常，请联系开发人员。错误: ") + marker;
-    if (const auto table = m_services.texts.randomOneErrorMessageNoDefault(marker))
-        text = table->answer;
+    StreamErrorScene scene;
+    scene.useGPT4 = useGPT4;
     if (marker == markers::kContentEmpty) {
-        QString proxyName = getProxyUrl(m_services, false);
-        proxyName.remove(m_services.settings.serviceDomainSuffix())
-            .remove(QStringLiteral("https://"));
-        if (usedSecurityMode(m_services)) {
-            text = m_services.texts.randomOneCopywritingMessage(
-                marker,
-                proxyName + QStringLiteral(", 无法访问芬铎服务器，可以尝试到 <我的页面> 关闭 <安全模式> 或者 "
-                                           "<切换网络，重启APP>"));
+        scene.proxyName = getProxyUrl(m_services, false);
+        scene.proxyName.remove(m_services.settings.serviceDomainSuffix()).remove(QStringLiteral("https://"));
+        scene.securityMode = usedSecurityMode(m_services);
+        // Out of reach in the security mode: the advice is to leave it, and its automatic start ends.
+        if (scene.securityMode) {
+            Preferences& prefs = store();
             prefs.setBool(prefkeys::kAutoEnableSecurity, false);
             prefs.setInt(prefkeys::kAutoEnableSecurityTime, m_services.nowMs());
         } else {
             touchSecurityMode(m_services);
-            text = m_services.texts.randomOneCopywritingMessage(
-                marker, proxyName + QStringLiteral(
-                                        ", 无法访问芬铎服务器，可以尝试到 <我的页面> 切换到 <安全模式> 或者 "
-                                        "<切换网络，重启APP>"));
         }
-    } else if (marker == markers::kContextFull) {
-        text = m_services.texts.randomOneErrorMessage(marker,
-                                     QStringLiteral("上下文容量已满，请 <右上角, 清空对话记录> 或者 <左上角, "
-                                                    "关闭上下文对话> 或者 <降低问题复杂度> ~"));
-    } else if (marker == markers::kConnectTimeout) {
-        text = m_services.texts.randomOneErrorMessage(marker, QStringLiteral("请求超时, 请更换网络或者稍后重试 ~"));
-    } else if (marker == markers::kPreCostError) {
-        text = m_services.texts.randomOneErrorMessage(
-            marker, QStringLiteral("当前铎值不足以支撑当前问题，请 <清空上下文> 或 <关闭GPT4> "
-                                   "或 <充值永久铎值> 或 <明天再来体验>，Android/Windows/Mac "
-                                   "已支持充值 ~"));
     }
+    const QString text = streamErrorText(m_services.texts, marker, scene);
     // A full context or a refused pre-charge is not the proxy's fault.
     if (marker != markers::kContextFull && marker != markers::kPreCostError)
         storeRandomProxy(m_services);

@@ -3,11 +3,11 @@
 #include "conversation/AnswerPlan.h"
 
 #include "chat/StreamMarkers.h"
-#include "remote/Services.h"
 #include "remote/AppWriterRepository.h"
 #include "remote/FunctionSwitch.h"
 #include "remote/GlobalRemoteConfig.h"
 #include "remote/Gpt4RequestData.h"
+#include "remote/Services.h"
 #include "texts/SystemMessageTable.h"
 
 #include <QDebug>
@@ -15,11 +15,6 @@
 namespace fenx {
 
 namespace {
-
-bool usable(const AiKeyState& key)
-{
-    return key.status == KeyStatus::success || key.status == KeyStatus::exist;
-}
 
 // The limit check of one GPT-4 balance: the refusal text, or none when the balance suffices.
 std::optional<QString> belowLimit(const SystemMessageTable& texts, qint64 balance, int limit, const char* key,
@@ -88,25 +83,30 @@ QCoro::Task<> AiChatBloc::send(QString question, OnCost onCost, OnSuccess onSucc
             false);
         co_return;
     }
-    if (!usable(userState.serverKeyState) && !usable(userState.aiKeyState)) {
+    if (!userState.serverKeyState.hasKey() && !userState.aiKeyState.hasKey()) {
         lastMessageSave(
-            Message::system(m_services.texts.randomOneErrorMessage(markers::kKeyEmpty,
-                                                  QStringLiteral("服务器不稳定，请报告管理员并重启APP ~")),
+            Message::system(m_services.texts.randomOneErrorMessage(
+                                markers::kKeyEmpty, QStringLiteral("服务器不稳定，请报告管理员并重启APP ~")),
                             MsgStatus::error),
             false);
+        co_return;
+    }
+    // Private mode without a private key sends nothing rather than another key or an empty one.
+    if (userState.usePrivateKey && !userState.useGPT4 && !userState.aiKeyState.hasKey()) {
+        sayNoKey();
         co_return;
     }
     plan->signedIn = true;
     plan->onCost = std::move(onCost);
     plan->onSuccess = std::move(onSuccess);
     plan->useGPT4 = userState.useGPT4;
-    plan->key = plan->useGPT4 ? context.gpt4Key
+    plan->key = plan->useGPT4             ? context.gpt4Key
                 : userState.usePrivateKey ? userState.aiKeyState.value
                                           : userState.serverKeyState.value;
     plan->multiple = plan->useGPT4 ? remote->gpt4Fee : 1;
     // A weak reference: the plan holds the callback, which must not keep the plan alive.
-    plan->onPreCost = [this, alive = m_lifetime.watch(), weak = std::weak_ptr<AnswerPlan>(plan)](
-                          int usedTokens, bool isTest) {
+    plan->onPreCost = [this, alive = m_lifetime.watch(),
+                       weak = std::weak_ptr<AnswerPlan>(plan)](int usedTokens, bool isTest) {
         const std::shared_ptr<AnswerPlan> plan = weak.lock();
         if (!alive || !plan)
             return false;
@@ -136,7 +136,7 @@ QCoro::Task<> AiChatBloc::send(QString question, OnCost onCost, OnSuccess onSucc
 
 QCoro::Task<> AiChatBloc::answerAsVisitor(std::shared_ptr<AnswerPlan> plan)
 {
-    if (!usable(plan->userState.aiKeyState)) {
+    if (!plan->userState.aiKeyState.hasKey()) {
         sayNoKey();
         co_return;
     }

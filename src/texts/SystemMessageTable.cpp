@@ -27,7 +27,7 @@ bool isUnbounded(const QString& version)
 bool isValid(const SystemMessage& entry, const QString& platformName, const QString& appVersion,
              const QString& kind, const QString& questionContains)
 {
-    if (!platformListNames(entry.platform, platformName))
+    if (!textPlatformListNames(entry.platform, platformName))
         return false;
     if (!entry.type.contains(kind) && entry.type != messagekinds::kAll)
         return false;
@@ -86,7 +86,7 @@ void SystemMessageTable::fillSystemMessage(QList<SystemMessage> messages)
 }
 
 QList<SystemMessage> SystemMessageTable::getValidSystemMessage(const QString& kind,
-                                                              const QString& questionContains) const
+                                                               const QString& questionContains) const
 {
     const QString platformName = operatingSystemName(m_context.platform.os);
     QList<SystemMessage> valid;
@@ -104,7 +104,8 @@ QString SystemMessageTable::randomOneCopywritingMessage(const QString& key, cons
 }
 
 QString SystemMessageTable::randomOneCopywritingMessageP(const QString& key, const QString& defaultText,
-                                                     const QString& replacement, const QString& replace2) const
+                                                         const QString& replacement,
+                                                         const QString& replace2) const
 {
     QString text = randomOneCopywritingMessage(key, defaultText);
     // The second value goes to a placeholder of the text itself, never to one inside the first value.

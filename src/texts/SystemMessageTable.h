@@ -27,10 +27,12 @@ public:
     // The current entries, in table order.
     const QList<SystemMessage>& systemMessages() const { return m_entries; }
 
-    // The entries valid for this platform and application version whose type names `kind`, and whose
+    // The entries valid for this platform (on Linux also the desktop entries that name macOS and
+    // Windows) and application version whose type names `kind`, and whose
     // question contains `questionContains` when it is given, in table order. An entry with a version
     // bound that cannot be read (or any bound, when the running version cannot be read) is not valid.
-    QList<SystemMessage> getValidSystemMessage(const QString& kind, const QString& questionContains = {}) const;
+    QList<SystemMessage> getValidSystemMessage(const QString& kind,
+                                               const QString& questionContains = {}) const;
 
     // Random picks among the valid entries. None of them throws: without a valid entry, or when the
     // lookup fails, the text picks give their default and the entry picks give none.
@@ -49,7 +51,8 @@ public:
     QString getModelName(const QString& key, const QString& defaultText) const;
 
 private:
-    std::optional<SystemMessage> pickOne(const char* lookup, const QString& kind, const QString& key = {}) const;
+    std::optional<SystemMessage> pickOne(const char* lookup, const QString& kind,
+                                         const QString& key = {}) const;
 
     const AppContext& m_context;
     QList<SystemMessage> m_entries;

@@ -8,6 +8,7 @@
 #include "support/FakeBackend.h"
 #include "support/LocalBackend.h"
 #include "support/RemoteSwitch.h"
+#include "support/ScriptedHttpServer.h"
 
 #include <QCoro/QCoroTask>
 #include <QTemporaryDir>
@@ -29,8 +30,7 @@ protected:
     void SetUp() override
     {
         services.notifier = notifier;
-        services.settings.set(QStringLiteral("backendEndpoint"),
-                                            backend.server.baseUrl() + "/v1");
+        services.settings.set(QStringLiteral("backendEndpoint"), backend.server.baseUrl() + "/v1");
         services.remote.resetToDefaults();
         services.currentUserId = QStringLiteral("u1");
         repository = std::make_unique<AppWriterRepository>(services);
@@ -149,8 +149,7 @@ TEST_F(UserBlocTest, AKeyTheSecretStoreRefusesPublishesNothing)
 {
     QTemporaryDir dir;
     auto values = std::make_shared<MemoryPreferences>();
-    services.platform.secrets =
-        FileKeySecretStore::open(dir.filePath(QStringLiteral("secret.key")), values);
+    services.platform.secrets = FileKeySecretStore::open(dir.filePath(QStringLiteral("secret.key")), values);
     values->setString(prefkeys::kPrivateOpenAiKey, QStringLiteral("not base64 at all!"));
     int published = 0;
     auto subscription = bloc->listen([&](const UserState&) { ++published; });
@@ -219,8 +218,8 @@ TEST_F(UserBlocTest, APrivateKeyIsTriedBeforeItIsKept)
     const QString refusal = QStringLiteral(
         "密钥无效, "
         "由于官方政策(与芬铎无关)，密钥的使用需要付费，请检查您的密钥有足够的额度，并且额度没有过期！");
-    EXPECT_EQ(bloc->state().aiKeyState.value, refusal);
     EXPECT_EQ(notifier->notices.last(), refusal);
+    EXPECT_TRUE(bloc->state().aiKeyState.value.isEmpty()); // the refusal is told, never kept as a key
     EXPECT_TRUE(guard.secrets->names().isEmpty());
 
     QCoro::waitFor(bloc->setKey(QStringLiteral("sk-local-test-key-0001"), client));
@@ -231,4 +230,61 @@ TEST_F(UserBlocTest, APrivateKeyIsTriedBeforeItIsKept)
               QStringLiteral("sk-local-test-key-0001"));
     // Keys never reach the preference store.
     EXPECT_FALSE(guard.preferences->contains(prefkeys::kPrivateOpenAiKey));
+}
+
+// A refused key change never costs the user the key in use: questions go on with it. Without one, a
+// signed-in user goes back to the service's keys; a visitor has only the private mode.
+TEST_F(UserBlocTest, ARefusedKeyChangeKeepsTheKeyInUseOrLeavesThePrivateMode)
+{
+    const QString working = QStringLiteral("sk-working");
+    test::ScriptedHttpServer openAi;
+    openAi.setResponder([&](const test::ScriptedHttpServer::Request& request) {
+        return request.headers.value("authorization") == "Bearer " + working.toUtf8()
+                   ? test::ScriptedHttpServer::plainAnswer(
+                         200, R"({"usage":{"total_tokens":1},"choices":[{"text":"ok"}]})")
+                   : test::ScriptedHttpServer::plainAnswer(
+                         401,
+                         R"({"error":{"message":"Incorrect API key provided","code":"invalid_api_key"}})");
+    });
+    GlobalRemoteConfig config = *services.remote.current();
+    config.proxyUrlList = QStringList{openAi.baseUrl()};
+    services.remote.install(config);
+    OpenAiRepository client{services};
+
+    struct Case {
+        const char* name;
+        bool signedIn;
+        bool keyStored;
+        bool privateMode;
+        bool privateModeAfter;
+    };
+    const Case cases[] = {
+        {"signed in, chatting with a private key", true, true, true, true},
+        {"signed in, online, with a private key", true, true, false, false},
+        {"signed in, in the private mode without a key", true, false, true, false},
+        {"visitor with a key", false, true, true, true},
+        {"visitor without a key", false, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        guard.secrets->remove(prefkeys::kPrivateOpenAiKey);
+        if (c.keyStored)
+            storeKey(prefkeys::kPrivateOpenAiKey, working);
+        storeSwitches(c.privateMode ? R"({"usePrivateKey":true})" : R"({"usePrivateKey":false})");
+        ASSERT_TRUE(QCoro::waitFor(bloc->init(c.signedIn ? signedIn() : UserState::visitor())));
+        if (!c.keyStored)
+            bloc->updateHasKey(c.privateMode);
+        ASSERT_EQ(bloc->state().usePrivateKey, c.privateMode);
+        const QString kept = c.keyStored ? working : QString();
+
+        QList<AiKeyState> published;
+        auto subscription = bloc->listen([&](const UserState& state) { published << state.aiKeyState; });
+        QCoro::waitFor(bloc->setKey(QStringLiteral("sk-mistyped"), client));
+        EXPECT_EQ(published, (QList<AiKeyState>{{KeyStatus::checking, kept}, {KeyStatus::error, kept}}));
+        EXPECT_EQ(bloc->state().usePrivateKey, c.privateModeAfter);
+        EXPECT_EQ(services.usePrivateKey, c.privateModeAfter);
+        if (c.signedIn)
+            EXPECT_EQ(storedSwitches()["usePrivateKey"], c.privateModeAfter);
+        EXPECT_EQ(guard.secrets->read(prefkeys::kPrivateOpenAiKey).value.value_or(QString()), kept);
+    }
 }

@@ -150,7 +150,8 @@ TEST_F(BuiltInSystemMessages, ContentEntriesFollowTheirStyle)
 
 TEST_F(BuiltInSystemMessages, JsonFormRoundTrips)
 {
-    EXPECT_EQ(systemMessagesFromJson(builtInSystemMessagesJson(services.settings)), builtInSystemMessages(services.settings));
+    EXPECT_EQ(systemMessagesFromJson(builtInSystemMessagesJson(services.settings)),
+              builtInSystemMessages(services.settings));
 }
 
 TEST_F(BuiltInSystemMessages, LookupsOverTheBuiltInTable)
@@ -171,7 +172,22 @@ TEST_F(BuiltInSystemMessages, LookupsOverTheBuiltInTable)
 
     // The same marker answers differently per platform.
     services.platform.os = OperatingSystem::IOS;
-    EXPECT_EQ(services.texts.randomOneErrorMessage("::::||invalid_api_key::::||", "d"), QString::fromUtf8(kGpt4Unavailable));
+    EXPECT_EQ(services.texts.randomOneErrorMessage("::::||invalid_api_key::::||", "d"),
+              QString::fromUtf8(kGpt4Unavailable));
     services.platform.os = OperatingSystem::Windows;
-    EXPECT_EQ(services.texts.randomOneErrorMessage("::::||invalid_api_key::::||", "d"), QString::fromUtf8(kServiceUpgraded));
+    EXPECT_EQ(services.texts.randomOneErrorMessage("::::||invalid_api_key::::||", "d"),
+              QString::fromUtf8(kServiceUpgraded));
+    // Linux reads the desktop entries, not those of one other system.
+    services.platform.os = OperatingSystem::Linux;
+    EXPECT_EQ(services.texts.randomOneErrorMessage("::::||invalid_api_key::::||", "d"),
+              QString::fromUtf8(kServiceUpgraded));
+    EXPECT_EQ(services.texts.randomOneCopywritingMessage("::::||content_empty::::||", "d"),
+              QString::fromUtf8(kServiceUpgraded));
+    QStringList hints;
+    for (const SystemMessage& hint : services.texts.getValidSystemMessage("hint"))
+        hints << hint.question;
+    EXPECT_TRUE(hints.contains("私有模式为什么用不了？"));
+    EXPECT_FALSE(hints.contains("Mac输入问题的时候如何换行？"));
+    EXPECT_FALSE(hints.contains("Windows输入问题的时候如何换行？"));
+    EXPECT_FALSE(hints.contains("华为手机无法升级App怎么办？"));
 }

@@ -17,21 +17,37 @@ bool isValidHere(SystemMessageTable& texts, const SystemMessage& message, const 
 
 using SystemMessageValidity = TextTableTest;
 
-TEST_F(SystemMessageValidity, PlatformListOrAll)
+// An entry applies where its platform field names the system, or everywhere with "all". The tables
+// mark desktop entries "macos" and "windows" (there was no Linux build when they were written), so an
+// entry naming both applies on Linux too; one naming a single system or only phones does not.
+TEST_F(SystemMessageValidity, PlatformMatching)
 {
+    using OS = OperatingSystem;
     const struct {
-        OperatingSystem os;
-        bool valid;
-    } cases[] = {{OperatingSystem::MacOS, true},
-                 {OperatingSystem::Android, true},
-                 {OperatingSystem::Windows, true},
-                 {OperatingSystem::Linux, false},
-                 {OperatingSystem::IOS, false}};
+        const char* platform;
+        QList<OS> validOn;
+    } cases[] = {
+        {"all", {OS::MacOS, OS::Windows, OS::Linux, OS::Android, OS::IOS}},
+        {"macos|android|windows", {OS::MacOS, OS::Windows, OS::Linux, OS::Android}},
+        {"android|macos|windows", {OS::MacOS, OS::Windows, OS::Linux, OS::Android}},
+        {"macos|windows", {OS::MacOS, OS::Windows, OS::Linux}},
+        {"windows, macos", {OS::MacOS, OS::Windows, OS::Linux}},
+        {"macos", {OS::MacOS}},
+        {"windows", {OS::Windows}},
+        {"macos|ios", {OS::MacOS, OS::IOS}},
+        {"android|windows", {OS::Windows, OS::Android}},
+        {"linux", {OS::Linux}},
+        {"android|ios", {OS::Android, OS::IOS}},
+        {"ios", {OS::IOS}},
+        {"", {}},
+    };
     for (const auto& c : cases) {
-        services.platform.os = c.os;
-        EXPECT_EQ(isValidHere(services.texts, entry("q", "a", "hint", "macos|android|windows"), "hint"), c.valid)
-            << operatingSystemName(c.os).toStdString();
-        EXPECT_TRUE(isValidHere(services.texts, entry("q", "a", "hint", "all"), "hint"));
+        for (const OS os : {OS::MacOS, OS::Windows, OS::Linux, OS::Android, OS::IOS}) {
+            services.platform.os = os;
+            EXPECT_EQ(isValidHere(services.texts, entry("q", "a", "hint", c.platform), "hint"),
+                      c.validOn.contains(os))
+                << c.platform << " on " << operatingSystemName(os).toStdString();
+        }
     }
 }
 
@@ -66,7 +82,8 @@ TEST_F(SystemMessageValidity, VersionBoundsAreExclusive)
 TEST_F(SystemMessageValidity, QuestionFilterKeepsTableOrder)
 {
     services.texts.fillSystemMessage({entry("kAKey", "1", "copywriting"), entry("kOther", "2", "copywriting"),
-                       entry("xx kAKey xx", "3", "copywriting"), entry("kAKey", "4", "error")});
+                                      entry("xx kAKey xx", "3", "copywriting"),
+                                      entry("kAKey", "4", "error")});
     const auto valid = services.texts.getValidSystemMessage("copywriting", "kAKey");
     ASSERT_EQ(valid.size(), 2);
     EXPECT_EQ(valid[0].answer, "1");
@@ -82,13 +99,15 @@ TEST_F(SystemMessageValidity, AnEntryWithAnUnreadableBoundIsNeverValid)
         for (const bool asMinimum : {true, false}) {
             const char* min = asMinimum ? bad : "0";
             const char* max = asMinimum ? "0" : bad;
-            services.texts.fillSystemMessage({entry("kKey", "good", "copywriting|error|hint"),
-                               entry("kKey", "bad", "copywriting|error|hint", "all", min, max)});
+            services.texts.fillSystemMessage(
+                {entry("kKey", "good", "copywriting|error|hint"),
+                 entry("kKey", "bad", "copywriting|error|hint", "all", min, max)});
             QList<SystemMessage> valid;
             EXPECT_NO_THROW(valid = services.texts.getValidSystemMessage("copywriting")) << bad;
             ASSERT_EQ(valid.size(), 1) << bad;
             EXPECT_EQ(valid.first().answer, QStringLiteral("good")) << bad;
-            EXPECT_EQ(services.texts.randomOneCopywritingMessage("kKey", kDefault), QStringLiteral("good")) << bad;
+            EXPECT_EQ(services.texts.randomOneCopywritingMessage("kKey", kDefault), QStringLiteral("good"))
+                << bad;
             EXPECT_EQ(services.texts.randomOneHint()->answer, QStringLiteral("good")) << bad;
         }
     }
@@ -115,8 +134,9 @@ TEST_F(SystemMessagePicks, BeforeLoadingTheEmptyEntryIsTheHint)
 
 TEST_F(SystemMessagePicks, CopywritingFallsBackOrPicksAmongMatches)
 {
-    services.texts.fillSystemMessage({entry("kFirstCKey", "one", "copywriting"), entry("kOtherCKey", "other", "copywriting"),
-                       entry("kFirstCKey", "two", "copywriting"), entry("kMissingCKey", "err", "error")});
+    services.texts.fillSystemMessage(
+        {entry("kFirstCKey", "one", "copywriting"), entry("kOtherCKey", "other", "copywriting"),
+         entry("kFirstCKey", "two", "copywriting"), entry("kMissingCKey", "err", "error")});
     EXPECT_EQ(services.texts.randomOneCopywritingMessage("kMissingCKey", kDefault), kDefault);
 
     useRandom({0});
@@ -128,8 +148,9 @@ TEST_F(SystemMessagePicks, CopywritingFallsBackOrPicksAmongMatches)
 TEST_F(SystemMessagePicks, PlaceholdersAreFilledInOrder)
 {
     services.texts.fillSystemMessage({entry("kTwoCKey", "低于 xxxxx，需要 xxxxx，再 xxxxx", "copywriting"),
-                       entry("kOneCKey", "限制: xxxxx!", "copywriting")});
-    EXPECT_EQ(services.texts.randomOneCopywritingMessageP("kTwoCKey", kDefault, "10", "20"), "低于 10，需要 20，再 xxxxx");
+                                      entry("kOneCKey", "限制: xxxxx!", "copywriting")});
+    EXPECT_EQ(services.texts.randomOneCopywritingMessageP("kTwoCKey", kDefault, "10", "20"),
+              "低于 10，需要 20，再 xxxxx");
     EXPECT_EQ(services.texts.randomOneCopywritingMessageP("kOneCKey", kDefault, "10", "20"), "限制: 10!");
     EXPECT_EQ(services.texts.randomOneCopywritingMessageP("kNoCKey", "默认 xxxxx", "5"), "默认 5");
     // A value that itself looks like a placeholder is not filled again.
@@ -140,7 +161,7 @@ TEST_F(SystemMessagePicks, PlaceholdersAreFilledInOrder)
 TEST_F(SystemMessagePicks, ErrorLookupsUseErrorEntriesOnly)
 {
     services.texts.fillSystemMessage({entry("::::||context_full::::||", "满了", "error"),
-                       entry("::::||cancel::::||", "copy", "copywriting")});
+                                      entry("::::||cancel::::||", "copy", "copywriting")});
     EXPECT_EQ(services.texts.randomOneErrorMessage("::::||context_full::::||", kDefault), "满了");
     EXPECT_EQ(services.texts.randomOneErrorMessage("::::||cancel::::||", kDefault), kDefault);
     EXPECT_EQ(services.texts.randomOneErrorMessageNoDefault("::::||context_full::::||")->answer, "满了");
@@ -150,7 +171,7 @@ TEST_F(SystemMessagePicks, ErrorLookupsUseErrorEntriesOnly)
 TEST_F(SystemMessagePicks, EntryPicksByKind)
 {
     services.texts.fillSystemMessage({entry("h", "hint", "hint"), entry("e", "end", "hi_end"),
-                       entry("m", "head", "message_head"), entry("n", "tail", "message_end")});
+                                      entry("m", "head", "message_head"), entry("n", "tail", "message_end")});
     EXPECT_EQ(services.texts.randomOneHint()->answer, "hint");
     EXPECT_EQ(services.texts.randomOneHintEnd()->answer, "end");
     EXPECT_EQ(services.texts.randomOneMessageHead()->answer, "head");
@@ -166,8 +187,8 @@ TEST_F(SystemMessagePicks, EntryPicksByKind)
 TEST_F(SystemMessagePicks, ModelKeysDoNotCollide)
 {
     services.texts.fillSystemMessage({entry("kGPT4ModelBigKey", "gpt-4-32k", "gpt_model_name"),
-                       entry("kGPT4ModelKey", "gpt-4", "gpt_model_name"),
-                       entry("kGPT35TurboModelKey", "copy", "copywriting")});
+                                      entry("kGPT4ModelKey", "gpt-4", "gpt_model_name"),
+                                      entry("kGPT35TurboModelKey", "copy", "copywriting")});
     for (int pick : {0, 1, 2}) {
         useRandom({pick});
         EXPECT_EQ(services.texts.getModelName("kGPT4ModelKey", "default"), "gpt-4");

@@ -273,6 +273,15 @@ TEST_F(KeySettingTest, ARefusedKeyShowsTheFailureAndAWorkingOneIsWelcomed)
     // The field starts from the working key.
     KeySettingPanel reopened(user, chat, true);
     EXPECT_EQ(reopened.keyInput()->text(), QStringLiteral("sk-good"));
+
+    // A refused change shows the failure again, and the working key stays the one in use.
+    panel->keyInput()->field()->setText(QStringLiteral("sk-wrong-again"));
+    answerKeyCheck(false);
+    QTest::mouseClick(panel->confirmButton(), Qt::LeftButton);
+    ASSERT_TRUE(checkEnded());
+    EXPECT_TRUE(panel->errorLabel()->isVisible());
+    EXPECT_EQ(user.state().aiKeyState, (AiKeyState{KeyStatus::error, QStringLiteral("sk-good")}));
+    EXPECT_EQ(KeySettingPanel(user, chat, true).keyInput()->text(), QStringLiteral("sk-good"));
 }
 
 TEST_F(KeySettingTest, OnlyThePanelInSightWelcomesTheKey)

@@ -53,8 +53,18 @@ TEST_F(UserPageTest, RowsAndTheInvitationFollowTheUserThePlatformAndTheRemoteSwi
     const QString parameters = QStringLiteral("对话参数配置");
     const QString keys = QStringLiteral("接口密钥配置");
     const Case cases[] = {
-        {"desktop visitor", OperatingSystem::Linux, false, {}, {history, spells, about, feedback, security}, false},
-        {"desktop user", OperatingSystem::Linux, true, {}, {history, spells, about, feedback, security}, true},
+        {"desktop visitor",
+         OperatingSystem::Linux,
+         false,
+         {},
+         {history, spells, about, feedback, security},
+         false},
+        {"desktop user",
+         OperatingSystem::Linux,
+         true,
+         {},
+         {history, spells, about, feedback, security},
+         true},
         {"desktop never shows the chat settings rows",
          OperatingSystem::Windows,
          true,
@@ -82,7 +92,12 @@ TEST_F(UserPageTest, RowsAndTheInvitationFollowTheUserThePlatformAndTheRemoteSwi
          {{funckeys::kEnableInvite, true}},
          {history, spells, about, feedback, security},
          false},
-        {"phone", OperatingSystem::Android, true, {}, {history, spells, parameters, about, feedback, security}, true},
+        {"phone",
+         OperatingSystem::Android,
+         true,
+         {},
+         {history, spells, parameters, about, feedback, security},
+         true},
         {"phone with the key row",
          OperatingSystem::Android,
          true,
@@ -229,7 +244,9 @@ TEST_F(UserStatusTest, TheSheetOffersWhatTheUserCanDo)
     UserState userUsingKey = userWithKey;
     userUsingKey.usePrivateKey = true;
     UserState userWithRefusedKey = userWithoutKey;
-    userWithRefusedKey.aiKeyState = {KeyStatus::error, QStringLiteral("bad key")};
+    userWithRefusedKey.aiKeyState = {KeyStatus::error, QString()};
+    UserState userWithRefusedChange = userWithoutKey;
+    userWithRefusedChange.aiKeyState = {KeyStatus::error, QStringLiteral("sk-1")};
 
     const StatusEntry signInEntry{Action::SignIn, QStringLiteral("前往登录界面"), {}, {}};
     const StatusEntry change{
@@ -262,6 +279,12 @@ TEST_F(UserStatusTest, TheSheetOffersWhatTheUserCanDo)
            QStringLiteral("设置接口密钥(非必要)"),
            QStringLiteral("已登录用户可选择是否设置密钥"),
            {}}}},
+        {"a refused change keeps the key in use",
+         userWithRefusedChange,
+         OperatingSystem::Linux,
+         {change,
+          {Action::ToggleKey, QStringLiteral("使用私人密钥"), QStringLiteral("开启后不会消耗用户铎值"),
+           false}}},
         {"user with a key",
          userWithKey,
          OperatingSystem::Linux,

@@ -29,12 +29,6 @@ constexpr int kErrorPixels = 12;
 const QString kConfirmText = QStringLiteral("确认设置");
 const QString kCheckingText = QStringLiteral(" API 密钥校验中...");
 
-// The key the field starts with: the private key's text, but never the refusal message an error state holds.
-QString initialKey(const UserState& state)
-{
-    return state.aiKeyState.status == KeyStatus::error ? QString() : state.aiKeyState.value;
-}
-
 } // namespace
 
 KeySettingPanel::KeySettingPanel(UserBloc& user, AiChatBloc& chat, bool showTitle, QWidget* parent)
@@ -70,7 +64,7 @@ KeySettingPanel::KeySettingPanel(UserBloc& user, AiChatBloc& chat, bool showTitl
     m_error->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(QColor(Qt::red).name()));
     trailingRow->addWidget(m_error);
 
-    m_input = ConfigInput::key(initialKey(user.state()), trailing, !m_showKey, this);
+    m_input = ConfigInput::key(user.state().aiKeyState.value, trailing, !m_showKey, this);
     auto* inputRow = new QVBoxLayout;
     inputRow->setContentsMargins(20, 8, 20, 8);
     inputRow->addWidget(m_input);

@@ -30,7 +30,7 @@ constexpr int kSheetRadius = 10;
 
 bool keySet(const UserState& state)
 {
-    return state.aiKeyState.status == KeyStatus::exist || state.aiKeyState.status == KeyStatus::success;
+    return state.aiKeyState.hasKey();
 }
 
 // An entry as the sheet shows it: its title, the grey second line, the check box beside them.
