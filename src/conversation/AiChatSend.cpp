@@ -3,11 +3,11 @@
 #include "conversation/AnswerPlan.h"
 
 #include "chat/StreamMarkers.h"
-#include "remote/Services.h"
 #include "remote/AppWriterRepository.h"
 #include "remote/FunctionSwitch.h"
 #include "remote/GlobalRemoteConfig.h"
 #include "remote/Gpt4RequestData.h"
+#include "remote/Services.h"
 #include "texts/SystemMessageTable.h"
 
 #include <QDebug>
@@ -81,17 +81,16 @@ QCoro::Task<> AiChatBloc::send(QString question, OnCost onCost, OnSuccess onSucc
 
     const UserPerformance& user = *userState.performance;
     if (user.coin + user.coinVip <= 0 && !userState.usePrivateKey) {
-        lastMessageSave(
-            Message::answer(MsgStatus::success,
-                            QStringLiteral("当前铎值不足，请明天再来体验，或者到个人页面获取永久铎值，"
-                                           "Android/Windows/Mac 已支持充值 ~")),
-            false);
+        // After the question, which stays in view (and in the database) with the reason beneath it.
+        lastMessageSave(Message::answer(
+            MsgStatus::success, QStringLiteral("当前铎值不足，请明天再来体验，或者到个人页面获取永久铎值，"
+                                               "Android/Windows/Mac 已支持充值 ~")));
         co_return;
     }
     if (!usable(userState.serverKeyState) && !usable(userState.aiKeyState)) {
         lastMessageSave(
-            Message::system(m_services.texts.randomOneErrorMessage(markers::kKeyEmpty,
-                                                  QStringLiteral("服务器不稳定，请报告管理员并重启APP ~")),
+            Message::system(m_services.texts.randomOneErrorMessage(
+                                markers::kKeyEmpty, QStringLiteral("服务器不稳定，请报告管理员并重启APP ~")),
                             MsgStatus::error),
             false);
         co_return;
@@ -100,13 +99,13 @@ QCoro::Task<> AiChatBloc::send(QString question, OnCost onCost, OnSuccess onSucc
     plan->onCost = std::move(onCost);
     plan->onSuccess = std::move(onSuccess);
     plan->useGPT4 = userState.useGPT4;
-    plan->key = plan->useGPT4 ? context.gpt4Key
+    plan->key = plan->useGPT4             ? context.gpt4Key
                 : userState.usePrivateKey ? userState.aiKeyState.value
                                           : userState.serverKeyState.value;
     plan->multiple = plan->useGPT4 ? remote->gpt4Fee : 1;
     // A weak reference: the plan holds the callback, which must not keep the plan alive.
-    plan->onPreCost = [this, alive = m_lifetime.watch(), weak = std::weak_ptr<AnswerPlan>(plan)](
-                          int usedTokens, bool isTest) {
+    plan->onPreCost = [this, alive = m_lifetime.watch(),
+                       weak = std::weak_ptr<AnswerPlan>(plan)](int usedTokens, bool isTest) {
         const std::shared_ptr<AnswerPlan> plan = weak.lock();
         if (!alive || !plan)
             return false;

@@ -20,6 +20,7 @@
 #include "ui/upgrade/UpgradePrompts.h"
 
 #include <QDialog>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QTimer>
@@ -54,11 +55,10 @@ AiChatPage::AiChatPage(ChatContentPage::Holders holders, bool phone, QWidget* pa
     row->setContentsMargins(phone ? 20 : 40, 0, phone ? 20 : 40, phone ? 10 : 15);
     row->addWidget(m_input);
 
-    connect(m_input, &ChatInput::send, this,
-            [this](const QString& text) {
-                checkAnnouncement(this, services(), QStringLiteral("question"));
-                m_holders.logic.sendMessage(text);
-            });
+    connect(m_input, &ChatInput::send, this, [this](const QString& text) {
+        checkAnnouncement(this, services(), QStringLiteral("question"));
+        m_holders.logic.sendMessage(text);
+    });
     // The conversation's end comes back into view once the keyboard (on phones) has made room.
     connect(m_input, &ChatInput::focused, this,
             [this] { QTimer::singleShot(500, this, [this] { m_content->list()->scrollToBottom(); }); });
@@ -77,6 +77,20 @@ AiChatPage::AiChatPage(ChatContentPage::Holders holders, bool phone, QWidget* pa
 
     auto* throttle = new FrameThrottle([this] { showState(); }, this);
     m_holders.chat.listen(this, [throttle](const AiChatState&) { throttle->request(); });
+    // Whatever arrives (a question, a help answer, a refusal) is brought into view; a streaming answer
+    // only while the view is at the end, so a user who scrolled up to read is not pulled down.
+    m_holders.chat.listen(
+        this, [this](const AiChatState&) { m_content->tryToScrollBottom(); },
+        [this](const AiChatState& before, const AiChatState& after) {
+            if (before.selectMode != after.selectMode)
+                return false;
+            const QList<Message> real = after.realMessages();
+            if (real.isEmpty())
+                return false;
+            return real.last().status != MsgStatus::waiting || m_content->list()->atBottom();
+        });
+    // The switch row floats over the list's bottom edge, which moves as the question box grows.
+    m_content->installEventFilter(this);
     m_holders.user.listen(this, [this](const UserState&) { showState(); });
     showState();
 }
@@ -105,6 +119,13 @@ void AiChatPage::showState()
     placeSwitches();
 }
 
+bool AiChatPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_content && event->type() == QEvent::Resize)
+        placeSwitches();
+    return QWidget::eventFilter(watched, event);
+}
+
 void AiChatPage::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
@@ -116,11 +137,13 @@ void AiChatPage::resizeEvent(QResizeEvent* event)
 
 void AiChatPage::placeSwitches()
 {
-    const QSize size = m_switches->sizeHint();
     const int right = m_phone ? 20 : 40;
     const int bottom = m_phone ? -2 : 10;
-    m_switches->setGeometry(0, m_content->height() - size.height() - bottom, m_content->width() - right,
-                            size.height());
+    // Only as wide as its buttons: the list beside them stays clickable.
+    const int width = std::min(m_switches->sizeHint().width(), m_content->width() - right);
+    const int height = m_switches->sizeHint().height();
+    m_switches->setGeometry(m_content->width() - right - width, m_content->height() - height - bottom, width,
+                            height);
     m_switches->raise();
 }
 
@@ -148,9 +171,9 @@ void AiChatPage::saveSessionMessage(std::function<void()> confirmed)
             return;
         self->m_holders.chat.saveSessionAndNewSession(text);
         Services& services = self->services();
-        services.notify(Notifier::Kind::Success,
-                        services.texts.randomOneCopywritingMessage(QStringLiteral("kSaveSuccessCKey"),
-                                                                   QStringLiteral("保存成功，可到我的页面查看!")));
+        services.notify(Notifier::Kind::Success, services.texts.randomOneCopywritingMessage(
+                                                     QStringLiteral("kSaveSuccessCKey"),
+                                                     QStringLiteral("保存成功，可到我的页面查看!")));
         closeDialogOf(context, true);
         services.logging.onEvent(umeng::kSaveChatlog, umeng::kChatPageOnline);
         if (confirmed)
@@ -175,9 +198,9 @@ void AiChatPage::showAppDialog()
     MessagePanel::Options options;
     options.phone = m_phone;
     options.title = QStringLiteral("清空提示");
-    options.message =
-        services().texts.randomOneCopywritingMessage(appOn ? QStringLiteral("kCloseAppCKey") : QStringLiteral("kUseAppCKey"),
-                                    QStringLiteral("需要清空或者保存当前消息，是否继续？"));
+    options.message = services().texts.randomOneCopywritingMessage(
+        appOn ? QStringLiteral("kCloseAppCKey") : QStringLiteral("kUseAppCKey"),
+        QStringLiteral("需要清空或者保存当前消息，是否继续？"));
     options.confirmText = QStringLiteral("清空");
     options.onConfirm = [self, dropGpt4](QWidget* context) -> QCoro::Task<> {
         if (self) {

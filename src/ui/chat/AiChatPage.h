@@ -31,6 +31,7 @@ public:
     void showAppDialog();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
