@@ -76,11 +76,10 @@ QCoro::Task<> AiChatBloc::send(QString question, OnCost onCost, OnSuccess onSucc
 
     const UserPerformance& user = *userState.performance;
     if (user.coin + user.coinVip <= 0 && !userState.usePrivateKey) {
-        lastMessageSave(
-            Message::answer(MsgStatus::success,
-                            QStringLiteral("当前铎值不足，请明天再来体验，或者到个人页面获取永久铎值，"
-                                           "Android/Windows/Mac 已支持充值 ~")),
-            false);
+        // After the question, which stays in view (and in the database) with the reason beneath it.
+        lastMessageSave(Message::answer(
+            MsgStatus::success, QStringLiteral("当前铎值不足，请明天再来体验，或者到个人页面获取永久铎值，"
+                                               "Android/Windows/Mac 已支持充值 ~")));
         co_return;
     }
     if (!userState.serverKeyState.hasKey() && !userState.aiKeyState.hasKey()) {

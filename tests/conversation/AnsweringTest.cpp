@@ -56,10 +56,13 @@ TEST_F(Answering, AZeroBalanceGetsTheCoinMessageInsteadOfAnAnswer)
     signIn();
     setBalances(0, 0);
     ask(QStringLiteral("你好"));
-    ASSERT_EQ(entries().size(), 1);
+    // The question stays on screen, as it stays stored, with the reason after it.
+    ASSERT_EQ(entries().size(), 2);
+    EXPECT_EQ(entries().first().type, kMessageTypeAsk);
+    EXPECT_EQ(entries().first().content, QStringLiteral("你好"));
     EXPECT_EQ(last().content, QStringLiteral("当前铎值不足，请明天再来体验，或者到个人页面获取永久铎值，"
                                              "Android/Windows/Mac 已支持充值 ~"));
-    EXPECT_EQ(storedRows().size(), 2); // the question's row stays beside the message
+    EXPECT_EQ(storedRows().size(), 2);
 }
 
 TEST_F(Answering, VisitorsChatOnlyWithAPrivateKeyAndAreNeverCharged)
@@ -165,7 +168,8 @@ TEST_F(Answering, APrivateKeyRefusedOnTheVisitorRoadEndsInAnErrorText)
     ask(QStringLiteral("你好"));
     EXPECT_EQ(last().status, MsgStatus::error);
     EXPECT_EQ(last().type, kMessageTypeSystem);
-    EXPECT_TRUE(notifier->notices.isEmpty()) << notifier->notices.join(QLatin1Char('|')).toStdString(); // no resend
+    EXPECT_TRUE(notifier->notices.isEmpty())
+        << notifier->notices.join(QLatin1Char('|')).toStdString(); // no resend
 }
 
 TEST_F(Answering, AnEmptyAnswerOrAGatewayTimeOutIsResentOnceWithoutASecondQuestion)

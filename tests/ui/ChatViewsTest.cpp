@@ -78,6 +78,35 @@ TEST_F(ChatViewsTest, TheMenuOffersDeletionOnlyForOrdinaryMessagesOfTheLiveChat)
     }
 }
 
+// The menu hangs 20 logical pixels above the pointer, with its left edge at the pointer, wherever the
+// pointer is on a window of the screen and whichever entries it has.
+TEST_F(ChatViewsTest, TheMenuIsAnchoredTwentyPixelsAboveThePointer)
+{
+    QWidget window;
+    window.resize(900, 660);
+    window.show();
+    const QPoint origin = window.mapToGlobal(QPoint(0, 0));
+    for (const QPoint at : {QPoint(300, 400), QPoint(600, 620), QPoint(100, 250)}) {
+        for (const bool withDelete : {true, false}) {
+            const QPoint pointer = origin + at;
+            SCOPED_TRACE(QStringLiteral("%1,%2 %3").arg(at.x()).arg(at.y()).arg(withDelete).toStdString());
+            MessageMenuActions actions;
+            if (withDelete)
+                actions.remove = [](const Message&) {};
+            showMessageMenu(services, &window, Message::ask(QStringLiteral("问题")), pointer, actions);
+            auto* menu = window.findChild<QMenu*>();
+            ASSERT_NE(menu, nullptr);
+            ASSERT_TRUE(menu->isVisible());
+            QCoreApplication::processEvents();
+            const QRect frame = menu->geometry();
+            EXPECT_EQ(frame.bottom() + 1, pointer.y() - 20);
+            EXPECT_EQ(frame.left(), pointer.x());
+            menu->close();
+            delete menu;
+        }
+    }
+}
+
 TEST_F(ChatViewsTest, TheDetailPageShowsTheCostAndSwitchesToMarkdown)
 {
     services.platform.os = OperatingSystem::Android; // analytics are sent from phones
@@ -172,8 +201,8 @@ TEST_F(ChatViewsTest, ASavedSessionListHandsSelectionToItsCallerAndOpensEveryDet
     spellAnswer.subType = 600;
     QList<Message> picked;
     auto* history = new HistoryChatContentPage(
-        services, {Message::ask(QStringLiteral("问")), spellAnswer}, [&](const Message& message) { picked << message; },
-        false);
+        services, {Message::ask(QStringLiteral("问")), spellAnswer},
+        [&](const Message& message) { picked << message; }, false);
     Navigator navigator;
     navigator.resize(600, 500);
     navigator.push(NoAnimRouter(history));

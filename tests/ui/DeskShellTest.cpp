@@ -1,14 +1,20 @@
 #include "account/AuthBloc.h"
 #include "conversation/ChatFixture.h"
+#include "support/FakeWindowManager.h"
 #include "support/RecordingAnalytics.h"
 #include "texts/SystemMessageTable.h"
 #include "ui/chat/AiChatPage.h"
 #include "ui/chat/ChatInput.h"
+#include "ui/chat/MessageDetailPage.h"
+#include "ui/chat/MessageListView.h"
+#include "ui/chat/SwitchRow.h"
 #include "ui/help/HelpQuestionPanel.h"
 #include "ui/kit/AsyncButton.h"
+#include "ui/kit/CustomAppBar.h"
 #include "ui/kit/MessageInputDialog.h"
 #include "ui/kit/MessagePanel.h"
 #include "ui/kit/Routes.h"
+#include "ui/kit/WindowButtons.h"
 #include "ui/picture/ChatPaintPage.h"
 #include "ui/settings/DeskSetting.h"
 #include "ui/settings/KeySettingModalPopup.h"
@@ -20,7 +26,9 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
@@ -217,6 +225,112 @@ TEST_F(DeskShellTest, TheNoKeyHintOpensTheKeyPopup)
     auto* popup = navigator->findChild<KeySettingModalPopup*>();
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(popup->isVisible());
+}
+
+} // namespace
+} // namespace fenx::ui
+
+namespace fenx::ui {
+namespace {
+
+class DeskShellLayoutTest : public DeskShellTest {
+protected:
+    MessageListView* list() const { return shell->chatPage()->content()->list(); }
+
+    // A conversation long enough to scroll, with the view scrolled to its top.
+    void scrolledUpConversation()
+    {
+        for (int i = 0; i < 30; ++i) {
+            chat.askSystem(QStringLiteral("问题 %1").arg(i));
+            chat.system(QStringLiteral("回答 %1").arg(i).repeated(20));
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list()->messages().size() == entries().size(); }, 3000));
+        list()->verticalScrollBar()->setValue(0);
+        ASSERT_FALSE(list()->atBottom());
+    }
+};
+
+// The switches stay above the question box, however many lines it has grown to, and stay pressable.
+TEST_F(DeskShellLayoutTest, TheSwitchesStayClearOfTheGrowingQuestionBox)
+{
+    AiChatPage* page = shell->chatPage();
+    ChatInput* input = page->input();
+    SwitchRow* switches = page->switches();
+    for (const int lines : {1, 4, 10, 30}) {
+        SCOPED_TRACE(lines);
+        input->field()->setPlainText(QStringList(lines, QStringLiteral("一行字")).join(u'\n'));
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        const QRect box(input->mapTo(page, QPoint(0, 0)), input->size());
+        const QRect row(switches->mapTo(page, QPoint(0, 0)), switches->size());
+        EXPECT_FALSE(row.intersects(box))
+            << "switches " << row.y() << "-" << row.bottom() << ", box from " << box.y();
+        QPushButton* context = switches->button(QStringLiteral("上下文"));
+        const QPoint centre = context->mapTo(page, context->rect().center());
+        EXPECT_EQ(page->childAt(centre), context) << "nothing lies over the switch";
+    }
+}
+
+// What arrives is brought into view even when the user had scrolled up: a help question with its answer,
+// and a question refused for coins with its refusal.
+TEST_F(DeskShellLayoutTest, NewEntriesAreBroughtIntoView)
+{
+    signIn();
+    scrolledUpConversation();
+    shell->useHelpEntry(
+        QAData{QStringLiteral("什么是上下文？"), QStringLiteral("上下文就是之前的对话记录。"), false});
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return list()->messages().size() == entries().size() && list()->atBottom(); }, 3000))
+        << "the help answer";
+    const int last = int(entries().size()) - 1;
+    EXPECT_TRUE(list()->viewport()->rect().contains(list()->itemRect(last)));
+    EXPECT_TRUE(list()->viewport()->rect().intersects(list()->itemRect(last - 1)));
+
+    setBalances(0, 0);
+    list()->verticalScrollBar()->setValue(0);
+    ChatInput* input = shell->chatPage()->input();
+    input->field()->setPlainText(QStringLiteral("没有铎值的问题"));
+    QTest::keyClick(input->field(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return entries().last().content.startsWith(QStringLiteral("当前铎值不足")); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return list()->messages().size() == entries().size() && list()->atBottom(); }, 3000))
+        << "the refusal";
+    const int refusal = int(entries().size()) - 1;
+    EXPECT_EQ(entries()[refusal - 1].content, QStringLiteral("没有铎值的问题"));
+    EXPECT_TRUE(list()->viewport()->rect().contains(list()->itemRect(refusal)));
+    EXPECT_TRUE(list()->viewport()->rect().contains(list()->itemRect(refusal - 1))) << "the question stays";
+}
+
+// A page over the whole window (the message details) ends its bar with the window's buttons; pages
+// inside the shell leave them to the top bar.
+TEST_F(DeskShellLayoutTest, TheDetailPageLeavesTheWindowButtonsInReach)
+{
+    services.platform.windowManager = std::make_shared<test::FakeWindowManager>(navigator.get());
+    openMessageDetail(services, shell->chatPage(),
+                      Message::answer(MsgStatus::success, QStringLiteral("回答")),
+                      QStringLiteral("chatpage_online"));
+    auto* page = qobject_cast<MessageDetailPage*>(navigator->top());
+    ASSERT_NE(page, nullptr);
+    QCoreApplication::processEvents();
+    auto* buttons = page->findChild<WindowButtons*>();
+    ASSERT_NE(buttons, nullptr);
+    ASSERT_TRUE(buttons->isVisible());
+    for (QToolButton* button :
+         {buttons->minimizeButton(), buttons->maximizeButton(), buttons->closeButton()}) {
+        const QPoint centre = button->mapTo(navigator.get(), button->rect().center());
+        EXPECT_TRUE(navigator->rect().contains(centre));
+        EXPECT_EQ(navigator->childAt(centre), button);
+    }
+    EXPECT_LE(navigator->width() - buttons->mapTo(navigator.get(), QPoint(buttons->width(), 0)).x(), 20)
+        << "at the window's right end";
+    navigator->pop();
+
+    // The shell's own pages sit under its top bar, which holds the buttons.
+    const QList<CustomAppBar*> inShell = shell->findChildren<CustomAppBar*>();
+    for (CustomAppBar* bar : inShell)
+        if (bar->isVisible() && bar->windowButtons())
+            EXPECT_FALSE(bar->windowButtons()->isVisible());
 }
 
 } // namespace

@@ -1,17 +1,22 @@
 #include "support/ContextGuard.h"
+#include "ui/kit/AlertConformDialog.h"
+#include "ui/kit/AsyncButton.h"
 #include "ui/kit/CappedText.h"
 #include "ui/kit/CheckIndicator.h"
 #include "ui/kit/CircleImage.h"
 #include "ui/kit/DialogSupport.h"
 #include "ui/kit/FirstCharHead.h"
 #include "ui/kit/Icons.h"
+#include "ui/kit/MessageInputDialog.h"
 #include "ui/kit/MessagePanel.h"
+#include "ui/kit/Theme.h"
 #include "ui/kit/WindowButtons.h"
 
 #include <QDialog>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -259,4 +264,101 @@ TEST(MessagePanel, CancelClosesTheDialogAndConfirmGetsThePanel)
     EXPECT_EQ(confirmedWith, panel->confirmButton());
     QTest::mouseClick(panel->cancelButton(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 3000));
+}
+
+// A text a few lines long is shown whole, however the dialog first guessed its width; one past the cap
+// scrolls (the case above).
+TEST(MessagePanel, AFewLinesAreShownWholeInTheDialog)
+{
+    const QString texts[] = {
+        QStringLiteral("点击确定，将会进入备份文件选择界面。选择后，将会将备份内容全部导入本地数据。"),
+        QStringLiteral("点击确定，将会清除所有本地历史数据，数据无法恢复，建议先进行数据备份。"),
+        QStringLiteral("一行"),
+        QStringLiteral("第一行\n第二行\n第三行\n第四行\n第五行\n第六行"),
+    };
+    QWidget window;
+    window.resize(900, 660);
+    window.show();
+    for (const QString& message : texts) {
+        SCOPED_TRACE(message.toStdString());
+        auto* panel = new MessagePanel({QStringLiteral("恢复提示"), message, QStringLiteral("确定"),
+                                        [](QWidget*) -> QCoro::Task<> { co_return; }});
+        QPointer<QDialog> dialog = plainDialog(panel, &window);
+        dialog->open();
+        auto* text = panel->findChild<CappedText*>();
+        ASSERT_NE(text, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        const QLabel* label = text->label();
+        EXPECT_EQ(text->verticalScrollBar()->maximum(), 0);
+        EXPECT_GE(text->viewport()->height(), label->heightForWidth(text->viewport()->width()));
+        dialog->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// A dialog dims the window behind it while it is open, whichever kind of dialog it is.
+TEST(DialogSupport, ADialogDimsItsWindowWhileOpen)
+{
+    QWidget window;
+    window.resize(900, 660);
+    window.show();
+    auto backdrop = [&] { return window.findChild<QWidget*>(QStringLiteral("dialogBackdrop")); };
+    const std::function<QDialog*()> dialogs[] = {
+        [&] {
+            return plainDialog(
+                new MessagePanel({QStringLiteral("恢复提示"), QStringLiteral("确定？"),
+                                  QStringLiteral("确定"), [](QWidget*) -> QCoro::Task<> { co_return; }}),
+                &window);
+        },
+        [&] {
+            return stickyDialog(
+                new MessagePanel({QStringLiteral("提示"), QStringLiteral("请稍候"), QStringLiteral("确定"),
+                                  [](QWidget*) -> QCoro::Task<> { co_return; }}),
+                &window);
+        },
+        [&] {
+            auto* dialog = new AlertConformDialog(
+                QStringLiteral("退出登录"), QStringLiteral("确定退出？"),
+                []() -> QCoro::Task<bool> { co_return true; }, &window);
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+            return dialog;
+        },
+    };
+    for (const auto& make : dialogs) {
+        QPointer<QDialog> dialog = make();
+        EXPECT_EQ(backdrop(), nullptr);
+        dialog->open();
+        QWidget* cover = backdrop();
+        ASSERT_NE(cover, nullptr);
+        EXPECT_TRUE(cover->isVisible());
+        EXPECT_EQ(cover->geometry(), window.rect());
+        EXPECT_LT(cover->grab().toImage().pixelColor(5, 5).lightness(), 150) << "the white page is dimmed";
+        window.resize(1000, 700);
+        EXPECT_EQ(cover->geometry(), window.rect());
+        window.resize(900, 660);
+        dialog->done(QDialog::Rejected);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(backdrop(), nullptr) << "the cover goes with the dialog";
+    }
+}
+
+// Labels on buttons read at 4.5:1 at least; red only where something is destroyed.
+TEST(MessagePanel, ConfirmIsRedSecondActionPrimaryAndBothLabelsRead)
+{
+    const AsyncButton::Task task = [](QWidget*) -> QCoro::Task<> { co_return; };
+    MessagePanel panel({QStringLiteral("清空提示"),
+                        QStringLiteral("即将清除当前对话记录，是否保存对话到本地？"), QStringLiteral("清空"),
+                        task, QStringLiteral("保存"), task});
+    EXPECT_EQ(panel.confirmButton()->buttonStyle().background, theme::kDanger);
+    EXPECT_EQ(panel.otherButton()->buttonStyle().background, theme::kPrimary);
+    const ButtonStyle styles[] = {ButtonStyle::redAccent(), ButtonStyle::primary()};
+    for (const ButtonStyle& style : styles)
+        EXPECT_GE(theme::contrastRatio(style.background, style.foreground), 4.5)
+            << style.background.name().toStdString();
+    MessageInputDialog::Options options;
+    options.title = QStringLiteral("保存对话");
+    MessageInputDialog input(options);
+    EXPECT_EQ(input.findChild<AsyncButton*>()->buttonStyle().background, theme::kDanger);
 }

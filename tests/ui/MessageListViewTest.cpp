@@ -19,7 +19,8 @@ QList<Message> conversation(int n)
     QList<Message> messages;
     for (int i = 0; i < n; ++i) {
         messages.append(Message::ask(QStringLiteral("问题 %1").arg(i)));
-        messages.append(Message::answer(MsgStatus::success, QStringLiteral("回答 %1 ").arg(i).repeated(1 + i % 40)));
+        messages.append(
+            Message::answer(MsgStatus::success, QStringLiteral("回答 %1 ").arg(i).repeated(1 + i % 40)));
     }
     return messages;
 }
@@ -85,12 +86,13 @@ TEST_F(MessageListViewTest, FollowsTheStreamOnlyAtTheBottom)
 TEST_F(MessageListViewTest, ButtonsFollowTheMessageAndItsPlace)
 {
     const Message question = Message::ask(QStringLiteral("写一个计算器"));
-    const Message result = Message::answer(MsgStatus::success, QStringLiteral("index.html ..."), 10, {}, 1, {},
-                                           kMSTACResult);
-    const Message hint = Message::system(QStringLiteral("法术雏形已生成！"), MsgStatus::success, kMSTACResultHint);
+    const Message result =
+        Message::answer(MsgStatus::success, QStringLiteral("index.html ..."), 10, {}, 1, {}, kMSTACResult);
+    const Message hint =
+        Message::system(QStringLiteral("法术雏形已生成！"), MsgStatus::success, kMSTACResultHint);
     const Message plain = Message::answer(MsgStatus::success, QStringLiteral("普通回答"));
-    const Message failed = Message::answer(MsgStatus::success, QStringLiteral("法术生成失败，请检查咒语！"), 0, {},
-                                           1, {}, kMSTACResultError);
+    const Message failed = Message::answer(MsgStatus::success, QStringLiteral("法术生成失败，请检查咒语！"),
+                                           0, {}, 1, {}, kMSTACResultError);
     auto labels = [&](int index) {
         QStringList texts;
         for (const ItemButton& button : view.itemLayout(index)->buttons)
@@ -132,12 +134,13 @@ TEST_F(MessageListViewTest, StopControlAndMenusOfAnswersOnTheirWay)
     const Message question = Message::ask(QStringLiteral("你好"));
     Message streaming = Message::answer(MsgStatus::waiting, QStringLiteral("正在回答"));
     view.setMessages({question, streaming});
-    const ItemLayout* item = view.itemLayout(1);
-    ASSERT_FALSE(item->stop.isEmpty());
+    const QRect stop = view.stopRect();
+    ASSERT_FALSE(stop.isEmpty());
     QSignalSpy actions(&view, &MessageListView::actionTriggered);
     QSignalSpy menus(&view, &MessageListView::contextMenuRequested);
-    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, pointIn(1, item->stop));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, stop.center());
     ASSERT_EQ(actions.size(), 1);
+    EXPECT_EQ(actions[0][0].value<Message>().generateId, streaming.generateId);
     EXPECT_EQ(actions[0][1].value<ItemAction>(), ItemAction::Stop);
 
     auto rightClick = [&](int index) {
@@ -151,10 +154,59 @@ TEST_F(MessageListViewTest, StopControlAndMenusOfAnswersOnTheirWay)
     ASSERT_EQ(menus.size(), 1);
     EXPECT_EQ(menus[0][0].value<Message>().generateId, question.generateId);
 
-    // Loading: no text yet, the stop control beside the bubble.
-    view.setMessages({question, Message::answer(MsgStatus::start)});
-    EXPECT_EQ(view.itemLayout(1)->kind, ItemLayout::Kind::Loading);
-    EXPECT_FALSE(view.itemLayout(1)->stop.isEmpty());
+    view.setMessages({question, streaming.copyWith({.status = MsgStatus::typing})});
+    EXPECT_TRUE(view.stopRect().isEmpty()) << "a finished answer has no stop control";
+    MessageListView saved{MessageListView::Options{.live = false}};
+    saved.resize(800, 600);
+    saved.setMessages({question, streaming});
+    EXPECT_TRUE(saved.stopRect().isEmpty());
+}
+
+// "停止发送" stays where the pointer found it: from the loading bubble through every streamed piece,
+// in a short and in a long conversation, and while the user scrolls up to read.
+TEST_F(MessageListViewTest, TheStopControlStaysPutWhileTheAnswerStreams)
+{
+    for (const int earlier : {0, 30}) {
+        SCOPED_TRACE(earlier);
+        QList<Message> messages = conversation(earlier);
+        messages.append(Message::ask(QStringLiteral("请写长一点")));
+        Message answer = Message::answer(MsgStatus::start);
+        messages.append(answer);
+        view.setMessages(messages);
+        const QRect stop = view.stopRect();
+        ASSERT_FALSE(stop.isEmpty());
+        answer = answer.copyWith({.status = MsgStatus::waiting});
+        for (int piece = 0; piece < 40; ++piece) {
+            answer.content += QStringLiteral("第%1段，更多的内容。\n").arg(piece);
+            messages.last() = answer;
+            view.setMessages(messages);
+            ASSERT_EQ(view.stopRect(), stop) << "piece " << piece;
+        }
+        view.verticalScrollBar()->setValue(0);
+        EXPECT_EQ(view.stopRect(), stop);
+        view.scrollToBottom();
+    }
+}
+
+// On a wide window bubbles stop at a width that reads well; on a narrow one they keep their three
+// quarters of the row.
+TEST(MessageItemLayout, BubblesStopGrowingOnWideWindows)
+{
+    const QString longText = QStringLiteral("这是一段很长的回答，用来占满一整行的宽度。").repeated(20);
+    const ItemStyle style = ItemStyle::standard(false);
+    const Message messages[] = {Message::ask(longText), Message::answer(MsgStatus::success, longText),
+                                Message::system(longText, MsgStatus::success)};
+    for (const Message& message : messages) {
+        SCOPED_TRACE(message.type);
+        const ItemLayout wide = layoutItem(message, ItemContext{}, 2000, style);
+        EXPECT_LE(wide.bubble.width(), 720);
+        EXPECT_GE(wide.bubble.width(), 600) << "a long text still fills the capped width";
+        EXPECT_GE(wide.bubble.left(), 0);
+        EXPECT_LE(wide.bubble.right(), 2000 - 20);
+        const ItemLayout narrow = layoutItem(message, ItemContext{}, 700, style);
+        EXPECT_LE(narrow.bubble.width(), (700 - 2 * 20 - 42 - 20) * 3 / 4.0 + 1);
+        EXPECT_GE(narrow.bubble.width(), (700 - 2 * 20 - 42 - 20) * 3 / 4.0 - 30);
+    }
 }
 
 TEST_F(MessageListViewTest, SelectModeDetailAndTyping)

@@ -1,7 +1,9 @@
 #include "ui/chat/SwitchRow.h"
 #include "conversation/ChatFixture.h"
 #include "remote/FunctionSwitch.h"
+#include "ui/kit/Theme.h"
 
+#include <QImage>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -116,6 +118,43 @@ TEST_F(SwitchRowTest, DudoSwitchesAnEmptySessionAtOnceAndAsksFirstOtherwise)
     EXPECT_EQ(asked.count(), 1);
     EXPECT_TRUE(user.state().useApp) << "nothing changes before the dialog is answered";
     EXPECT_EQ(entries().size(), 2);
+}
+
+} // namespace
+} // namespace fenx::ui
+
+namespace fenx::ui {
+namespace {
+
+// An on and an off switch differ in their fill, not only in the mark, and their labels read at 4.5:1 at
+// least, on desktop and on phones.
+TEST_F(SwitchRowTest, OnAndOffDifferInFillAndTheirLabelsRead)
+{
+    const SwitchRow::ChipColors on = SwitchRow::chipColors(true);
+    const SwitchRow::ChipColors off = SwitchRow::chipColors(false);
+    EXPECT_NE(on.fill, off.fill);
+    for (const SwitchRow::ChipColors& colors : {on, off})
+        EXPECT_GE(theme::contrastRatio(colors.fill, colors.text), 4.5) << colors.fill.name().toStdString();
+
+    for (const bool phone : {false, true}) {
+        SCOPED_TRACE(phone ? "phone" : "desktop");
+        SwitchRow row(chat, user, phone);
+        row.resize(row.sizeHint());
+        row.show();
+        QPushButton* context = row.button(QStringLiteral("上下文"));
+        ASSERT_NE(context, nullptr);
+        // What the screen shows: the fill in the middle of the button's left padding.
+        auto fillShown = [&] {
+            const QImage image = context->grab().toImage();
+            return image.pixelColor(image.width() / 2, 3);
+        };
+        const bool wasOn = user.state().useContext;
+        EXPECT_EQ(fillShown(), SwitchRow::chipColors(wasOn).fill);
+        context->click();
+        ASSERT_NE(user.state().useContext, wasOn);
+        EXPECT_EQ(fillShown(), SwitchRow::chipColors(!wasOn).fill);
+        context->click();
+    }
 }
 
 } // namespace

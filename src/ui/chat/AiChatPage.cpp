@@ -20,6 +20,7 @@
 #include "ui/upgrade/UpgradePrompts.h"
 
 #include <QDialog>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QShowEvent>
@@ -77,6 +78,20 @@ AiChatPage::AiChatPage(ChatContentPage::Holders holders, bool phone, QWidget* pa
 
     auto* throttle = new FrameThrottle([this] { showState(); }, this);
     m_holders.chat.listen(this, [throttle](const AiChatState&) { throttle->request(); });
+    // Whatever arrives (a question, a help answer, a refusal) is brought into view; a streaming answer
+    // only while the view is at the end, so a user who scrolled up to read is not pulled down.
+    m_holders.chat.listen(
+        this, [this](const AiChatState&) { m_content->tryToScrollBottom(); },
+        [this](const AiChatState& before, const AiChatState& after) {
+            if (before.selectMode != after.selectMode)
+                return false;
+            const QList<Message> real = after.realMessages();
+            if (real.isEmpty())
+                return false;
+            return real.last().status != MsgStatus::waiting || m_content->list()->atBottom();
+        });
+    // The switch row floats over the list's bottom edge, which moves as the question box grows.
+    m_content->installEventFilter(this);
     m_holders.user.listen(this, [this](const UserState&) { showState(); });
     showState();
 }
@@ -105,6 +120,13 @@ void AiChatPage::showState()
     placeSwitches();
 }
 
+bool AiChatPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_content && event->type() == QEvent::Resize)
+        placeSwitches();
+    return QWidget::eventFilter(watched, event);
+}
+
 void AiChatPage::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
@@ -124,11 +146,13 @@ void AiChatPage::showEvent(QShowEvent* event)
 
 void AiChatPage::placeSwitches()
 {
-    const QSize size = m_switches->sizeHint();
     const int right = m_phone ? 20 : 40;
     const int bottom = m_phone ? -2 : 10;
-    m_switches->setGeometry(0, m_content->height() - size.height() - bottom, m_content->width() - right,
-                            size.height());
+    // Only as wide as its buttons: the list beside them stays clickable.
+    const int width = std::min(m_switches->sizeHint().width(), m_content->width() - right);
+    const int height = m_switches->sizeHint().height();
+    m_switches->setGeometry(m_content->width() - right - width, m_content->height() - height - bottom, width,
+                            height);
     m_switches->raise();
 }
 

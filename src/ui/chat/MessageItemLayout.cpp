@@ -21,6 +21,8 @@ constexpr qreal kButtonMinWidth = 65;
 constexpr qreal kButtonGap = 10;
 constexpr qreal kBarWidth = 4;
 constexpr qreal kBarHeight = 16;
+// Lines longer than this are hard to read: on a wide window bubbles stop growing here.
+constexpr qreal kBubbleMaxWidth = 720;
 const QString kNoKeyPrefix = QStringLiteral("当前你处于");
 const QString kNoKeyLink = QStringLiteral("这里");
 
@@ -140,8 +142,8 @@ ItemLayout layoutItem(const Message& message, const ItemContext& context, qreal 
     const bool user = item.kind == ItemLayout::Kind::User;
     const qreal avatarSize = user ? kUserAvatar : kLogo;
     const qreal content = std::max<qreal>(right - left - avatarSize - gap, 60);
-    // Three parts of four on desktop; the whole row on phones.
-    const qreal bubbleMax = context.phone ? content : std::floor(content * 3 / 4);
+    // Three parts of four on desktop; the whole row on phones; never wider than reads well.
+    const qreal bubbleMax = std::min(context.phone ? content : std::floor(content * 3 / 4), kBubbleMaxWidth);
 
     item.avatar = user ? QRectF(right - avatarSize, 0, avatarSize, avatarSize)
                        : QRectF(left, 0, avatarSize, avatarSize);
@@ -170,14 +172,10 @@ ItemLayout layoutItem(const Message& message, const ItemContext& context, qreal 
     }
     if (barOnly)
         body = QSizeF(kBarWidth, kBarHeight);
+    // The blinking bar on a line of its own under a streaming text.
+    if (streaming && !text.isEmpty())
+        body.setHeight(body.height() + 6 + kBarHeight);
 
-    // The stop control: inside the bubble under a streaming text, after the bubble while loading.
-    const QFontMetricsF stopMetrics(style.stop);
-    const QSizeF stopSize(20 + 4 + std::ceil(stopMetrics.horizontalAdvance(QStringLiteral("停止发送"))), 20);
-    if (streaming && !text.isEmpty()) {
-        body.setWidth(std::max(body.width(), kBarWidth + 10 + stopSize.width()));
-        body.setHeight(body.height() + 6 + stopSize.height());
-    }
     const QSizeF bubbleSize(body.width() + 2 * kPadding, body.height() + 2 * kPadding);
     const qreal bubbleX = user ? item.avatar.left() - gap - bubbleSize.width() : item.avatar.right() + gap;
     item.bubble = QRectF(QPointF(bubbleX, 0), bubbleSize);
@@ -185,14 +183,9 @@ ItemLayout layoutItem(const Message& message, const ItemContext& context, qreal 
 
     if (barOnly)
         item.bar = QRectF(item.textOrigin, QSizeF(kBarWidth, kBarHeight));
-    if (streaming && !text.isEmpty()) {
-        const qreal rowY = item.textOrigin.y() + body.height() - stopSize.height();
-        item.bar = QRectF(item.textOrigin.x(), rowY + 2, kBarWidth, kBarHeight);
-        item.stop = QRectF(QPointF(item.bar.right() + 10, rowY), stopSize);
-    } else if (item.kind == ItemLayout::Kind::Loading) {
-        item.stop = QRectF(
-            QPointF(item.bubble.right() + 15, item.bubble.center().y() - stopSize.height() / 2), stopSize);
-    }
+    if (streaming && !text.isEmpty())
+        item.bar = QRectF(item.textOrigin.x(), item.textOrigin.y() + body.height() - kBarHeight, kBarWidth,
+                          kBarHeight);
     if (!link.isEmpty())
         item.link = link.translated(item.textOrigin);
 
@@ -208,10 +201,15 @@ ItemLayout layoutItem(const Message& message, const ItemContext& context, qreal 
     return item;
 }
 
+qreal answerBubbleLeft(bool phone)
+{
+    return kSideMargin + kLogo + avatarGap(phone);
+}
+
 qreal estimateItemHeight(const Message& message, qreal width, const ItemStyle& style)
 {
-    const qreal lineWidth =
-        std::max<qreal>((width - 2 * kSideMargin - kUserAvatar - 20) * 3 / 4 - 2 * kPadding, 40);
+    const qreal lineWidth = std::max<qreal>(
+        std::min((width - 2 * kSideMargin - kUserAvatar - 20) * 3 / 4, kBubbleMaxWidth) - 2 * kPadding, 40);
     const qreal perLine = std::max<qreal>(1, std::floor(lineWidth / style.estimatedCharWidth));
     // From the length alone, so that estimating a long conversation costs nothing per character.
     const qsizetype lines = 1 + qsizetype(message.content.size() / perLine);

@@ -61,7 +61,6 @@ struct ItemLayout {
     QColor bubbleColor;
     QColor textColor;
     QRectF bar;  // the blinking bar, when shown
-    QRectF stop; // the stop control, when shown
     QRectF link; // "这里" of the no-key hint, when shown
     QList<ItemButton> buttons;
 };
@@ -84,6 +83,8 @@ QString shownText(const Message& message, const ItemContext& context);
 // reuse: an earlier layout of the same message, whose unchanged paragraphs are taken over.
 ItemLayout layoutItem(const Message& message, const ItemContext& context, qreal width, const ItemStyle& style,
                       const ItemLayout* reuse = nullptr);
+// Where the bubbles of answers and system texts begin, from the row's left edge (outside select mode).
+qreal answerBubbleLeft(bool phone);
 // A cheap guess of the item's height, for messages far from the visible part of the list.
 qreal estimateItemHeight(const Message& message, qreal width, const ItemStyle& style);
 

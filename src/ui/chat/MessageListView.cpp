@@ -20,6 +20,13 @@ constexpr qreal kBottomMargin = 40;
 constexpr int kTypingStep = 20;
 constexpr int kTypingMs = 60;
 constexpr int kBlinkMs = 800;
+constexpr int kStopHeight = 28;
+constexpr int kStopBottom = 10; // level with the switch row floating beside it
+constexpr int kStopPadding = 10;
+constexpr int kStopIcon = 20;
+const QString kStopText = QStringLiteral("停止发送");
+// Opaque grey: white labels on it keep a contrast of 4.5:1 whatever lies behind.
+const QColor kItemButtonFill(0x5F, 0x63, 0x68);
 
 // Equal for the view: the same entry in the same state. Contents shared between two states compare
 // by pointer, so an unchanged long conversation costs nothing to compare.
@@ -335,6 +342,20 @@ void MessageListView::scrollContentsBy(int, int)
     viewport()->update();
 }
 
+QRect MessageListView::stopRect() const
+{
+    if (!m_options.live || m_messages.isEmpty())
+        return {};
+    const Message& last = m_messages.constLast();
+    if (last.type != kMessageTypeAnswer ||
+        (last.status != MsgStatus::start && last.status != MsgStatus::waiting))
+        return {};
+    const int width =
+        2 * kStopPadding + kStopIcon + 4 + QFontMetrics(m_style.stop).horizontalAdvance(kStopText);
+    return QRect(int(answerBubbleLeft(m_options.phone)), viewport()->height() - kStopBottom - kStopHeight,
+                 width, kStopHeight);
+}
+
 int MessageListView::exactLayouts() const
 {
     return int(std::count_if(m_entries.begin(), m_entries.end(),
@@ -400,6 +421,10 @@ void MessageListView::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
+    if (!m_selectMode && stopRect().contains(event->position().toPoint())) {
+        emit actionTriggered(m_messages.constLast(), ItemAction::Stop);
+        return;
+    }
     QPointF local;
     const auto index = hit(event->position().toPoint(), &local);
     if (!index)
@@ -416,9 +441,7 @@ void MessageListView::mousePressEvent(QMouseEvent* event)
             return;
         }
     }
-    if (item.stop.contains(local))
-        emit actionTriggered(message, ItemAction::Stop);
-    else if (item.bubble.contains(local) && !item.link.isEmpty())
+    if (item.bubble.contains(local) && !item.link.isEmpty())
         emit actionTriggered(message, ItemAction::KeyLink);
 }
 
@@ -443,10 +466,10 @@ void MessageListView::mouseMoveEvent(QMouseEvent* event)
 {
     QPointF local;
     const auto index = hit(event->position().toPoint(), &local);
-    bool pointing = false;
+    bool pointing = stopRect().contains(event->position().toPoint());
     if (index && !m_selectMode) {
         const ItemLayout& item = ensureLayout(*index);
-        pointing = item.stop.contains(local) || item.link.contains(local);
+        pointing = pointing || item.link.contains(local);
         for (const ItemButton& button : item.buttons)
             pointing = pointing || button.rect.contains(local);
     }
@@ -455,7 +478,7 @@ void MessageListView::mouseMoveEvent(QMouseEvent* event)
 
 void MessageListView::contextMenuEvent(QContextMenuEvent* event)
 {
-    if (m_selectMode)
+    if (m_selectMode || stopRect().contains(event->pos()))
         return;
     QPointF local;
     const auto index = hit(event->pos(), &local);
@@ -485,6 +508,27 @@ void MessageListView::paintEvent(QPaintEvent* event)
         paintItem(painter, i, item, QRectF(event->rect()).translated(0, scroll - m_tops[i]));
         painter.restore();
     }
+    if (const QRect stop = stopRect(); !stop.isEmpty() && !m_selectMode)
+        paintStop(painter, stop);
+}
+
+void MessageListView::paintStop(QPainter& painter, const QRect& rect)
+{
+    // A white pill, so that it reads over the text it floats on when the user has scrolled up.
+    painter.setPen(QPen(QColor(0xE3, 0xE5, 0xEA), 1));
+    painter.setBrush(Qt::white);
+    const QRectF pill = QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
+    const QRectF icon(rect.left() + kStopPadding, rect.center().y() - kStopIcon / 2.0 + 0.5, kStopIcon,
+                      kStopIcon);
+    painter.setPen(QPen(theme::kDanger, 1.6));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(icon.adjusted(2, 2, -2, -2));
+    painter.fillRect(QRectF(icon.center() - QPointF(3.5, 3.5), QSizeF(7, 7)), theme::kDanger);
+    painter.setPen(theme::kDanger);
+    painter.setFont(m_style.stop);
+    painter.drawText(QRectF(icon.right() + 4, rect.top(), rect.right() - icon.right() - 4, rect.height()),
+                     Qt::AlignVCenter | Qt::AlignLeft, kStopText);
 }
 
 void MessageListView::paintItem(QPainter& painter, int index, const ItemLayout& item, const QRectF& clip)
@@ -536,21 +580,10 @@ void MessageListView::paintItem(QPainter& painter, int index, const ItemLayout& 
     }
     if (!item.bar.isEmpty() && m_barVisible)
         painter.fillRect(item.bar, Qt::black);
-    if (!item.stop.isEmpty()) {
-        const QRectF icon(item.stop.topLeft(), QSizeF(20, 20));
-        painter.setPen(QPen(theme::kError, 1.6));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawEllipse(icon.adjusted(2, 2, -2, -2));
-        painter.fillRect(QRectF(icon.center() - QPointF(3.5, 3.5), QSizeF(7, 7)), theme::kError);
-        painter.setFont(m_style.stop);
-        painter.drawText(
-            QRectF(icon.right() + 4, item.stop.top(), item.stop.width() - 24, item.stop.height()),
-            Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("停止发送"));
-    }
     painter.setFont(m_style.button);
     for (const ItemButton& button : item.buttons) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(128, 128, 128, 128));
+        painter.setBrush(kItemButtonFill);
         painter.drawRoundedRect(button.rect, button.rect.height() / 2, button.rect.height() / 2);
         painter.setPen(Qt::white);
         painter.drawText(button.rect, Qt::AlignCenter, button.label);

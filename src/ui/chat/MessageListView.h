@@ -44,6 +44,9 @@ public:
     // rectangle when the index is out of range.
     QRect itemRect(int index);
     const ItemLayout* itemLayout(int index);
+    // The stop control while the last answer is on its way, in viewport coordinates, or an empty
+    // rectangle. It stays at the foot of the view while the answer grows and while the user scrolls.
+    QRect stopRect() const;
     // How many item layouts exist now (the rest are estimates).
     int exactLayouts() const;
 
@@ -85,6 +88,7 @@ private:
     void advanceTyping();
     std::optional<int> hit(const QPoint& viewportPoint, QPointF* local);
     void paintItem(QPainter& painter, int index, const ItemLayout& item, const QRectF& clip);
+    void paintStop(QPainter& painter, const QRect& rect);
 
     Options m_options;
     ItemStyle m_style;

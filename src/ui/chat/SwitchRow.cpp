@@ -9,6 +9,7 @@
 #include "remote/FunctionSwitch.h"
 #include "remote/GlobalRemoteConfig.h"
 #include "texts/SystemMessageTable.h"
+#include "ui/kit/Theme.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -51,36 +52,47 @@ SwitchRow::SwitchRow(AiChatBloc& chat, UserBloc& user, bool phone, QWidget* pare
     refresh();
 }
 
+SwitchRow::ChipColors SwitchRow::chipColors(bool on)
+{
+    if (on)
+        return {theme::kPrimary, Qt::white, theme::kPrimary};
+    return {Qt::white, QColor(0x4A, 0x4F, 0x57), QColor(0xC7, 0xCA, 0xD1)};
+}
+
 QPushButton* SwitchRow::addButton()
 {
     auto* button = new QPushButton(this);
     button->setCursor(Qt::PointingHandCursor);
     // Reached with Tab; a click leaves the keyboard where it was, so no focus frame stays on the chip.
     button->setFocusPolicy(Qt::TabFocus);
-    button->setStyleSheet(
-        m_phone ? QStringLiteral("QPushButton { background: rgba(128,128,128,128); color: white;"
-                                 " border: none; border-radius: 13px; font-size: 10px;"
-                                 " min-width: 65px; min-height: 27px; }")
-                : QStringLiteral("QPushButton { background: rgba(128,128,128,128); color: white;"
-                                 " border: none; border-radius: 14px; font-size: 12px;"
-                                 " padding: 6px 10px; }"));
     m_layout->addWidget(button);
     return button;
+}
+
+void SwitchRow::showSwitch(QPushButton* button, const QString& name, bool on, bool visible)
+{
+    button->setText(name + mark(on));
+    button->setVisible(visible);
+    const ChipColors colors = chipColors(on);
+    const QString look = QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; ")
+                             .arg(colors.fill.name(), colors.text.name(), colors.border.name());
+    button->setStyleSheet(look + (m_phone ? QStringLiteral("border-radius: 13px; font-size: 10px;"
+                                                           " min-width: 65px; min-height: 27px; }")
+                                          : QStringLiteral("border-radius: 14px; font-size: 12px;"
+                                                           " padding: 5px 9px; }")));
 }
 
 void SwitchRow::refresh()
 {
     const UserState& user = m_user.state();
-    const QString userId = m_chat.services().currentUserId;
-    m_context->setText(QStringLiteral("上下文") + mark(user.useContext));
-    m_context->setVisible(!user.useApp);
-    m_gpt4->setText(QStringLiteral("GPT4") + mark(user.useGPT4));
-    m_gpt4->setVisible(gpt4Available(m_chat.services(), user));
-    m_net->setText(QStringLiteral("联网") + mark(user.useNet));
-    m_net->setVisible(funcEnable(m_chat.services(), funckeys::kEnableNet, userId, true) && !user.useApp);
-    m_app->setText(QStringLiteral("dudo") + mark(user.useApp));
-    m_app->setVisible(funcEnable(m_chat.services(), funckeys::kEnableAutoCode, userId, true, true) &&
-                      !user.isVisitor());
+    const Services& services = m_chat.services();
+    const QString userId = services.currentUserId;
+    showSwitch(m_context, QStringLiteral("上下文"), user.useContext, !user.useApp);
+    showSwitch(m_gpt4, QStringLiteral("GPT4"), user.useGPT4, gpt4Available(services, user));
+    showSwitch(m_net, QStringLiteral("联网"), user.useNet,
+               funcEnable(services, funckeys::kEnableNet, userId, true) && !user.useApp);
+    showSwitch(m_app, QStringLiteral("dudo"), user.useApp,
+               funcEnable(services, funckeys::kEnableAutoCode, userId, true, true) && !user.isVisitor());
 }
 
 QStringList SwitchRow::labels() const

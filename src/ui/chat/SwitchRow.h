@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QWidget>
 
 class QHBoxLayout;
@@ -25,6 +26,15 @@ bool gpt4Available(const Services& services, const UserState& user);
 class SwitchRow final : public QWidget {
     Q_OBJECT
 public:
+    // How a switch looks: filled in the primary colour when on, outlined on white when off, so the
+    // state shows without reading the mark; the labels keep a contrast of 4.5:1 on their fill.
+    struct ChipColors {
+        QColor fill;
+        QColor text;
+        QColor border;
+    };
+    static ChipColors chipColors(bool on);
+
     SwitchRow(AiChatBloc& chat, UserBloc& user, bool phone, QWidget* parent = nullptr);
 
     // The labels of the buttons shown now, in order (what a user reads).
@@ -38,6 +48,7 @@ signals:
 private:
     void refresh();
     QPushButton* addButton();
+    void showSwitch(QPushButton* button, const QString& name, bool on, bool visible);
     void pressContext();
     void pressGpt4();
     void pressNet();

@@ -18,7 +18,6 @@ namespace {
 constexpr int kRow = SessionItem::kHeight;
 constexpr int kDragThreshold = 8;
 constexpr int kSlideMs = 180;
-const QColor kEditBlue(0x2F, 0x6B, 0xFF);
 } // namespace
 
 SessionListView::SessionListView(QWidget* parent)
@@ -128,8 +127,8 @@ void SessionListView::paintEvent(QPaintEvent*)
             // The actions sit under the row's right end, uncovered as the row slides left.
             const QRect remove = deleteRect(index);
             const QRect edit = editRect(index);
-            painter.fillRect(remove, theme::kError);
-            painter.fillRect(edit, kEditBlue);
+            painter.fillRect(remove, theme::kDanger);
+            painter.fillRect(edit, theme::kPrimary);
             painter.setFont(actionFont);
             painter.setPen(Qt::white);
             painter.drawText(remove, Qt::AlignCenter, QStringLiteral("删除"));

@@ -1,6 +1,7 @@
 #include "ui/kit/AlertConformDialog.h"
 
 #include "ui/kit/ActivitySpinner.h"
+#include "ui/kit/DialogSupport.h"
 #include "ui/kit/Theme.h"
 
 #include <QDebug>
@@ -46,6 +47,7 @@ AlertConformDialog::AlertConformDialog(const QString& title, const QString& msg,
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
     setModal(true);
+    dimBehind(this);
     setFixedWidth(kWidth);
 
     auto* titleLabel = new QLabel(title, this);

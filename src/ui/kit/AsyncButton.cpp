@@ -1,6 +1,7 @@
 #include "ui/kit/AsyncButton.h"
 
 #include "ui/kit/ActivitySpinner.h"
+#include "ui/kit/Theme.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -15,7 +16,12 @@ constexpr int kLabelPixels = 12;
 
 ButtonStyle ButtonStyle::redAccent()
 {
-    return ButtonStyle{QColor(0xFF, 0x52, 0x52), Qt::white, -1, QSize(70, 35)};
+    return ButtonStyle{theme::kDanger, Qt::white, -1, QSize(70, 35)};
+}
+
+ButtonStyle ButtonStyle::primary()
+{
+    return ButtonStyle{theme::kPrimary, Qt::white, -1, QSize(70, 35)};
 }
 
 AsyncButton::AsyncButton(const QString& text, Task task, const ButtonStyle& style, QWidget* parent)

@@ -20,6 +20,8 @@ struct ButtonStyle {
 
     // Red accent with a white label, stadium shaped; 70 × 35 at least.
     static ButtonStyle redAccent();
+    // The same in the primary colour, for actions that destroy nothing.
+    static ButtonStyle primary();
 };
 
 // A raised button that runs an asynchronous task. While the task runs the button is disabled and shows a
@@ -35,6 +37,7 @@ public:
 
     bool isLoading() const { return m_loading; }
     QString label() const { return m_label; }
+    const ButtonStyle& buttonStyle() const { return m_style; }
     // Starts the task unless it is already running.
     QCoro::Task<> run();
 

@@ -49,7 +49,21 @@ int CappedText::heightForWidth(int width) const
 QSize CappedText::sizeHint() const
 {
     const int width = m_label->sizeHint().width();
-    return {width, heightForWidth(this->width() > 0 ? this->width() : width)};
+    m_hintedHeight = heightForWidth(this->width() > 0 ? this->width() : width);
+    return {width, m_hintedHeight};
+}
+
+void CappedText::resizeEvent(QResizeEvent* event)
+{
+    QScrollArea::resizeEvent(event);
+    // A text that fits has no scroll bar: one left over from a narrower first layout would take the
+    // width the text needs and make it scroll for nothing.
+    const bool fits = m_label->heightForWidth(width()) <= height();
+    setVerticalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    // Dialogs of a fixed size lay out by size hints, asked before the text knew its width: once it
+    // does, the hint is asked again, so that the text is shown whole up to the cap.
+    if (m_hintedHeight >= 0 && heightForWidth(width()) != m_hintedHeight)
+        updateGeometry();
 }
 
 QSize CappedText::minimumSizeHint() const

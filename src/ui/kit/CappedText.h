@@ -22,9 +22,14 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     QLabel* m_label;
     int m_maxHeight;
+    // The height the last size hint offered, for the width known then.
+    mutable int m_hintedHeight = -1;
 };
 
 } // namespace fenx::ui

@@ -1,6 +1,7 @@
 #include "ui/kit/CustomAppBar.h"
 
 #include "ui/kit/Routes.h"
+#include "ui/kit/WindowButtons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,8 +9,9 @@
 
 namespace fenx::ui {
 
-CustomAppBar::CustomAppBar(std::shared_ptr<WindowManager> windowManager, const QString& title, QWidget* parent)
-    : DragSurface(std::move(windowManager), parent)
+CustomAppBar::CustomAppBar(std::shared_ptr<WindowManager> windowManager, const QString& title,
+                           QWidget* parent)
+    : DragSurface(windowManager, parent)
     , m_back(new QToolButton(this))
     , m_title(new QLabel(title, this))
     , m_layout(new QHBoxLayout(this))
@@ -38,11 +40,39 @@ CustomAppBar::CustomAppBar(std::shared_ptr<WindowManager> windowManager, const Q
     m_layout->addWidget(m_back);
     m_layout->addWidget(m_title);
     m_layout->addStretch();
+    if (windowManager) {
+        m_windowButtons = new WindowButtons(std::move(windowManager), this);
+        m_windowButtons->hide();
+        m_layout->addSpacing(8);
+        m_layout->addWidget(m_windowButtons);
+    }
 }
 
 void CustomAppBar::addAction(QWidget* action)
 {
-    m_layout->addWidget(action);
+    // Actions go before the window buttons.
+    m_layout->insertWidget(m_windowButtons ? m_layout->count() - 2 : m_layout->count(), action);
+}
+
+void CustomAppBar::resizeEvent(QResizeEvent* event)
+{
+    DragSurface::resizeEvent(event);
+    showWindowButtonsAtTheWindowsCorner();
+}
+
+void CustomAppBar::showEvent(QShowEvent* event)
+{
+    DragSurface::showEvent(event);
+    showWindowButtonsAtTheWindowsCorner();
+}
+
+void CustomAppBar::showWindowButtonsAtTheWindowsCorner()
+{
+    if (!m_windowButtons)
+        return;
+    // Inside the home shell the bar sits under the top bar, which holds the window's buttons already.
+    const QPoint topRight = mapTo(window(), rect().topRight());
+    m_windowButtons->setVisible(topRight.y() == 0 && topRight.x() == window()->width() - 1);
 }
 
 } // namespace fenx::ui

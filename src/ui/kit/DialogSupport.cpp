@@ -1,10 +1,12 @@
 #include "ui/kit/DialogSupport.h"
 
+#include "ui/kit/ModalCover.h"
 #include "ui/kit/Theme.h"
 
 #include <QDialog>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace fenx::ui {
@@ -39,7 +41,59 @@ protected:
     }
 };
 
+// The dimmed cover under a dialog: it holds no sheet, and presses on it (which a modal dialog keeps from
+// the window anyway) change nothing.
+class DialogBackdrop final : public ModalCover {
+public:
+    explicit DialogBackdrop(QWidget* window)
+    {
+        setObjectName(QStringLiteral("dialogBackdrop"));
+        coverWindow(window);
+    }
+
+protected:
+    QRect sheetGeometry(const QSize&) const override { return {}; }
+    void mousePressEvent(QMouseEvent*) override {}
+};
+
+// Lays the backdrop under its dialog while the dialog is shown.
+class BackdropWhileShown final : public QObject {
+public:
+    explicit BackdropWhileShown(QDialog* dialog)
+        : QObject(dialog)
+    {
+        dialog->installEventFilter(this);
+    }
+    ~BackdropWhileShown() override { removeBackdrop(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* dialog = static_cast<QDialog*>(watched);
+        if (event->type() == QEvent::Show && !m_backdrop && dialog->parentWidget())
+            m_backdrop = new DialogBackdrop(dialog->parentWidget()->window());
+        else if (event->type() == QEvent::Hide)
+            removeBackdrop();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void removeBackdrop()
+    {
+        if (m_backdrop)
+            m_backdrop->dismiss();
+        m_backdrop = nullptr;
+    }
+
+    QPointer<DialogBackdrop> m_backdrop;
+};
+
 } // namespace
+
+void dimBehind(QDialog* dialog)
+{
+    new BackdropWhileShown(dialog);
+}
 
 QDialog* stickyDialog(QWidget* content, QWidget* parent)
 {
@@ -59,6 +113,7 @@ QDialog* plainDialog(QWidget* content, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(content);
+    dimBehind(dialog);
     return dialog;
 }
 

@@ -130,7 +130,8 @@ MessagePanel::MessagePanel(const Options& options, QWidget* parent)
         buttons->addWidget(m_cancel);
         buttons->addWidget(m_confirm);
         if (!options.otherText.isEmpty() && options.otherTask) {
-            m_other = new AsyncButton(options.otherText, options.otherTask, ButtonStyle::redAccent(), this);
+            // The second action keeps something ("保存"): nothing is destroyed, so it is not red.
+            m_other = new AsyncButton(options.otherText, options.otherTask, ButtonStyle::primary(), this);
             buttons->addWidget(m_other);
         }
     }

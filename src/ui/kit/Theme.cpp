@@ -5,6 +5,8 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QPalette>
+#include <algorithm>
+#include <cmath>
 
 namespace fenx::ui::theme {
 
@@ -24,7 +26,23 @@ QString registerTextFont()
     return family.isEmpty() ? QStringLiteral("LXGW WenKai") : family;
 }
 
+double relativeLuminance(const QColor& color)
+{
+    const auto channel = [](double c) {
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) +
+           0.0722 * channel(color.blueF());
+}
+
 } // namespace
+
+double contrastRatio(const QColor& a, const QColor& b)
+{
+    const double la = relativeLuminance(a);
+    const double lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
 QFont pixelFont(const QFont& base, int pixels, bool bold)
 {
@@ -62,9 +80,10 @@ void apply(QApplication& app, bool phone)
             "QDialog { background: white; border-radius: %1px; }"
             "QMenu { background: white; border: 1px solid #E3E5EA; border-radius: %2px; padding: 4px; }"
             "QMenu::item { padding: 6px 18px; border-radius: 4px; }"
-            "QMenu::item:selected { background: #EEF3FF; color: #2F6BFF; }")
+            "QMenu::item:selected { background: #EEF3FF; color: %3; }")
             .arg(kDialogRadius)
-            .arg(kMenuRadius));
+            .arg(kMenuRadius)
+            .arg(kPrimary.name()));
 }
 
 } // namespace fenx::ui::theme
