@@ -176,6 +176,10 @@ TEST_F(KeyboardWindow, EnterInTheKeySheetChecksTheKey)
         [&] { return root->userBloc().state().aiKeyState.status == KeyStatus::success; }, 10000))
         << "Enter confirmed the key as the button does";
     EXPECT_EQ(root->userBloc().state().aiKeyState.value, QStringLiteral("sk-local-keyboard"));
+    // The sheet lives in the test's window, which outlasts the run: it goes with the run.
+    const QPointer<ui::KeySettingModalPopup> closing(sheet);
+    sheet->dismiss();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closing.isNull(); }, 2000));
 }
 
 TEST_F(KeyboardWindow, AClickOnAChipOrIconLeavesTheKeyboardInTheQuestionBox)
