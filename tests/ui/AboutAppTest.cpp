@@ -36,10 +36,12 @@ TEST_F(AboutAppTest, ShowsTheVersionTheLogoAndOpensTheWebsite)
     QTest::mouseClick(page.websiteLink(), Qt::LeftButton);
     EXPECT_EQ(urlOpener->opened, QStringList{website});
 
-    // The page's own surface moves the window.
+    // The page's own surface moves the window when dragged.
     page.resize(400, 600);
     QTest::mousePress(&page, Qt::LeftButton, {}, QPoint(200, 580));
+    QTest::mouseMove(&page, QPoint(240, 560));
     EXPECT_EQ(windowManager->drags, 1);
+    QTest::mouseRelease(&page, Qt::LeftButton, {}, QPoint(240, 560));
 }
 
 TEST_F(AboutAppTest, WithoutAnUpgradeCheckThereIsNoCheckButton)

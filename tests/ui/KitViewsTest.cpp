@@ -5,6 +5,7 @@
 #include "ui/kit/CheckIndicator.h"
 #include "ui/kit/CircleImage.h"
 #include "ui/kit/DialogSupport.h"
+#include "ui/kit/DragSurface.h"
 #include "ui/kit/FirstCharHead.h"
 #include "ui/kit/Icons.h"
 #include "ui/kit/MessageInputDialog.h"
@@ -62,7 +63,7 @@ struct RecordingWindowManager final : WindowManager {
     void setTitleBarHidden(bool, bool) override {}
     void show() override {}
     void focus() override {}
-    void startDragging() override {}
+    void startDragging() override { calls << "drag"; }
     void minimize() override { calls << "minimize"; }
     void maximize() override
     {
@@ -149,6 +150,33 @@ TEST(CheckIndicator, BlueDiscWhenSelectedGreyRingOtherwise)
     mark.setSelected(true);
     image = paintedAlone(mark);
     EXPECT_EQ(image.pixelColor(10, 2).rgb(), QColor(0x21, 0x96, 0xF3).rgb());
+}
+
+TEST(DragSurface, MovesTheWindowOnlyOnceAPressIsDragged)
+{
+    // A move begun on the press would outlive a quick click where the window manager sees the release first.
+    struct Case {
+        const char* what;
+        QPoint moveTo; // where the pointer goes with the button held; (0, 0) for a plain click
+        bool drags;
+    };
+    const Case cases[] = {
+        {"a click", QPoint(), false},
+        {"a tremble", QPoint(101, 21), false},
+        {"a drag", QPoint(140, 40), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto manager = std::make_shared<RecordingWindowManager>();
+        DragSurface surface(manager);
+        surface.resize(300, 56);
+        surface.show();
+        QTest::mousePress(&surface, Qt::LeftButton, {}, QPoint(100, 20));
+        if (!c.moveTo.isNull())
+            QTest::mouseMove(&surface, c.moveTo);
+        QTest::mouseRelease(&surface, Qt::LeftButton, {}, c.moveTo.isNull() ? QPoint(100, 20) : c.moveTo);
+        EXPECT_EQ(manager->calls.contains(QStringLiteral("drag")), c.drags);
+    }
 }
 
 TEST(WindowButtons, DriveTheWindowAndShowTheRestoreImageWhenMaximised)

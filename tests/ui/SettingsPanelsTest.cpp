@@ -330,8 +330,12 @@ TEST_F(KeySettingPopupTest, SitsAtTheBottomRightAndClosesOnAPressOutside)
     QCoreApplication::processEvents();
     EXPECT_EQ(popup->sheet()->geometry(), QRect(0, 1000 - 618, 400, 618));
 
-    // A press on the sheet's bare surface moves the window instead.
+    // A drag on the sheet's bare surface moves the window; a click there does nothing.
     QTest::mouseClick(popup->sheet(), Qt::LeftButton, {}, QPoint(200, 300));
+    EXPECT_EQ(windowManager->drags, 0);
+    QTest::mousePress(popup->sheet(), Qt::LeftButton, {}, QPoint(200, 300));
+    QTest::mouseMove(popup->sheet(), QPoint(230, 320));
+    QTest::mouseRelease(popup->sheet(), Qt::LeftButton, {}, QPoint(230, 320));
     EXPECT_TRUE(dismissed.isEmpty());
     EXPECT_EQ(windowManager->drags, 1);
     QTest::mouseClick(popup.data(), Qt::LeftButton, {}, QPoint(10, 10));

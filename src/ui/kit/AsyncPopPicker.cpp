@@ -83,7 +83,12 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.fillRect(rect(), hasFocus() ? theme::kPrimary.lighter(190) : QColor(Qt::white));
+        painter.fillRect(rect(), Qt::white);
+        if (hasFocus()) {
+            QColor tint = theme::kPrimary;
+            tint.setAlpha(30);
+            painter.fillRect(rect(), tint);
+        }
         const qreal pressed = m_feedback->currentValue().toReal();
         if (pressed > 0)
             painter.fillRect(rect(), QColor(0, 0, 0, qRound(20 * pressed)));

@@ -7,17 +7,26 @@ namespace fenx::ui {
 
 DragSurface::DragSurface(std::shared_ptr<WindowManager> windowManager, QWidget* parent)
     : QWidget(parent)
-    , m_windowManager(std::move(windowManager))
+    , m_windowManager(windowManager)
+    , m_drag(std::move(windowManager))
 {}
 
 void DragSurface::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && m_windowManager) {
-        m_windowManager->startDragging();
-        event->accept();
-        return;
-    }
-    QWidget::mousePressEvent(event);
+    if (!m_drag.press(event))
+        QWidget::mousePressEvent(event);
+}
+
+void DragSurface::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_drag.move(event))
+        QWidget::mouseMoveEvent(event);
+}
+
+void DragSurface::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!m_drag.release(event))
+        QWidget::mouseReleaseEvent(event);
 }
 
 void DragSurface::paintEvent(QPaintEvent*)

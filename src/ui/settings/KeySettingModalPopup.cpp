@@ -3,6 +3,7 @@
 #include "account/UserBloc.h"
 
 #include "remote/Services.h"
+#include "ui/kit/WindowDragStart.h"
 #include "ui/settings/KeySettingPanel.h"
 
 #include <QEvent>
@@ -22,7 +23,7 @@ class Sheet final : public QWidget {
 public:
     Sheet(const Platform& platform, QWidget* parent)
         : QWidget(parent)
-        , m_windowManager(isPhone(platform.os) ? nullptr : platform.windowManager)
+        , m_drag(isPhone(platform.os) ? nullptr : platform.windowManager)
     {}
 
 protected:
@@ -44,13 +45,22 @@ protected:
     }
     void mousePressEvent(QMouseEvent* event) override
     {
-        if (event->button() == Qt::LeftButton && m_windowManager)
-            m_windowManager->startDragging();
+        m_drag.press(event);
+        event->accept();
+    }
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        m_drag.move(event);
+        event->accept();
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        m_drag.release(event);
         event->accept();
     }
 
 private:
-    std::shared_ptr<WindowManager> m_windowManager;
+    WindowDragStart m_drag;
 };
 
 } // namespace
