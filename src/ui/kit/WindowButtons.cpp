@@ -1,6 +1,7 @@
 #include "ui/kit/WindowButtons.h"
 
 #include "ui/kit/Icons.h"
+#include "ui/kit/Theme.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -24,8 +25,10 @@ QToolButton* windowButton(const QString& iconName, const QString& hover, QWidget
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(
         QStringLiteral("QToolButton { border: none; border-radius: 4px; background: transparent; }"
-                       "QToolButton:hover { background: %1; }")
-            .arg(hover));
+                       "QToolButton:hover { background: %1; }"
+                       // Reached with Tab (never by a click): the keyboard's place must show.
+                       "QToolButton:focus { border: 1px solid %2; }")
+            .arg(hover, theme::kPrimary.name()));
     return button;
 }
 

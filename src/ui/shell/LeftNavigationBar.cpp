@@ -52,7 +52,9 @@ LeftNavigationBar::LeftNavigationBar(UserBloc& user, const QList<Entry>& entries
             "QToolButton { color: rgba(255,255,255,170); background: transparent; border: none;"
             " border-radius: 8px; font-size: 12px; padding-top: 4px; }"
             "QToolButton:hover { color: rgba(255,255,255,220); background: rgba(255,255,255,30); }"
-            "QToolButton:checked { color: white; background: rgba(255,255,255,56); }"));
+            "QToolButton:checked { color: white; background: rgba(255,255,255,56); }"
+            // Reached with Tab (never by a click): the keyboard's place must show on the blue bar.
+            "QToolButton:focus { border: 1px solid white; }"));
         connect(tile, &QToolButton::clicked, this, [this, index] {
             // The selected tile ignores taps.
             if (index == m_current) {
