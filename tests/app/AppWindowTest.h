@@ -1,8 +1,10 @@
 #pragma once
 
+#include "account/UserBloc.h"
 #include "app/BlocWrapper.h"
 #include "app/MyApp.h"
 #include "conversation/AiChatBloc.h"
+#include "remote/AppWriterRepository.h"
 #include "support/FakeHost.h"
 #include "support/LocalBackend.h"
 #include "support/OpenPanel.h"
@@ -24,6 +26,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <memory>
 #include <optional>
 
 namespace fenx::test {
@@ -47,6 +50,21 @@ protected:
         // The built-in record's proxy, in the services of every run the test starts.
         services.settings.set(QStringLiteral("defaultProxyUrl"), service->origin());
         services.remote.resetToDefaults();
+    }
+
+    // Registers an account in an earlier run, then starts a run in the window and waits until its home
+    // shell is shown with that account signed in.
+    std::unique_ptr<BlocWrapper> startSignedIn()
+    {
+        {
+            AppWriterRepository earlierRun{services};
+            registerFresh(earlierRun);
+        }
+        auto root =
+            std::make_unique<BlocWrapper>(services.platform, services.settings, services.notifier, &window);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return home(*root) != nullptr && !root->userBloc().state().isVisitor(); }, 20000));
+        return root;
     }
 
     // The home shell of a run, once it is the top page.

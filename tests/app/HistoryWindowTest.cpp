@@ -93,13 +93,9 @@ protected:
 
 TEST_F(HistoryWindow, APersonSavesFindsRenamesReusesSearchesExportsBacksUpClearsAndRestoresConversations)
 {
-    {
-        AppWriterRepository earlierRun{services};
-        registerFresh(earlierRun);
-    }
-    BlocWrapper root(services.platform, services.settings, services.notifier, &window);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return home(root) != nullptr && !root.userBloc().state().isVisitor(); },
-                                20000));
+    const std::unique_ptr<BlocWrapper> run = startSignedIn();
+    ASSERT_FALSE(HasFailure());
+    BlocWrapper& root = *run;
     ui::DeskNavigation* shell = home(root);
     AiChatBloc& chat = root.aiChatBloc();
 
@@ -218,13 +214,9 @@ TEST_F(HistoryWindow, MenuEntriesThatOpenAFileDialogLeaveTheWindowWorking)
 {
     auto dialogs = std::make_shared<test::DialogFilePicker>();
     services.platform.filePicker = dialogs;
-    {
-        AppWriterRepository earlierRun{services};
-        registerFresh(earlierRun);
-    }
-    BlocWrapper root(services.platform, services.settings, services.notifier, &window);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return home(root) != nullptr && !root.userBloc().state().isVisitor(); },
-                                20000));
+    const std::unique_ptr<BlocWrapper> run = startSignedIn();
+    ASSERT_FALSE(HasFailure());
+    BlocWrapper& root = *run;
     ui::DeskNavigation* shell = home(root);
     AiChatBloc& chat = root.aiChatBloc();
     const QString answer = ask(shell, chat, QStringLiteral("快速排序是怎么工作的？")).content;

@@ -42,17 +42,11 @@ protected:
     {
         AppWindowTest::SetUp();
         window.resize(1100, 760);
-        {
-            AppWriterRepository earlierRun{services};
-            registerFresh(earlierRun);
-        }
-        root =
-            std::make_unique<BlocWrapper>(services.platform, services.settings, services.notifier, &window);
         window.show();
         QApplication::setActiveWindow(&window);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return (shell = home(*root)) != nullptr; }, 20000));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !root->userBloc().state().isVisitor(); }, 10000));
+        root = startSignedIn();
+        ASSERT_NE(shell = home(*root), nullptr);
         // The home shell opens with the dudo guide: its one button has the keyboard, and Space answers it.
         ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 5000));
         const QPointer<QWidget> guide = QApplication::activeModalWidget();

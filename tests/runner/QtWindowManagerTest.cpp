@@ -4,23 +4,34 @@
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace fenx;
+
+namespace {
+
+// Asks manager for a window of geometry at its own place (not centred); whenReady runs once it may show.
+void prepare(runner::QtWindowManager& manager, const QRect& geometry, std::function<void()> whenReady)
+{
+    WindowOptions options;
+    options.size = geometry.size();
+    options.minimumSize = QSize(400, 280);
+    options.center = false;
+    options.position = geometry.topLeft();
+    options.transparentBackground = false;
+    manager.waitUntilReadyToShow(options, std::move(whenReady));
+}
+
+} // namespace
 
 // The window is placed where it is told, and remembers the place it returns to while maximised.
 TEST(QtWindowManager, PlacesTheWindowAndKeepsItsNormalPlaceWhileMaximised)
 {
     QWidget window;
     runner::QtWindowManager manager(&window);
-    WindowOptions options;
-    options.size = QSize(420, 300);
-    options.minimumSize = QSize(400, 280);
-    options.center = false;
-    options.position = QPoint(30, 40);
-    options.transparentBackground = false;
     bool ready = false;
-    manager.waitUntilReadyToShow(options, [&] {
+    prepare(manager, QRect(30, 40, 420, 300), [&] {
         ready = true;
         manager.show();
     });
@@ -43,14 +54,8 @@ TEST(QtWindowManager, StartedMaximisedRestoresToItsSavedPlace)
 {
     QWidget window;
     runner::QtWindowManager manager(&window);
-    WindowOptions options;
-    options.size = QSize(410, 290);
-    options.minimumSize = QSize(400, 280);
-    options.center = false;
-    options.position = QPoint(25, 35);
-    options.transparentBackground = false;
     bool ready = false;
-    manager.waitUntilReadyToShow(options, [&] {
+    prepare(manager, QRect(25, 35, 410, 290), [&] {
         ready = true;
         manager.maximize();
     });
