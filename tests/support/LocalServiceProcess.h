@@ -9,6 +9,11 @@
 #include <QString>
 #include <QStringList>
 
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/prctl.h>
+#endif
+
 namespace fenx::test {
 
 // Runs fenx-localservice on a free loopback port with its data in dataDir, for the life of the object.
@@ -20,6 +25,11 @@ public:
         m_process.setArguments(
             {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), dataDir});
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+#ifdef Q_OS_LINUX
+        // A test that dies (a sanitizer's abort) takes its service with it; left running, the service would
+        // hold the test's output open and keep the whole run waiting.
+        m_process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
+#endif
     }
     ~LocalServiceProcess() { stop(); }
     LocalServiceProcess(const LocalServiceProcess&) = delete;

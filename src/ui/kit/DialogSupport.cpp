@@ -69,11 +69,13 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        auto* dialog = static_cast<QDialog*>(watched);
-        if (event->type() == QEvent::Show && !m_backdrop && dialog->parentWidget())
-            m_backdrop = new DialogBackdrop(dialog->parentWidget()->window());
-        else if (event->type() == QEvent::Hide)
+        // Cast only on Show: events also arrive while the dialog is being destroyed, no longer a widget.
+        if (event->type() == QEvent::Show && !m_backdrop) {
+            if (QWidget* parent = static_cast<QWidget*>(watched)->parentWidget())
+                m_backdrop = new DialogBackdrop(parent->window());
+        } else if (event->type() == QEvent::Hide) {
             removeBackdrop();
+        }
         return QObject::eventFilter(watched, event);
     }
 
