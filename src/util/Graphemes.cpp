@@ -19,15 +19,24 @@ QString leadingGraphemes(const QString& text, qsizetype count)
         return {};
     if (text.size() <= count)
         return text; // a character takes at least one code unit
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype end = 0;
-    for (qsizetype taken = 0; taken < count; ++taken) {
-        const qsizetype next = finder.toNextBoundary();
-        if (next < 0)
-            break;
-        end = next;
+    // The finder works out the boundaries of all it is given: a window a little longer than the count is
+    // enough for usual text, and grows only while characters are long (combining marks, emoji sequences).
+    // A boundary inside the window is one of the whole text; its end is one only where the text ends.
+    for (qsizetype window = count * 4 + 16;; window *= 2) {
+        const qsizetype length = std::min(window, text.size());
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.constData(), length);
+        qsizetype end = 0;
+        qsizetype taken = 0;
+        while (taken < count) {
+            const qsizetype next = finder.toNextBoundary();
+            if (next < 0 || (next == length && length < text.size()))
+                break;
+            end = next;
+            ++taken;
+        }
+        if (taken == count || length == text.size())
+            return text.left(end);
     }
-    return text.left(end);
 }
 
 QString shortenedText(const QString& text, qsizetype count)
