@@ -1,6 +1,7 @@
 #include "ui/history/SearchResultView.h"
 
 #include "ui/kit/Hairline.h"
+#include "ui/kit/PlainLabel.h"
 #include "ui/kit/Theme.h"
 
 #include <QMouseEvent>
@@ -27,6 +28,12 @@ void SearchResultView::setResults(const QList<SearchHit>& hits)
     verticalScrollBar()->setValue(0);
     updateScrollRange();
     clearHover();
+}
+
+QString SearchResultView::headingText(const SearchHit& hit)
+{
+    const QString title = shownText(hit.sessionTitle).simplified();
+    return hit.messageId ? title : QStringLiteral("会话标题：") + title;
 }
 
 QRect SearchResultView::rowRect(int index) const
@@ -59,11 +66,9 @@ void SearchResultView::paintEvent(QPaintEvent*)
 
         painter.setFont(title);
         painter.setPen(QColor(0x22, 0x24, 0x29));
-        const QString heading =
-            hit.messageId ? hit.sessionTitle : QStringLiteral("会话标题：") + hit.sessionTitle;
         painter.drawText(QRect(row.left() + kPadding, row.top() + 10, width, 20),
                          Qt::AlignLeft | Qt::AlignVCenter,
-                         painter.fontMetrics().elidedText(heading.simplified(), Qt::ElideRight, width));
+                         painter.fontMetrics().elidedText(headingText(hit), Qt::ElideRight, width));
 
         // The snippet on one line, its matches on a marker colour.
         QTextLayout line(hit.snippet.text, body);

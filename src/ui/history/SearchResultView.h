@@ -15,6 +15,9 @@ public:
 
     explicit SearchResultView(QWidget* parent = nullptr);
 
+    // The first line of a hit's row as it is laid out: cut to what the row can show.
+    static QString headingText(const SearchHit& hit);
+
     void setResults(const QList<SearchHit>& hits);
     const QList<SearchHit>& results() const { return m_hits; }
     QRect rowRect(int index) const;

@@ -1,6 +1,7 @@
 #include "ui/history/SessionItem.h"
 
 #include "ui/kit/Hairline.h"
+#include "ui/kit/PlainLabel.h"
 #include "ui/kit/Theme.h"
 #include "util/DateParser.h"
 
@@ -41,9 +42,14 @@ void drawLines(QPainter& painter, const QString& text, const QPointF& origin, qr
 
 } // namespace
 
+QString SessionItem::titleText(const SessionPo& session)
+{
+    return shownText(session.title).simplified();
+}
+
 QString SessionItem::previewText(const SessionPo& session)
 {
-    return session.description.isEmpty() ? QStringLiteral("暂无消息") : session.description;
+    return session.description.isEmpty() ? QStringLiteral("暂无消息") : shownText(session.description);
 }
 
 void SessionItem::paint(QPainter& painter, const QRect& rect, const SessionPo& session, bool hovered)
@@ -68,9 +74,8 @@ void SessionItem::paint(QPainter& painter, const QRect& rect, const SessionPo& s
     painter.setFont(theme::pixelFont(base, 14, true));
     painter.setPen(QColor(0x22, 0x24, 0x29));
     const int titleWidth = inner.width() - dateWidth - 12;
-    painter.drawText(
-        QRect(inner.left(), inner.top(), titleWidth, 20), Qt::AlignLeft | Qt::AlignVCenter,
-        painter.fontMetrics().elidedText(session.title.simplified(), Qt::ElideRight, titleWidth));
+    painter.drawText(QRect(inner.left(), inner.top(), titleWidth, 20), Qt::AlignLeft | Qt::AlignVCenter,
+                     painter.fontMetrics().elidedText(titleText(session), Qt::ElideRight, titleWidth));
 
     painter.setFont(theme::pixelFont(base, 12, false));
     painter.setPen(theme::kGreyText);

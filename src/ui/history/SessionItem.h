@@ -13,7 +13,8 @@ namespace fenx::ui {
 struct SessionItem {
     static constexpr int kHeight = 80;
 
-    // The text of the preview line as the row shows it.
+    // The texts the row lays out: cut to what it can show (PlainLabel.h), however long the stored ones.
+    static QString titleText(const SessionPo& session);
     static QString previewText(const SessionPo& session);
     static void paint(QPainter& painter, const QRect& rect, const SessionPo& session, bool hovered);
 };

@@ -2,6 +2,7 @@
 
 #include "ui/kit/ActivitySpinner.h"
 #include "ui/kit/DialogSupport.h"
+#include "ui/kit/PlainLabel.h"
 #include "ui/kit/Theme.h"
 
 #include <QDebug>
@@ -50,13 +51,13 @@ AlertConformDialog::AlertConformDialog(const QString& title, const QString& msg,
     dimBehind(this);
     setFixedWidth(kWidth);
 
-    auto* titleLabel = new QLabel(title, this);
+    auto* titleLabel = plainLabel(title, this);
     titleLabel->setAlignment(Qt::AlignCenter);
     titleLabel->setWordWrap(true);
     titleLabel->setFont(theme::pixelFont(font(), 18, true));
     titleLabel->setStyleSheet(QStringLiteral("color: #222429;"));
 
-    auto* msgLabel = new QLabel(msg, this);
+    auto* msgLabel = plainLabel(msg, this);
     msgLabel->setAlignment(Qt::AlignCenter);
     msgLabel->setWordWrap(true);
     QFont msgFont = font();

@@ -1,6 +1,7 @@
 #include "ui/kit/AsyncPopPicker.h"
 
 #include "ui/kit/AfterHandler.h"
+#include "ui/kit/PlainLabel.h"
 #include "ui/kit/Theme.h"
 
 #include <QCoreApplication>
@@ -140,7 +141,7 @@ private:
 
 QLabel* rowLabel(const QString& text, const QColor& color, int pixels, bool bold)
 {
-    auto* label = new QLabel(text);
+    auto* label = plainLabel(text);
     QFont font = label->font();
     font.setPixelSize(pixels);
     font.setBold(bold);

@@ -1,5 +1,6 @@
 #include "ui/kit/CustomAppBar.h"
 
+#include "ui/kit/PlainLabel.h"
 #include "ui/kit/Routes.h"
 #include "ui/kit/WindowButtons.h"
 
@@ -13,7 +14,7 @@ CustomAppBar::CustomAppBar(std::shared_ptr<WindowManager> windowManager, const Q
                            QWidget* parent)
     : DragSurface(windowManager, parent)
     , m_back(new QToolButton(this))
-    , m_title(new QLabel(title, this))
+    , m_title(plainLabel(title, this))
     , m_layout(new QHBoxLayout(this))
 {
     setFixedHeight(56);

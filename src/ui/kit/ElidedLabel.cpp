@@ -1,5 +1,7 @@
 #include "ui/kit/ElidedLabel.h"
 
+#include "ui/kit/PlainLabel.h"
+
 #include <QPainter>
 #include <QTextLayout>
 
@@ -7,7 +9,7 @@ namespace fenx::ui {
 
 ElidedLabel::ElidedLabel(const QString& text, int maxLines, QWidget* parent)
     : QWidget(parent)
-    , m_text(text)
+    , m_text(shownText(text))
     , m_maxLines(qMax(1, maxLines))
     , m_color(palette().color(QPalette::WindowText))
 {

@@ -5,7 +5,8 @@
 
 namespace fenx::ui {
 
-// Wrapped text cut to a number of lines, the last one ending in an ellipsis when the text is longer.
+// Wrapped plain text cut to a number of lines, the last one ending in an ellipsis when the text is longer.
+// Only what the lines can show is kept (see PlainLabel.h).
 class ElidedLabel final : public QWidget {
     Q_OBJECT
 public:

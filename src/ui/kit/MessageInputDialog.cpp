@@ -2,6 +2,7 @@
 
 #include "ui/kit/AsyncButton.h"
 #include "ui/kit/DialogSupport.h"
+#include "ui/kit/PlainLabel.h"
 #include "ui/kit/Theme.h"
 
 #include <QHBoxLayout>
@@ -38,14 +39,14 @@ MessageInputDialog::MessageInputDialog(const Options& options, QWidget* parent)
     layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
     layout->setSpacing(0);
 
-    auto* title = new QLabel(options.title, this);
+    auto* title = plainLabel(options.title, this);
     title->setAlignment(Qt::AlignCenter);
     title->setWordWrap(true);
     title->setFont(theme::pixelFont(font(), 16, true));
     layout->addWidget(title);
 
     if (!options.message.isEmpty()) {
-        auto* message = new QLabel(options.message, this);
+        auto* message = plainLabel(options.message, this);
         message->setWordWrap(true);
         message->setFont(theme::pixelFont(font(), 14, false));
         layout->addSpacing(kGap);

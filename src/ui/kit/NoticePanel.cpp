@@ -3,6 +3,7 @@
 #include "ui/kit/CappedText.h"
 #include "ui/kit/DialogSupport.h"
 #include "ui/kit/ImageSource.h"
+#include "ui/kit/PlainLabel.h"
 #include "ui/kit/Theme.h"
 
 #include <QDialog>
@@ -32,10 +33,8 @@ NoticePanel::NoticePanel(Options options, QWidget* parent)
     column->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
     column->setSpacing(14);
 
-    auto* title = new QLabel(options.title, this);
+    auto* title = plainLabel(options.title, this);
     title->setObjectName(QStringLiteral("noticeTitle"));
-    // Texts of the remote record are shown as written, never as markup.
-    title->setTextFormat(Qt::PlainText);
     title->setWordWrap(true);
     title->setAlignment(Qt::AlignCenter);
     title->setFont(theme::pixelFont(font(), 16, true));

@@ -1,6 +1,7 @@
 #include "ui/kit/ProgressPanel.h"
 
 #include "ui/kit/DialogSupport.h"
+#include "ui/kit/PlainLabel.h"
 #include "ui/kit/ProgressBar.h"
 #include "ui/kit/Theme.h"
 
@@ -25,9 +26,9 @@ ProgressPanel::ProgressPanel(const QString& title, const QString& text, QWidget*
     , m_percent(new QLabel(QStringLiteral("0%"), this))
 {
     setFixedWidth(kWidth);
-    auto* heading = new QLabel(title, this);
+    auto* heading = plainLabel(title, this);
     heading->setFont(theme::pixelFont(font(), 16, true));
-    auto* line = new QLabel(text, this);
+    auto* line = plainLabel(text, this);
     line->setWordWrap(true);
     line->setFont(theme::pixelFont(font(), 14, false));
     m_percent->setObjectName(QStringLiteral("progressPercent"));

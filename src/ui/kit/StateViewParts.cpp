@@ -1,5 +1,6 @@
 #include "ui/kit/StateViewParts.h"
 
+#include "ui/kit/PlainLabel.h"
 #include "ui/kit/Theme.h"
 
 #include <QLabel>
@@ -14,7 +15,7 @@ constexpr int kNotePixels = 14;
 
 void layOutStateView(QWidget* view, QWidget* top, const QString& note)
 {
-    auto* label = new QLabel(note, view);
+    auto* label = plainLabel(note, view);
     QFont font = label->font();
     font.setPixelSize(kNotePixels);
     label->setFont(font);

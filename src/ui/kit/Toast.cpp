@@ -1,5 +1,6 @@
 #include "ui/kit/Toast.h"
 
+#include "ui/kit/PlainLabel.h"
 #include "ui/kit/Theme.h"
 
 #include <QDebug>
@@ -96,7 +97,6 @@ Toast::Toast(QWidget* host)
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     m_label->setWordWrap(true);
-    m_label->setTextFormat(Qt::PlainText);
     m_label->setAlignment(Qt::AlignCenter);
     // The font is set on the label itself, not through a style sheet, so that the width measured for
     // the text is the width it is drawn with.
@@ -133,7 +133,8 @@ void Toast::offer(const ToastQueue::Notice& notice)
 
 void Toast::display(const ToastQueue::Notice& notice)
 {
-    m_label->setText(notice.text);
+    // Backend messages land here: plain and cut, whatever the peer sent.
+    setPlainText(m_label, notice.text);
     m_color = notice.color;
     place();
     QWidget::show();

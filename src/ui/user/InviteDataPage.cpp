@@ -3,6 +3,7 @@
 #include "remote/AnalyticsNames.h"
 #include "remote/Services.h"
 #include "ui/kit/GrowingColumn.h"
+#include "ui/kit/PlainLabel.h"
 #include "ui/kit/Theme.h"
 #include "ui/settings/SettingsParts.h"
 #include "ui/user/UserParts.h"
@@ -85,16 +86,15 @@ QWidget* InviteDataPage::rewardCard()
     // The number stands out only where the text states it once; any other text is shown as it is.
     if (const auto parts = splitRewardText(m_model.descript, m_model.fenxCoinVipAdd)) {
         m_reward->setTextFormat(Qt::RichText);
-        m_reward->setText(styledSpan(parts->before, kHeadingPixels, QColor()) +
+        m_reward->setText(styledSpan(shownText(parts->before), kHeadingPixels, QColor()) +
                           styledSpan(QString::number(m_model.fenxCoinVipAdd), kNumberPixels, kNumberPurple) +
-                          styledSpan(parts->after, kHeadingPixels, QColor()));
+                          styledSpan(shownText(parts->after), kHeadingPixels, QColor()));
     } else {
-        m_reward->setTextFormat(Qt::PlainText);
         QFont font = m_reward->font();
         font.setPixelSize(kHeadingPixels);
         font.setBold(true);
         m_reward->setFont(font);
-        m_reward->setText(m_model.descript);
+        setPlainText(m_reward, m_model.descript);
     }
     cardColumn(card)->addWidget(m_reward);
     return card;

@@ -9,6 +9,7 @@
 #include "ui/kit/CustomAppBar.h"
 #include "ui/kit/Hairline.h"
 #include "ui/kit/PageViews.h"
+#include "ui/kit/PlainLabel.h"
 #include "ui/kit/Routes.h"
 #include "ui/kit/TapArea.h"
 #include "ui/kit/Theme.h"
@@ -119,7 +120,7 @@ UserAccountPage::UserAccountPage(UserHolders holders, QWidget* parent)
 void UserAccountPage::showUser()
 {
     const std::optional<UserPerformance>& performance = m_holders.user.state().performance;
-    m_name->setText(performance ? performance->username : QString());
+    setPlainText(m_name, performance ? performance->username : QString());
     m_coins->setText(QString::number(performance ? performance->coin + performance->coinVip : 0));
 }
 

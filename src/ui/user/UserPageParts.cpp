@@ -1,6 +1,7 @@
 #include "ui/user/UserPageParts.h"
 
 #include "ui/kit/Icons.h"
+#include "ui/kit/PlainLabel.h"
 #include "ui/kit/TapArea.h"
 
 #include <QGuiApplication>
@@ -26,7 +27,7 @@ void styleCard(QFrame* card)
 
 QLabel* textLabel(const QString& text, int pixels, const QColor& color, bool bold, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = plainLabel(text, parent);
     QFont font = label->font();
     font.setPixelSize(pixels);
     font.setBold(bold);

@@ -1,6 +1,7 @@
 #include "ui/user/UserParts.h"
 
 #include "ui/kit/CustomAppBar.h"
+#include "ui/kit/PlainLabel.h"
 #include "ui/kit/Theme.h"
 
 #include <QFrame>
@@ -46,7 +47,7 @@ QFrame* whiteCard(QWidget* parent)
 
 QLabel* userText(const QString& text, int pixels, bool bold, const QColor& color, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = plainLabel(text, parent);
     QFont font = label->font();
     font.setPixelSize(pixels);
     font.setBold(bold);
