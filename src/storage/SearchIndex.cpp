@@ -36,9 +36,8 @@ constexpr const char* kCreateIndex =
     // times while it is built.
     "INSERT INTO search_index.search_message (search_message, rank) VALUES ('automerge', 16);";
 
-const std::string kHitColumns =
-    "SELECT m.id, m.session_id, m.content, s.title FROM main.chat_message m "
-    "JOIN main.chat_session s ON s.id = m.session_id ";
+const std::string kHitColumns = "SELECT m.id, m.session_id, m.content FROM main.chat_message m "
+                                "JOIN main.chat_session s ON s.id = m.session_id ";
 
 // An FTS5 query asking for every trigram of the folded query: non-overlapping ones from the start and
 // the last one, each a quoted string, so nothing in the text is read as query syntax.
@@ -69,15 +68,27 @@ qsizetype characterCount(const QString& text)
     return text.toUcs4().size();
 }
 
-QList<SearchHit> readHits(Query& q, const QString& folded)
+} // namespace
+
+const QString& SearchIndex::Titles::of(qint64 sessionId)
 {
-    QList<SearchHit> hits;
-    while (q.next())
-        hits.append(SearchHit{q.integer(1), q.text(3), q.integer(0), makeSnippet(q.text(2), folded)});
-    return hits;
+    auto found = m_titles.find(sessionId);
+    if (found == m_titles.end()) {
+        Query q = m_db.query("SELECT title FROM main.chat_session WHERE id = ?");
+        found = m_titles.insert(sessionId, q.bind(sessionId).next() ? q.text(0) : QString());
+    }
+    return *found;
 }
 
-} // namespace
+QList<SearchHit> SearchIndex::readHits(Query& q, const QString& folded, Titles& titles)
+{
+    QList<SearchHit> hits;
+    while (q.next()) {
+        const qint64 sessionId = q.integer(1);
+        hits.append(SearchHit{sessionId, titles.of(sessionId), q.integer(0), makeSnippet(q.text(2), folded)});
+    }
+    return hits;
+}
 
 SearchIndex::SearchIndex(Database& db, QString path)
     : m_db(db)
@@ -158,8 +169,9 @@ bool SearchIndex::attachExisting()
         m_db.query("SELECT rowid FROM search_index.search_message WHERE rowid = 0").run();
         // One pass over the messages: rows another client added, changed or removed while the index was
         // not looking change the sum.
-        Query rows = m_db.query("SELECT coalesce(sum(search_row_hash(id, content)), 0) FROM main.chat_message "
-                                "WHERE id < ?");
+        Query rows =
+            m_db.query("SELECT coalesce(sum(search_row_hash(id, content)), 0) FROM main.chat_message "
+                       "WHERE id < ?");
         rows.bind(*indexedBelow);
         if (!rows.next() || rows.integer(0) != *fingerprint)
             return false;
@@ -195,7 +207,9 @@ void SearchIndex::reset()
         m_indexedBelow = kFirstId;
         m_fingerprint = 0;
         Database::Transaction transaction(m_db);
-        m_db.query("INSERT INTO search_index.search_state (key, value) VALUES ('format', ?)").bind(kFormat).run();
+        m_db.query("INSERT INTO search_index.search_state (key, value) VALUES ('format', ?)")
+            .bind(kFormat)
+            .run();
         storeState();
         transaction.commit();
         scheduleStep();
@@ -370,48 +384,53 @@ QList<SearchHit> SearchIndex::search(const QString& text, int limit)
     }
 
     QList<SearchHit> hits;
+    Titles titles(m_db);
     {
-        Query titles = m_db.query("SELECT id, title FROM main.chat_session WHERE search_has(title, ?) "
-                                  "ORDER BY create_at DESC, id DESC LIMIT ?");
-        titles.bind(folded).bind(limit);
-        while (titles.next()) {
-            hits.append(SearchHit{titles.integer(0), titles.text(1), std::nullopt,
-                                  makeSnippet(titles.text(1), folded)});
+        Query matching = m_db.query("SELECT id FROM main.chat_session WHERE search_has(title, ?) "
+                                    "ORDER BY create_at DESC, id DESC LIMIT ?");
+        matching.bind(folded).bind(limit);
+        QList<qint64> ids;
+        while (matching.next())
+            ids.append(matching.integer(0));
+        for (const qint64 id : ids) {
+            const QString& title = titles.of(id);
+            hits.append(SearchHit{id, title, std::nullopt, makeSnippet(title, folded)});
         }
     }
     const bool useIndex = indexed && m_attached;
     const qint64 indexedBelow = useIndex ? m_indexedBelow : kFirstId;
-    hits += scanMessages(folded, indexedBelow, kLastId, limit - int(hits.size()));
+    hits += scanMessages(folded, indexedBelow, kLastId, limit - int(hits.size()), titles);
     if (!useIndex || hits.size() >= limit)
         return hits;
     try {
-        hits += indexedMessages(folded, limit - int(hits.size()));
+        hits += indexedMessages(folded, limit - int(hits.size()), titles);
     } catch (const DbError& error) {
         qWarning() << "search index: query failed, rebuilding:" << error.what();
         reset();
-        hits += scanMessages(folded, kFirstId, indexedBelow - 1, limit - int(hits.size()));
+        hits += scanMessages(folded, kFirstId, indexedBelow - 1, limit - int(hits.size()), titles);
     }
     return hits;
 }
 
-QList<SearchHit> SearchIndex::scanMessages(const QString& folded, qint64 fromId, qint64 toId, int limit)
+QList<SearchHit> SearchIndex::scanMessages(const QString& folded, qint64 fromId, qint64 toId, int limit,
+                                           Titles& titles)
 {
     if (limit <= 0 || fromId > toId)
         return {};
-    Query q = m_db.query(kHitColumns +
-                         "WHERE m.id BETWEEN ? AND ? AND search_has(m.content, ?) ORDER BY m.id DESC LIMIT ?");
+    Query q = m_db.query(
+        kHitColumns + "WHERE m.id BETWEEN ? AND ? AND search_has(m.content, ?) ORDER BY m.id DESC LIMIT ?");
     q.bind(fromId).bind(toId).bind(folded).bind(limit);
-    return readHits(q, folded);
+    return readHits(q, folded, titles);
 }
 
-QList<SearchHit> SearchIndex::indexedMessages(const QString& folded, int limit)
+QList<SearchHit> SearchIndex::indexedMessages(const QString& folded, int limit, Titles& titles)
 {
     Query q = m_db.query(
-        "SELECT m.id, m.session_id, m.content, s.title FROM search_index.search_message f "
+        "SELECT m.id, m.session_id, m.content FROM search_index.search_message f "
         "JOIN main.chat_message m ON m.id = f.rowid JOIN main.chat_session s ON s.id = m.session_id "
         "WHERE f.search_message MATCH ? AND search_has(m.content, ?) ORDER BY f.rowid DESC LIMIT ?");
     q.bind(matchExpression(folded)).bind(folded).bind(limit);
-    return readHits(q, folded);
+    return readHits(q, folded, titles);
 }
 
 } // namespace fenx

@@ -3,6 +3,7 @@
 #include "storage/Database.h"
 #include "storage/SearchSnippet.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -14,7 +15,7 @@ namespace fenx {
 // One result of a search.
 struct SearchHit {
     qint64 sessionId = 0;
-    QString sessionTitle;
+    QString sessionTitle; // shared by the hits of one session
     // The matching message; none when the session's title matched.
     std::optional<qint64> messageId;
     // Around the match in the message's text (in the title for a title hit), with the matches to mark.
@@ -65,6 +66,21 @@ public:
     void setHeld(bool held);
 
 private:
+    // The titles of the sessions met by one search, each read once: the hits of a session share it (a
+    // title can be megabytes long).
+    class Titles {
+    public:
+        explicit Titles(Database& db)
+            : m_db(db)
+        {}
+        const QString& of(qint64 sessionId);
+
+    private:
+        Database& m_db;
+        QHash<qint64, QString> m_titles;
+    };
+
+    static QList<SearchHit> readHits(Query& q, const QString& folded, Titles& titles);
     bool attachExisting();
     void reset();
     void disable(const char* reason);
@@ -77,8 +93,9 @@ private:
     bool indexNextChunk();
     void storeState();
     // Message hits among the rows with ids from fromId to toId.
-    QList<SearchHit> scanMessages(const QString& folded, qint64 fromId, qint64 toId, int limit);
-    QList<SearchHit> indexedMessages(const QString& folded, int limit);
+    QList<SearchHit> scanMessages(const QString& folded, qint64 fromId, qint64 toId, int limit,
+                                  Titles& titles);
+    QList<SearchHit> indexedMessages(const QString& folded, int limit, Titles& titles);
 
     Database& m_db;
     const QString m_path;

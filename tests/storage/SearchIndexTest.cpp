@@ -1,7 +1,7 @@
+#include "storage/SearchIndex.h"
 #include "DbFixture.h"
 #include "storage/BackupFile.h"
 #include "storage/DbOpenHelper.h"
-#include "storage/SearchIndex.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -109,22 +109,25 @@ TEST_P(SearchTable, FindsSubstringsLiterallyIgnoringAsciiCase)
     else
         ASSERT_FALSE(index().isComplete());
     const QList<QueryCase> cases = {
-        {"排序", {{1, 1}}},                        // two characters: scanned
-        {"快速排序", {{1, 1}}},                    // Chinese substring
+        {"排序", {{1, 1}}},     // two characters: scanned
+        {"快速排序", {{1, 1}}}, // Chinese substring
         {"排序的平均", {{1, 1}}},
-        {"search", {{1, 2}}},                      // English word
-        {"BINARY search", {{1, 2}}},               // ASCII case ignored
-        {"100%", {{2, 3}}},                        // not a wildcard: "100 done" is not found
-        {"50_p", {{2, 3}}},                        // not a wildcard: "50xp" is not found
-        {"\"你好\"", {{2, 4}}},                    // quotes are text
-        {"AND b OR", {{2, 5}}},                    // operators are text
+        {"search", {{1, 2}}},        // English word
+        {"BINARY search", {{1, 2}}}, // ASCII case ignored
+        {"100%", {{2, 3}}},          // not a wildcard: "100 done" is not found
+        {"50_p", {{2, 3}}},          // not a wildcard: "50xp" is not found
+        {"\"你好\"", {{2, 4}}},      // quotes are text
+        {"AND b OR", {{2, 5}}},      // operators are text
         {"NEAR(c) * (d)", {{2, 5}}},
         {"-x ^y", {{2, 5}}},
         {"it's", {{3, 6}}},
-        {"算法", {{1, std::nullopt}}},             // title only
+        {"算法", {{1, std::nullopt}}}, // title only
         {"report", {{2, std::nullopt}}},
-        {"e", {{2, std::nullopt}}, },              // limit below: only the first
-        {"  done  ", {{3, 6}, {2, 3}}},            // newest message first; outer spaces ignored
+        {
+            "e",
+            {{2, std::nullopt}},
+        },                              // limit below: only the first
+        {"  done  ", {{3, 6}, {2, 3}}}, // newest message first; outer spaces ignored
         {"不存在的内容", {}},
         {"", {}},
         {" \t\n", {}},
@@ -158,6 +161,25 @@ TEST_F(SearchIndexTest, HitsCarryTheTitleAndASnippetMarkingTheMatch)
     for (const TextSpan& span : snippet.matches)
         EXPECT_EQ(snippet.text.mid(span.start, span.length).toLower(), QStringLiteral("sort"));
     EXPECT_EQ(snippet.text.mid(snippet.matches[0].start - 2, 2), QStringLiteral("快速"));
+}
+
+TEST_F(SearchIndexTest, TheHitsOfASessionShareItsTitleScannedOrIndexed)
+{
+    const QString title = QStringLiteral("notes ") + QString(4 << 20, QLatin1Char('x'));
+    sessions().insert(SessionPo{1, title, QString(), 100});
+    for (qint64 id = 1; id < SearchIndex::kMaxResults; ++id)
+        messages().insert(message(id, 1, QStringLiteral("notes %1").arg(id)));
+    for (const bool indexed : {false, true}) {
+        SCOPED_TRACE(indexed ? "indexed" : "scanned");
+        if (indexed)
+            waitComplete();
+        const QList<SearchHit> hits = index().search(QStringLiteral("notes"), SearchIndex::kMaxResults);
+        ASSERT_EQ(hits.size(), SearchIndex::kMaxResults);
+        EXPECT_FALSE(hits[0].messageId) << "the title's own hit comes first";
+        EXPECT_EQ(hits[0].sessionTitle, title);
+        for (const SearchHit& hit : hits)
+            ASSERT_TRUE(hit.sessionTitle.isSharedWith(hits[0].sessionTitle)) << hit.messageId.value_or(0);
+    }
 }
 
 TEST(SearchSnippet, CutsAroundTheFirstMatch)
@@ -213,10 +235,11 @@ TEST_P(SearchFollows, StoresUpdatesDeletesMovesAndImports)
     messages().deleteBySessionId(1);
     EXPECT_EQ(find(QStringLiteral("same id")), QList<Found>());
 
-    const QByteArray backup = R"({"sessions":[{"id":4,"title":"导入的会话","description":"","create_at":5}],)"
-                              R"("messages":[{"id":1,"content":"导入的回答提到堆排序","create_at":6,"cost":0,)"
-                              R"("session_id":4,"type":1,"multiple":1,"sub_type":0,"real_context":"",)"
-                              R"("extra_json":"","generate_id":"imp"}]})";
+    const QByteArray backup =
+        R"({"sessions":[{"id":4,"title":"导入的会话","description":"","create_at":5}],)"
+        R"("messages":[{"id":1,"content":"导入的回答提到堆排序","create_at":6,"cost":0,)"
+        R"("session_id":4,"type":1,"multiple":1,"sub_type":0,"real_context":"",)"
+        R"("extra_json":"","generate_id":"imp"}]})";
     importBackupJson(db(), *context.clock, backup);
     const QList<SearchHit> imported = index().search(QStringLiteral("堆排序"), 10);
     ASSERT_EQ(imported.size(), 1);
@@ -228,8 +251,9 @@ TEST_P(SearchFollows, StoresUpdatesDeletesMovesAndImports)
 
     // What the index holds now is what it holds after a rebuild from the rows.
     waitComplete();
-    const QStringList queries = {QStringLiteral("排序"), QStringLiteral("归并排序"), QStringLiteral("你好"),
-                                 QStringLiteral("导入的"), QStringLiteral("done"), QStringLiteral("NEAR(c)")};
+    const QStringList queries = {QStringLiteral("排序"), QStringLiteral("归并排序"),
+                                 QStringLiteral("你好"), QStringLiteral("导入的"),
+                                 QStringLiteral("done"), QStringLiteral("NEAR(c)")};
     QList<QList<Found>> before;
     for (const QString& query : queries)
         before.append(find(query));
@@ -315,7 +339,8 @@ TEST_F(SearchIndexTest, AStaleIndexIsRebuilt)
     {
         std::unique_ptr<Database> other = DbOpenHelper::openDb(dbPath(), LocalDb::options());
         other->exec("DELETE FROM chat_message WHERE id = 1;"
-                    "INSERT INTO chat_message (id, content, type, session_id, create_at) VALUES (1, '同号新内容', 0, 1, 1)");
+                    "INSERT INTO chat_message (id, content, type, session_id, create_at) VALUES (1, "
+                    "'同号新内容', 0, 1, 1)");
     }
     services.database.openDb(dbPath());
     EXPECT_FALSE(index().isComplete());
