@@ -1,5 +1,6 @@
 // What a search over a large history costs as the history grows, next to scanning the rows with LIKE,
-// and what building the search index from scratch costs next to inserting the same rows.
+// what building the search index from scratch costs next to inserting the same rows, and the memory
+// a search of many hits in a session with a very long title takes, next to one with a short title.
 #include "BenchFigures.h"
 #include "storage/DbOpenHelper.h"
 #include "storage/LocalDb.h"
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <random>
 
@@ -24,20 +26,29 @@ constexpr int kRounds = 5;
 const QString kNeedle = QStringLiteral("Zookeeper选举超时");
 
 const QStringList kChinese = {
-    QStringLiteral("请解释一下"), QStringLiteral("这个函数"), QStringLiteral("为什么会返回空值"),
-    QStringLiteral("数据库索引"), QStringLiteral("快速排序"), QStringLiteral("的时间复杂度"),
-    QStringLiteral("内存泄漏"), QStringLiteral("怎么排查"), QStringLiteral("线程安全"),
-    QStringLiteral("异步请求超时"), QStringLiteral("配置文件路径"), QStringLiteral("下面分步说明"),
-    QStringLiteral("首先检查参数"), QStringLiteral("然后看返回值"), QStringLiteral("最后写一个单元测试"),
-    QStringLiteral("可以用缓存"), QStringLiteral("避免重复计算"), QStringLiteral("需要注意边界条件"),
+    QStringLiteral("请解释一下"),   QStringLiteral("这个函数"),       QStringLiteral("为什么会返回空值"),
+    QStringLiteral("数据库索引"),   QStringLiteral("快速排序"),       QStringLiteral("的时间复杂度"),
+    QStringLiteral("内存泄漏"),     QStringLiteral("怎么排查"),       QStringLiteral("线程安全"),
+    QStringLiteral("异步请求超时"), QStringLiteral("配置文件路径"),   QStringLiteral("下面分步说明"),
+    QStringLiteral("首先检查参数"), QStringLiteral("然后看返回值"),   QStringLiteral("最后写一个单元测试"),
+    QStringLiteral("可以用缓存"),   QStringLiteral("避免重复计算"),   QStringLiteral("需要注意边界条件"),
     QStringLiteral("推荐的做法是"), QStringLiteral("如果数据量很大"), QStringLiteral("分页查询"),
 };
 const QStringList kEnglish = {
-    QStringLiteral("the function returns null"), QStringLiteral("std::vector<int>"),
-    QStringLiteral("HashMap"), QStringLiteral("async/await"), QStringLiteral("SELECT * FROM users"),
-    QStringLiteral("O(n log n)"), QStringLiteral("race condition"), QStringLiteral("useEffect"),
-    QStringLiteral("git rebase -i"), QStringLiteral("Docker compose"), QStringLiteral("REST API"),
-    QStringLiteral("unit test"), QStringLiteral("null pointer"), QStringLiteral("timeout=30"),
+    QStringLiteral("the function returns null"),
+    QStringLiteral("std::vector<int>"),
+    QStringLiteral("HashMap"),
+    QStringLiteral("async/await"),
+    QStringLiteral("SELECT * FROM users"),
+    QStringLiteral("O(n log n)"),
+    QStringLiteral("race condition"),
+    QStringLiteral("useEffect"),
+    QStringLiteral("git rebase -i"),
+    QStringLiteral("Docker compose"),
+    QStringLiteral("REST API"),
+    QStringLiteral("unit test"),
+    QStringLiteral("null pointer"),
+    QStringLiteral("timeout=30"),
 };
 
 // A question of a line, or an answer of a few paragraphs, mixing Chinese and English as chats do.
@@ -120,6 +131,60 @@ QString history(const QTemporaryDir& dir, int sessions, const QList<MessagePo>& 
     return path;
 }
 
+// The resident memory of this process now, and at its peak since the peak was last reset, in MiB
+// (Linux reports both; the peak is reset through clear_refs).
+double statusMiB(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    check(status.open(QIODevice::ReadOnly), "process status");
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toDouble() / 1024;
+    check(false, field);
+    return 0;
+}
+
+void resetPeakMemory()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    check(clear.open(QIODevice::WriteOnly) && clear.write("5") == 1, "resetting the peak memory");
+}
+
+// The memory a search of kMaxResults hits takes at its peak, beyond what was resident before it, in a
+// session whose title has titleLength characters and matches too.
+double searchMemoryMiB(const QTemporaryDir& dir, qsizetype titleLength)
+{
+    const QString path = dir.filePath(QStringLiteral("title%1.db").arg(titleLength));
+    const QString title = QStringLiteral("notes ") + QString(titleLength, QLatin1Char('x'));
+    {
+        std::unique_ptr<Database> db = DbOpenHelper::openDb(path, LocalDb::options());
+        Database::Transaction transaction(*db);
+        SessionDao(*db).insert(SessionPo{1, title, QString(), kStartMs});
+        MessageDao messages(*db);
+        for (int i = 1; i < SearchIndex::kMaxResults; ++i) {
+            MessagePo row;
+            row.sessionId = 1;
+            row.content = QStringLiteral("notes %1").arg(i);
+            row.createAt = kStartMs + i;
+            row.generateId = QStringLiteral("t-%1").arg(i);
+            messages.insert(row);
+        }
+        transaction.commit();
+    }
+    LocalDb db;
+    db.openDb(path);
+    waitComplete(db);
+    // The statements prepared, by a search that finds nothing.
+    check(db.searchIndex().search(QStringLiteral("absent"), SearchIndex::kMaxResults).isEmpty(), "no hit");
+    const double before = statusMiB("VmRSS:");
+    resetPeakMemory();
+    const QList<SearchHit> hits = db.searchIndex().search(QStringLiteral("notes"), SearchIndex::kMaxResults);
+    const double peak = statusMiB("VmHWM:");
+    check(hits.size() == SearchIndex::kMaxResults, "every hit");
+    db.closeDb();
+    return peak - before;
+}
+
 double searchSeconds(LocalDb& db)
 {
     constexpr int kSearches = 200;
@@ -191,11 +256,18 @@ int main(int argc, char** argv)
         },
         kRounds);
 
+    const double shortTitle = searchMemoryMiB(dir, 10);
+    const double longTitle = searchMemoryMiB(dir, 4 << 20);
+
     bench::printFigure("search.growth_10x", largeSearch / smallSearch, "<=", 2);
     bench::printFigure("search.vs_like_scan", largeSearch / scan, "<=", 0.1);
     bench::printFigure("search.index_build_vs_insert", build / insert, "<=", 3);
     std::printf("search %.3f ms at 10,000 messages, %.3f ms at 100,000; LIKE scan %.1f ms; build %.2f s, "
                 "insert %.2f s; open with the index kept %.1f ms\n",
                 smallSearch * 1e3, largeSearch * 1e3, scan * 1e3, build, insert, open * 1e3);
+    bench::printFigure("search.long_title_mb", longTitle, "<", 50);
+    std::printf("a search of %d hits takes %.1f MiB with a title of 4 Mi characters, %.1f MiB with a short "
+                "one (ratio %.1f)\n",
+                SearchIndex::kMaxResults, longTitle, shortTitle, longTitle / std::max(shortTitle, 0.1));
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "ui/shell/LogoWidget.h"
 
 #include "ui/kit/CirclePixmap.h"
+#include "ui/kit/PlainLabel.h"
 #include "ui/kit/Theme.h"
 
 #include <QLabel>
@@ -68,7 +69,8 @@ LogoWidget::LogoWidget(QWidget* parent)
 void LogoWidget::setStartFailed(bool failed, const QString& reason)
 {
     m_repair->setVisible(failed);
-    m_reason->setText(reason.isEmpty() ? QString() : QStringLiteral("启动失败：") + reason);
+    // The reason may quote the remote record or a file.
+    setPlainText(m_reason, reason.isEmpty() ? QString() : QStringLiteral("启动失败：") + reason);
     m_reason->setVisible(failed && !reason.isEmpty());
 }
 
