@@ -31,6 +31,16 @@ void LocalHttpServer::get(const QString& path, Handler handler, FailureBody fail
 
 bool LocalHttpServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket)
 {
+    if (const auto target = redirectTarget(request)) {
+        // The redirect ends its connection: a request sent again on it now and then failed between
+        // Qt's client and this server.
+        makeResponder(request, socket)
+            .write(
+                QByteArray(),
+                {{"Content-Type", "text/plain"}, {"Connection", "close"}, {"Location", target->toEncoded()}},
+                QHttpServerResponder::StatusCode::TemporaryRedirect);
+        return true;
+    }
     if (m_connectionHandler && m_connectionHandler(request, socket))
         return true;
     if (request.method() != QHttpServerRequest::Method::Get)

@@ -22,6 +22,23 @@ std::optional<int> number(const QHttpServerRequest& request, const char* name)
 
 } // namespace
 
+std::optional<QUrl> redirectTarget(const QHttpServerRequest& request)
+{
+    static const QString prefix = QStringLiteral("/redirect/");
+    const QString path = request.url().path();
+    if (!path.startsWith(prefix))
+        return std::nullopt;
+    const qsizetype slash = path.indexOf(QLatin1Char('/'), prefix.size());
+    bool ok = false;
+    const int port = path.mid(prefix.size(), slash < 0 ? -1 : slash - prefix.size()).toInt(&ok);
+    if (!ok || port <= 0 || port > 65535)
+        return std::nullopt;
+    QUrl target = request.url();
+    target.setPort(port);
+    target.setPath(slash < 0 ? QStringLiteral("/") : path.mid(slash));
+    return target;
+}
+
 Misbehaviour Misbehaviour::of(const QHttpServerRequest& request)
 {
     Misbehaviour misbehaviour;

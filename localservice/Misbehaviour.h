@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QUrl>
 #include <optional>
 
 class QHttpServerRequest;
@@ -15,5 +16,11 @@ struct Misbehaviour {
 
     static Misbehaviour of(const QHttpServerRequest& request);
 };
+
+// Where a request under "/redirect/<port>/" is sent on, whatever its method: the rest of its path and
+// its query on that port of the host it was sent to, which the service answers with 307 (so a client
+// that follows it sends the same method, headers and body there). A test points a client at another
+// listener of its own, to see what a redirect to another origin carries, or at the service's own port.
+std::optional<QUrl> redirectTarget(const QHttpServerRequest& request);
 
 } // namespace localservice

@@ -108,7 +108,8 @@ std::optional<QUrl> ossObjectUrl(const QString& endpoint, const QString& bucket,
     return url;
 }
 
-ObjectStorageClient::ObjectStorageClient(QNetworkAccessManager& network, const Clock& clock, int connectTimeOutMs)
+ObjectStorageClient::ObjectStorageClient(QNetworkAccessManager& network, const Clock& clock,
+                                         int connectTimeOutMs)
     : m_network(network)
     , m_clock(clock)
     , m_connectTimeOutMs(connectTimeOutMs)
@@ -154,7 +155,8 @@ QCoro::Task<ObjectStorageOutcome> ObjectStorageClient::putObject(QString localPa
     if (!credentials.securityToken.isEmpty())
         signing.headers.append({"x-oss-security-token", credentials.securityToken.toUtf8()});
 
-    QNetworkRequest request(*url);
+    // A signed upload is answered where it was sent; a redirect is never followed.
+    QNetworkRequest request = secretRequest(*url, SecretRedirects::Never);
     // Every header the signature covers is set here, so the network layer adds no default of its own.
     request.setRawHeader("Content-Length", QByteArray::number(body.size()));
     request.setRawHeader("Content-Type", signing.contentType);
@@ -165,7 +167,6 @@ QCoro::Task<ObjectStorageOutcome> ObjectStorageClient::putObject(QString localPa
         request.setRawHeader(name, value);
     // Nothing moving for this long, while connecting, sending or waiting for the answer, fails it.
     request.setTransferTimeout(m_connectTimeOutMs);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
 

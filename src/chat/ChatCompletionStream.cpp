@@ -55,7 +55,7 @@ QCoro::Task<OpenAiAnswer> ChatCompletionStream::run(CompletionPlan plan, PreCost
         co_return OpenAiAnswer{0, markers::kPreCostError};
 
     const CompletionPlan::Shape shape = plan.shape(usedTokens);
-    qDebug().noquote() << "chatStream" << url.toString() << "usedTokens:" << usedTokens
+    qDebug().noquote() << "chatStream" << loggedUrl(url) << "usedTokens:" << usedTokens
                        << "messages:" << plan.messages.size() << "maxTokens:" << shape.maxTokens
                        << "model:" << shape.model;
 

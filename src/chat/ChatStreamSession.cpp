@@ -4,9 +4,10 @@
 #include "chat/StreamMarkers.h"
 #include "platform/Notifier.h"
 
+#include "remote/Services.h"
+#include "util/SecretSafeUrl.h"
 #include <QCoro/QCoroSignal>
 #include <QDebug>
-#include "remote/Services.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -30,8 +31,7 @@ constexpr qint64 kReadAheadBytes = 1024 * 1024;
 
 } // namespace
 
-ChatStreamSession::ChatStreamSession(Services& services, Request request, OnRead onRead,
-                                     QObject* parent)
+ChatStreamSession::ChatStreamSession(Services& services, Request request, OnRead onRead, QObject* parent)
     : QObject(parent)
     , m_services(services)
     , m_request(std::move(request))
@@ -65,7 +65,7 @@ ChatStreamSession::~ChatStreamSession()
 
 QCoro::Task<QString> ChatStreamSession::run()
 {
-    QNetworkRequest request(m_request.url);
+    QNetworkRequest request = secretRequest(m_request.url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     request.setRawHeader("Authorization", "Bearer " + m_request.key.toUtf8());
     request.setRawHeader("X-Accel-Buffering", "no");

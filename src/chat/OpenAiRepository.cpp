@@ -31,10 +31,13 @@ constexpr int kOneShotTotalTimeOutMs = 60000;
 QString systemPrompt(const SystemMessageTable& texts, bool useApp, bool useGPT4)
 {
     if (useApp)
-        return texts.randomOneCopywritingMessage(prompts::kAppContentPromptKey, prompts::kAppContentPromptDefault);
+        return texts.randomOneCopywritingMessage(prompts::kAppContentPromptKey,
+                                                 prompts::kAppContentPromptDefault);
     if (useGPT4)
-        return texts.randomOneCopywritingMessage(prompts::kGPT4SystemPromptKey, prompts::kGPT4SystemPromptDefault);
-    return texts.randomOneCopywritingMessage(prompts::kGPT35SystemPromptKey, prompts::kGPT35SystemPromptDefault);
+        return texts.randomOneCopywritingMessage(prompts::kGPT4SystemPromptKey,
+                                                 prompts::kGPT4SystemPromptDefault);
+    return texts.randomOneCopywritingMessage(prompts::kGPT35SystemPromptKey,
+                                             prompts::kGPT35SystemPromptDefault);
 }
 
 // The system message goes only to the service's own proxies and its relay.
@@ -50,11 +53,11 @@ QString chooseModel(const SystemMessageTable& texts, bool useGPT4, int total, co
 {
     if (useGPT4)
         return texts.getModelName(total < limits.gpt4BigDivide ? QStringLiteral("kGPT4ModelKey")
-                                                         : QStringLiteral("kGPT4ModelBigKey"),
-                            QStringLiteral("gpt-4-0613"));
+                                                               : QStringLiteral("kGPT4ModelBigKey"),
+                                  QStringLiteral("gpt-4-0613"));
     return texts.getModelName(total < limits.gpt35BigDivide ? QStringLiteral("kGPT35TurboModelKey")
-                                                      : QStringLiteral("kGPT35TurboBigModelKey"),
-                        QStringLiteral("gpt-3.5-turbo-0613"));
+                                                            : QStringLiteral("kGPT35TurboBigModelKey"),
+                              QStringLiteral("gpt-3.5-turbo-0613"));
 }
 
 } // namespace
@@ -88,7 +91,8 @@ QCoro::Task<OpenAiAnswer> OpenAiRepository::chatStream(OpenAiConfig config, PreC
 
     nlohmann::ordered_json messages = getLastNElements(contextList, std::max(config.contextSize, 0) + 1);
     if (isServiceHost(m_services.settings, baseUrl))
-        messages.insert(messages.begin(), roleMessage("system", systemPrompt(m_services.texts, useApp, useGPT4)));
+        messages.insert(messages.begin(),
+                        roleMessage("system", systemPrompt(m_services.texts, useApp, useGPT4)));
 
     if (useNet && !messages.empty()) {
         auto& last = messages.back();
@@ -163,7 +167,7 @@ QCoro::Task<OpenAiAnswer> OpenAiRepository::question(QString key)
     const QUrl url(randomOneProxyUrl(m_services) + QStringLiteral("/v1/completions"));
     if (!maySendSecrets(url))
         throw std::runtime_error(insecureUrlError(url).toStdString());
-    QNetworkRequest request(url);
+    QNetworkRequest request = secretRequest(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     request.setRawHeader("Authorization", "Bearer " + key.toUtf8());
     nlohmann::ordered_json body;
@@ -175,8 +179,9 @@ QCoro::Task<OpenAiAnswer> OpenAiRepository::question(QString key)
     body["frequency_penalty"] = 0;
     body["presence_penalty"] = 0;
     body["stop"] = {" Q:", " A:"};
-    std::unique_ptr<QNetworkReply> reply(ZHttp(m_services.network).send(
-        ZHttp::Client::Main, QByteArrayLiteral("POST"), request, QByteArray::fromStdString(body.dump())));
+    std::unique_ptr<QNetworkReply> reply(ZHttp(m_services.network)
+                                             .send(ZHttp::Client::Main, QByteArrayLiteral("POST"), request,
+                                                   QByteArray::fromStdString(body.dump())));
     const BoundedBody read = co_await readBounded(
         reply.get(), {kMaxJsonAnswerBytes, ZHttp::kMainTimeOutMs, kOneShotTotalTimeOutMs});
     if (!read.ok())

@@ -1,11 +1,11 @@
 #include "platform/FileKeySecretStore.h"
 
+#include "platform/PrivateFile.h"
+
 #include <QDebug>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
-#include <QTemporaryFile>
 #include <sodium.h>
 
 namespace fenx {
@@ -37,27 +37,19 @@ std::optional<QByteArray> readKey(const QString& keyPath)
     return key;
 }
 
-// A fresh key written to a temporary file (created owner-only) and moved into place without replacing
-// a file already there: a key file is never seen half written, and of two programs starting at once
-// both end up with the one that landed first.
+// A fresh key, on disk before it takes its name and never replacing a file already there: a key file
+// is never seen half written (not even after a crash), and of two programs starting at once both end
+// up with the one that landed first.
 std::optional<QByteArray> createKey(const QString& keyPath, QString* problem)
 {
     QByteArray key(kKeyBytes, Qt::Uninitialized);
     randombytes_buf(bytes(key), static_cast<size_t>(key.size()));
-    QTemporaryFile file(keyPath + QStringLiteral(".XXXXXX"));
-    if (!QDir().mkpath(QFileInfo(keyPath).absolutePath()) || !file.open() || file.write(key) != key.size() ||
-        !file.flush()) {
-        *problem = QStringLiteral("cannot write a key file beside ") + keyPath;
-        return std::nullopt;
-    }
-    if (file.rename(keyPath)) {
-        // The temporary file now is the key file, which must outlive it.
-        file.setAutoRemove(false);
+    QString failure;
+    if (writeNewPrivateFile(keyPath, key, &failure))
         return key;
-    }
     if (const auto landed = readKey(keyPath))
         return landed;
-    *problem = QStringLiteral("cannot put the key file in place at ") + keyPath;
+    *problem = failure;
     return std::nullopt;
 }
 

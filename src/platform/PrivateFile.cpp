@@ -3,6 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace fenx {
 
@@ -17,6 +24,17 @@ bool fail(QString* problem, const QString& text)
     if (problem)
         *problem = text;
     return false;
+}
+
+bool syncToDisk(QFile& file)
+{
+    if (!file.flush())
+        return false;
+#ifdef Q_OS_WIN
+    return _commit(file.handle()) == 0;
+#else
+    return ::fsync(file.handle()) == 0;
+#endif
 }
 
 } // namespace
@@ -37,6 +55,24 @@ bool ensurePrivateFile(const QString& path, QString* problem)
     const QFile::Permissions permissions = file.permissions();
     if ((permissions & kOthers) && !file.setPermissions(permissions & ~kOthers))
         return fail(problem, QStringLiteral("cannot restrict ") + path + QStringLiteral(" to its owner"));
+    return true;
+}
+
+bool writeNewPrivateFile(const QString& path, QByteArrayView content, QString* problem)
+{
+    const QFileInfo info(path);
+    if (!QDir().mkpath(info.absolutePath()))
+        return fail(problem, QStringLiteral("cannot create the folder ") + info.absolutePath());
+    // A temporary file is created for its owner only.
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    if (!file.open() || file.write(content.data(), content.size()) != content.size() || !syncToDisk(file))
+        return fail(problem,
+                    QStringLiteral("cannot write ") + path + QStringLiteral(": ") + file.errorString());
+    if (!file.rename(path))
+        return fail(problem, QStringLiteral("cannot put ") + path + QStringLiteral(" in place: ") +
+                                 file.errorString());
+    // The temporary file now is the file at path, which must outlive it.
+    file.setAutoRemove(false);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 
 namespace fenx {
@@ -9,5 +10,11 @@ namespace fenx {
 // there is no moment in which others could open it; an existing file readable by others is narrowed.
 // False, with the reason in problem, when that cannot be done.
 bool ensurePrivateFile(const QString& path, QString* problem = nullptr);
+
+// Writes content to a new file at path that only its owner may read, from its first moment: written
+// beside it under a temporary name, synced to disk, then moved to path, so the name never shows part
+// of it, not even after a crash. Never replaces a file already at path. False, with the reason in
+// problem, when the file cannot be written or path is taken.
+bool writeNewPrivateFile(const QString& path, QByteArrayView content, QString* problem = nullptr);
 
 } // namespace fenx

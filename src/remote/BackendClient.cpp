@@ -93,7 +93,7 @@ QCoro::Task<BackendOutcome<nlohmann::json>> BackendClient::call(Request outgoing
     // Every call carries the project's session or a password: none goes out in the clear.
     if (!maySendSecrets(url))
         co_return BackendFailure{0, QString(), insecureUrlError(url)};
-    QNetworkRequest request(url);
+    QNetworkRequest request = secretRequest(url);
     request.setTransferTimeout(kTransferTimeOutMs);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     request.setRawHeader("X-Appwrite-Project", m_projectId.toUtf8());

@@ -1,5 +1,7 @@
 #include "remote/BoundedRead.h"
 
+#include "util/SecretSafeUrl.h"
+
 #include <QCoro/QCoroSignal>
 #include <QDebug>
 #include <QNetworkReply>
@@ -53,8 +55,7 @@ QCoro::Task<BoundedBody> readBounded(QNetworkReply* reply, ReadBounds bounds)
             return;
         body.exceeded = exceeded;
         body.failure = failureText(exceeded, bounds);
-        qWarning().noquote() << "read of" << reply->url().toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo)
-                             << "stopped:" << body.failure;
+        qWarning().noquote() << "read of" << loggedUrl(reply->url()) << "stopped:" << body.failure;
         // Aborted from the event loop rather than inside a signal of the reply: the abort finishes the
         // reply and resumes the caller, which may then delete it.
         QMetaObject::invokeMethod(

@@ -1,7 +1,7 @@
 #include "remote/RequestChange.h"
 
-#include "remote/Services.h"
 #include "remote/BoundedRead.h"
+#include "remote/Services.h"
 #include "storage/PreferenceKeys.h"
 #include "util/PeerJson.h"
 #include "util/SecretSafeUrl.h"
@@ -73,7 +73,7 @@ QCoro::Task<std::optional<QString>> RequestChange::initRequest()
         qWarning().noquote() << "remote config:" << insecureUrlError(url);
         co_return cachedOrNone(cached);
     }
-    QNetworkRequest request(url);
+    QNetworkRequest request = secretRequest(url);
     request.setRawHeader("X-LC-Id", context.settings.leanCloudAppId().toUtf8());
     request.setRawHeader("X-LC-Key", context.settings.leanCloudAppKey().toUtf8());
     request.setTransferTimeout(kTimeOutMs);

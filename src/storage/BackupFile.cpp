@@ -1,6 +1,7 @@
 #include "storage/BackupFile.h"
 
 #include "platform/Clock.h"
+#include "platform/PrivateFile.h"
 #include "storage/Database.h"
 #include "storage/MessageDao.h"
 #include "storage/SessionDao.h"
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
-#include <QSaveFile>
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -143,17 +143,15 @@ BackupResult writeBackup(Database& db, const Clock& clock, const QString& direct
     const QDir base(directory);
     if (!base.mkpath(kBackupFolderName))
         return failed(QStringLiteral("cannot create the folder %1").arg(base.filePath(kBackupFolderName)));
-    const QString path =
-        base.filePath(kBackupFolderName + QLatin1Char('/') + kBackupFilePrefix +
-                      QString::number(clock.nowMs()) + kBackupFileSuffix);
+    const QString path = base.filePath(kBackupFolderName + QLatin1Char('/') + kBackupFilePrefix +
+                                       QString::number(clock.nowMs()) + kBackupFileSuffix);
 
-    // The file appears under its name only once all of it is on disk.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return failed(file.errorString());
+    // The file appears under its name only once all of it is on disk, readable by its owner only, like
+    // the database it copies.
     const std::string content = backupText(sessions, messages);
-    if (file.write(content.data(), qint64(content.size())) != qint64(content.size()) || !file.commit())
-        return failed(file.errorString());
+    QString problem;
+    if (!writeNewPrivateFile(path, QByteArrayView(content.data(), qsizetype(content.size())), &problem))
+        return failed(problem);
     return BackupResult{BackupResult::Status::written, path, {}};
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCryptographicHash>
 #include <QNetworkReply>
 #include <QObject>
 #include <QPointer>
@@ -10,12 +11,13 @@
 
 class QNetworkAccessManager;
 
-
 namespace fenx {
 
 // Downloads an update into a folder, under the last path segment of its address. The file appears
-// under its name only once all of it has arrived; a transfer that fails, stalls, grows past the bound
-// or is cancelled leaves nothing under that name.
+// under its name only once all of it has arrived; a transfer that fails, stalls, grows past the bound,
+// is cancelled or does not match the expected MD5 leaves nothing under that name. Only addresses that
+// may carry secrets are fetched (https, or http on this machine), at every redirect too: the address
+// comes from the remote record, and a local file or a plain-http host must not become "the update".
 class UpdateDownload final : public QObject {
     Q_OBJECT
 public:
@@ -24,9 +26,9 @@ public:
     // A transfer that receives nothing for this long fails.
     static constexpr int kStallMs = 30'000;
 
-    // Starts at once.
+    // Starts at once. expectedMd5 is the package's digest in hexadecimal, "" when none is known.
     UpdateDownload(QNetworkAccessManager& network, const QUrl& url, const QString& folder,
-                   QObject* parent = nullptr);
+                   const QString& expectedMd5 = {}, QObject* parent = nullptr);
     // Stops a transfer still running; nothing is left under the file's name.
     ~UpdateDownload() override;
 
@@ -47,9 +49,13 @@ signals:
 
 private:
     void write();
+    void complete();
+    void stop(const QString& problem);
     void end(const QString& problem);
 
     QString m_path;
+    QByteArray m_expectedMd5;
+    QCryptographicHash m_md5{QCryptographicHash::Md5};
     std::unique_ptr<QSaveFile> m_file;
     QPointer<QNetworkReply> m_reply;
     qint64 m_received = 0;

@@ -29,4 +29,18 @@ QString insecureUrlError(const QUrl& url)
         .arg(where);
 }
 
+QNetworkRequest secretRequest(const QUrl& url, SecretRedirects redirects)
+{
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         redirects == SecretRedirects::SameOrigin ? QNetworkRequest::SameOriginRedirectPolicy
+                                                                  : QNetworkRequest::ManualRedirectPolicy);
+    return request;
+}
+
+QString loggedUrl(const QUrl& url)
+{
+    return url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery);
+}
+
 } // namespace fenx

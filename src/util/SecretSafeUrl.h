@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QNetworkRequest>
 #include <QString>
 #include <QUrl>
 
@@ -13,5 +14,16 @@ bool maySendSecrets(const QUrl& url);
 // The error text of a request refused by maySendSecrets; it names the host only, never a credential a
 // URL might hold.
 QString insecureUrlError(const QUrl& url);
+
+// Where a request carrying a secret may be redirected: within its own origin (the same scheme, host and
+// port, so the rule above holds at every hop), or nowhere, where no redirect is legitimate.
+enum class SecretRedirects { SameOrigin, Never };
+
+// The request to url that carries a secret. Every such request is made here, so none can follow a
+// redirect to another host with its headers (the network layer repeats them at every hop).
+QNetworkRequest secretRequest(const QUrl& url, SecretRedirects redirects = SecretRedirects::SameOrigin);
+
+// url as a log line shows it: without a user name, password or query, which may hold credentials.
+QString loggedUrl(const QUrl& url);
 
 } // namespace fenx

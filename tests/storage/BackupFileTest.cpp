@@ -1,6 +1,7 @@
 #include "storage/BackupFile.h"
 #include "DbFixture.h"
 #include "storage/DbOpenHelper.h"
+#include "support/FileMode.h"
 #include "support/TestPaths.h"
 
 #include <QDir>
@@ -119,10 +120,13 @@ TEST_F(BackupFileTest, WritesTheExactFileUnderTheBackupFolder)
     EXPECT_EQ(buildBackupJson(sessions().queryAll(), messages().queryAll()), QByteArray(expected));
 
     context.clock->setNowMs(1'700'000'000'123);
+    const test::TypicalUmask umask;
     const BackupResult result = writeBackup(db(), *services.platform.clock, dir.path());
     ASSERT_EQ(result.status, BackupResult::Status::written) << result.reason.toStdString();
     EXPECT_EQ(result.path, dir.filePath("芬铎备份/芬铎备份1700000000123.fdbk"));
     EXPECT_EQ(readFile(result.path), QByteArray(expected));
+    // A copy of every conversation: as private as the database.
+    EXPECT_EQ(test::fileMode(result.path), 0600);
     // Only the finished file is left in the folder.
     EXPECT_EQ(QDir(dir.filePath("芬铎备份")).entryList(QDir::Files),
               QStringList({"芬铎备份1700000000123.fdbk"}));
@@ -394,7 +398,8 @@ TEST_F(BackupFileTest, RefusedFileChangesNothing)
         }
         EXPECT_EQ(snapshot(*target), before);
     }
-    EXPECT_THROW(importBackupFile(*target, *services.platform.clock, dir.filePath("missing.fdbk")), BackupFileError);
+    EXPECT_THROW(importBackupFile(*target, *services.platform.clock, dir.filePath("missing.fdbk")),
+                 BackupFileError);
     EXPECT_EQ(snapshot(*target), before);
     // An empty file cannot be mapped; it is read and refused all the same.
     QFile empty(dir.filePath("empty.fdbk"));

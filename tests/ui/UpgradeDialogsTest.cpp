@@ -174,6 +174,35 @@ TEST_F(UpgradeDialogsTest, AFailedOrCancelledDownloadLeavesNoFileAndLetsThePerso
     EXPECT_FALSE(QFile::exists(target));
 }
 
+TEST_F(UpgradeDialogsTest, AnAddressThatIsNotHttpsIsRefusedInTheDialogAndNothingIsWritten)
+{
+    QTemporaryDir elsewhere;
+    const QString local = elsewhere.filePath(QStringLiteral("Fenx-2.0.0.zip"));
+    QFile source(local);
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    source.write(zip());
+    source.close();
+    for (const QString& address :
+         {QUrl::fromLocalFile(local).toString(), QStringLiteral("qrc:/Fenx-2.0.0.zip"),
+          QStringLiteral("http://fenx.example.com/Fenx-2.0.0.zip")}) {
+        SCOPED_TRACE(address.toStdString());
+        GlobalRemoteConfig config = record();
+        config.windowsUrl = address;
+        services.remote.install(config);
+        checkUpgrade(navigator.get(), services, true);
+        UpdatePanel* offer = shown<UpdatePanel>();
+        ASSERT_NE(offer, nullptr);
+        offer->confirmButton()->click();
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return offer->heading()->text() == QStringLiteral("下载失败"); }, 10'000));
+        EXPECT_TRUE(offer->text()->text().contains(QStringLiteral("只能从 https 地址下载")))
+            << offer->text()->text().toStdString();
+        EXPECT_FALSE(QDir(support.path()).exists(QStringLiteral("download")));
+        offer->cancelButton()->click();
+        EXPECT_EQ(shown<UpdatePanel>(), nullptr);
+    }
+}
+
 TEST_F(UpgradeDialogsTest, OtherDesktopsGoToTheBrowser)
 {
     struct Case {

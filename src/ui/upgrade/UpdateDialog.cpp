@@ -177,7 +177,7 @@ void UpdatePanel::startDownload(const QString& url)
     m_downloadDir = QDir(support).filePath(QStringLiteral("download"));
     m_failure.clear();
     m_progress = 0.001;
-    m_download = std::make_unique<UpdateDownload>(m_services.network, QUrl(url), m_downloadDir);
+    m_download = std::make_unique<UpdateDownload>(m_services.network, QUrl(url), m_downloadDir, m_result.md5);
     connect(m_download.get(), &UpdateDownload::progressed, this, [this](qint64 received, qint64 total) {
         if (total <= 0)
             return;
