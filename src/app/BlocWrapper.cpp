@@ -44,11 +44,16 @@ BlocWrapper::BlocWrapper(Platform platform, DeploymentSettings settings, std::sh
     , m_authBloc(std::make_unique<AuthBloc>(*m_appWriter))
     , m_aiChatBloc(std::make_unique<AiChatBloc>(m_services, *m_appWriter))
     , m_view(new MyApp(m_services.platform.windowManager, host))
+    , m_window(host ? host->window() : nullptr)
     , m_keySetRelation(std::make_unique<KeySetRelation>(userBloc()))
     , m_appStartRelation(std::make_unique<AppStartRelation>(
           m_services, *m_appBloc, *m_authBloc, [this]() -> UserBloc& { return userBloc(); }, *m_aiChatBloc,
           *m_view->splash()))
 {
+    if (m_window)
+        for (QWidget* child : m_window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (child != m_view)
+                m_windowBefore.append(child);
     if (host && !host->layout()) {
         auto* layout = new QVBoxLayout(host);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -63,8 +68,17 @@ BlocWrapper::BlocWrapper(Platform platform, DeploymentSettings settings, std::sh
 
 BlocWrapper::~BlocWrapper()
 {
-    // The view lives in the host, which may outlast the run; its pages use the holders and the
-    // services, so it goes first, while they are still there. The members follow in reverse order.
+    // The view lives in the host, which may outlast the run, and the dialogs and covers the run opened
+    // over the host's window live beside it; they use the holders and the services, so they go first,
+    // while those are still there. The members follow in reverse order.
+    if (m_window) {
+        QList<QPointer<QWidget>> opened;
+        for (QWidget* child : m_window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (child != m_view && !m_windowBefore.contains(child))
+                opened.append(child);
+        for (const QPointer<QWidget>& child : opened)
+            delete child.data();
+    }
     delete m_view;
 }
 

@@ -2,7 +2,10 @@
 
 #include "remote/Services.h"
 
+#include <QList>
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 #include <memory>
 
 namespace fenx {
@@ -73,6 +76,9 @@ private:
     std::unique_ptr<RemoteConfigRepository> m_remoteConfig;
     std::unique_ptr<ChatLogic> m_chatLogic;
     MyApp* m_view; // a child of the host; null once the host has taken it along
+    // The host's window, over which the run opens its dialogs and covers, and what it held before.
+    QPointer<QWidget> m_window;
+    QList<QPointer<QWidget>> m_windowBefore;
     std::unique_ptr<KeySetRelation> m_keySetRelation;
     std::unique_ptr<AppStartRelation> m_appStartRelation;
     std::unique_ptr<AuthRelation> m_authRelation;

@@ -14,6 +14,7 @@
 #include "ui/upgrade/UpdateDialog.h"
 #include "ui/user/UserPage.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -231,6 +232,8 @@ TEST_P(QuitMidWork, LeavesTheDatabaseWholeWithWhatWasStoredBefore)
     QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
+    // The run's dialogs went with it: none is left holding what it used.
+    EXPECT_TRUE(window.findChildren<QDialog*>().isEmpty());
 
     auto db = DbOpenHelper::openDb(dbPath, LocalDb::options());
     Query check = db->query("PRAGMA integrity_check");
