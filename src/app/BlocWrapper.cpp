@@ -39,39 +39,53 @@ BlocWrapper::BlocWrapper(Platform platform, DeploymentSettings settings, std::sh
     : QObject(parent)
     , m_appRepository(std::make_unique<AppRepositoryImpl>(
           withHost(m_services, std::move(platform), std::move(settings), std::move(notifier))))
-    , m_appWriter(new AppWriterRepository(m_services, this))
-    , m_appBloc(new AppBloc(*m_appRepository, this))
-    , m_authBloc(new AuthBloc(*m_appWriter, this))
-    , m_aiChatBloc(new AiChatBloc(m_services, *m_appWriter, this))
+    , m_appWriter(std::make_unique<AppWriterRepository>(m_services))
+    , m_appBloc(std::make_unique<AppBloc>(*m_appRepository))
+    , m_authBloc(std::make_unique<AuthBloc>(*m_appWriter))
+    , m_aiChatBloc(std::make_unique<AiChatBloc>(m_services, *m_appWriter))
     , m_view(new MyApp(m_services.platform.windowManager, host))
-    , m_keySetRelation(new KeySetRelation(userBloc(), this))
-    , m_appStartRelation(new AppStartRelation(
+    , m_window(host ? host->window() : nullptr)
+    , m_keySetRelation(std::make_unique<KeySetRelation>(userBloc()))
+    , m_appStartRelation(std::make_unique<AppStartRelation>(
           m_services, *m_appBloc, *m_authBloc, [this]() -> UserBloc& { return userBloc(); }, *m_aiChatBloc,
-          *m_view->splash(), this))
+          *m_view->splash()))
 {
+    if (m_window)
+        for (QWidget* child : m_window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (child != m_view)
+                m_windowBefore.append(child);
     if (host && !host->layout()) {
         auto* layout = new QVBoxLayout(host);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(m_view);
     }
     connect(m_view, &QObject::destroyed, this, [this] { m_view = nullptr; });
-    connect(m_appStartRelation, &AppStartRelation::homeRequested, this, [this] { showHome(); });
-    connect(m_appStartRelation, &AppStartRelation::signInRequested, this, &BlocWrapper::showSignIn);
+    connect(m_appStartRelation.get(), &AppStartRelation::homeRequested, this, [this] { showHome(); });
+    connect(m_appStartRelation.get(), &AppStartRelation::signInRequested, this, &BlocWrapper::showSignIn);
     // Start-up begins at once; the splash shows meanwhile.
     m_appBloc->initApp();
 }
 
 BlocWrapper::~BlocWrapper()
 {
-    // The view lives in the host, which may outlast the run; its pages use the services, so it goes
-    // first, while they are still there.
+    // The view lives in the host, which may outlast the run, and the dialogs and covers the run opened
+    // over the host's window live beside it; they use the holders and the services, so they go first,
+    // while those are still there. The members follow in reverse order.
+    if (m_window) {
+        QList<QPointer<QWidget>> opened;
+        for (QWidget* child : m_window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (child != m_view && !m_windowBefore.contains(child))
+                opened.append(child);
+        for (const QPointer<QWidget>& child : opened)
+            delete child.data();
+    }
     delete m_view;
 }
 
 CountDownBloc& BlocWrapper::countDownBloc()
 {
     if (!m_countDownBloc)
-        m_countDownBloc = new CountDownBloc(this);
+        m_countDownBloc = std::make_unique<CountDownBloc>();
     return *m_countDownBloc;
 }
 
@@ -109,8 +123,8 @@ void BlocWrapper::listenForSignIn()
 {
     if (m_authRelation)
         return;
-    m_authRelation = new AuthRelation(*m_authBloc, countDownBloc(), userBloc(), *m_aiChatBloc, this);
-    connect(m_authRelation, &AuthRelation::homeRequested, this, [this] { showHome(); });
+    m_authRelation = std::make_unique<AuthRelation>(*m_authBloc, countDownBloc(), userBloc(), *m_aiChatBloc);
+    connect(m_authRelation.get(), &AuthRelation::homeRequested, this, [this] { showHome(); });
 }
 
 void BlocWrapper::showSignIn()
@@ -132,7 +146,7 @@ void BlocWrapper::enterAsVisitor()
 {
     // The texts go into the loaded conversation, not before it.
     if (!m_aiChatBloc->isInitialized()) {
-        connect(m_aiChatBloc, &AiChatBloc::initialized, this, &BlocWrapper::enterAsVisitor,
+        connect(m_aiChatBloc.get(), &AiChatBloc::initialized, this, &BlocWrapper::enterAsVisitor,
                 Qt::SingleShotConnection);
         return;
     }
@@ -145,7 +159,7 @@ void BlocWrapper::enterAsVisitor()
 UserBloc& BlocWrapper::userBloc()
 {
     if (!m_userBloc)
-        m_userBloc = new UserBloc(m_services, *m_appWriter, this);
+        m_userBloc = std::make_unique<UserBloc>(m_services, *m_appWriter);
     return *m_userBloc;
 }
 

@@ -2,7 +2,10 @@
 
 #include "remote/Services.h"
 
+#include <QList>
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 #include <memory>
 
 namespace fenx {
@@ -23,7 +26,8 @@ class UserBloc;
 
 // The root of the application: owns the one backend client and the process-wide state holders,
 // created in their fixed order (the count-down and the user state at their first use), and the
-// application view below them.
+// application view below them. Torn down the other way round: the view, the relations, the holders,
+// the backend client and the services last, so nothing outlives what it uses.
 class BlocWrapper final : public QObject {
     Q_OBJECT
 public:
@@ -59,21 +63,25 @@ public:
 private:
     void listenForSignIn();
     RemoteConfigRepository& remoteConfig();
-    // First, so that it is built before and destroyed after everything that uses it.
+    // Declared in the order of use: each is destroyed before what it uses, the services last. The
+    // holders are members rather than Qt children, which would go only after every member.
     Services m_services;
     std::unique_ptr<AppRepositoryImpl> m_appRepository;
-    AppWriterRepository* m_appWriter;
-    AppBloc* m_appBloc;
-    AuthBloc* m_authBloc;
-    CountDownBloc* m_countDownBloc = nullptr;
-    UserBloc* m_userBloc = nullptr;
-    AiChatBloc* m_aiChatBloc;
+    std::unique_ptr<AppWriterRepository> m_appWriter;
+    std::unique_ptr<AppBloc> m_appBloc;
+    std::unique_ptr<AuthBloc> m_authBloc;
+    std::unique_ptr<CountDownBloc> m_countDownBloc;
+    std::unique_ptr<UserBloc> m_userBloc;
+    std::unique_ptr<AiChatBloc> m_aiChatBloc;
     std::unique_ptr<RemoteConfigRepository> m_remoteConfig;
     std::unique_ptr<ChatLogic> m_chatLogic;
     MyApp* m_view; // a child of the host; null once the host has taken it along
-    KeySetRelation* m_keySetRelation;
-    AppStartRelation* m_appStartRelation;
-    AuthRelation* m_authRelation = nullptr;
+    // The host's window, over which the run opens its dialogs and covers, and what it held before.
+    QPointer<QWidget> m_window;
+    QList<QPointer<QWidget>> m_windowBefore;
+    std::unique_ptr<KeySetRelation> m_keySetRelation;
+    std::unique_ptr<AppStartRelation> m_appStartRelation;
+    std::unique_ptr<AuthRelation> m_authRelation;
 };
 
 } // namespace fenx

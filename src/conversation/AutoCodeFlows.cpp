@@ -3,14 +3,15 @@
 #include "autocode/AutoCodeSteps.h"
 #include "autocode/AutoCodeTexts.h"
 #include "conversation/AiChatBloc.h"
-#include "remote/Services.h"
 #include "platform/Notifier.h"
 #include "remote/AppWriterRepository.h"
+#include "remote/Services.h"
 #include "texts/SystemMessageTable.h"
 
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QFileInfo>
+#include <QPointer>
 
 namespace fenx::AutoCodeSteps {
 
@@ -34,12 +35,18 @@ void uploadFailed(AiChatBloc& chat, const QString& text)
 
 QCoro::Task<> browserHtmlPreview(AiChatBloc& chat, Message message)
 {
+    // The program may quit while the flow waits; nothing of the run is touched once it has.
+    const QPointer<AiChatBloc> alive(&chat);
     const std::optional<AliyunOSSModel> held = chat.state().aliyunOSSModel;
     Services& services = chat.services();
     co_await chat.fetchAliOSSData();
+    if (!alive)
+        co_return;
     const Tuple2 folder = chatToFiles(services, message.content);
     const std::optional<AliyunOSSModel> credentials = freshest(chat, held);
     const Tuple2 uploaded = co_await uploadDir(services, folder.item1, credentials);
+    if (!alive)
+        co_return;
     if (uploaded.item1.isEmpty()) {
         uploadFailed(chat, uploaded.item2);
         co_return;
@@ -53,11 +60,16 @@ QCoro::Task<std::optional<Tuple2>> shareOrSaveHtml(AiChatBloc& chat, QString ans
                                                    std::optional<AliyunOSSModel> credentials, QString name,
                                                    bool share)
 {
+    const QPointer<AiChatBloc> alive(&chat);
     Services& services = chat.services();
     co_await chat.fetchAliOSSData();
+    if (!alive)
+        co_return std::nullopt;
     const std::optional<AliyunOSSModel> current = freshest(chat, credentials);
     const Tuple2 folder = chatToFiles(services, answer);
     const Tuple2 uploaded = co_await uploadDir(services, folder.item1, current);
+    if (!alive)
+        co_return std::nullopt;
     if (uploaded.item1.isEmpty()) {
         uploadFailed(chat, uploaded.item2);
         co_return std::nullopt;
@@ -69,6 +81,8 @@ QCoro::Task<std::optional<Tuple2>> shareOrSaveHtml(AiChatBloc& chat, QString ans
     const QString page =
         buildEnterHtml(*remote, remote->autoCodeParam.shareTitleDefaultImageUrl, entryAddress, name);
     const std::optional<QString> address = co_await saveAndUploadFile(services, answer, page, current);
+    if (!alive)
+        co_return std::nullopt;
     if (!address) {
         services.notify(Notifier::Kind::Error, autocodetexts::kOperationFailed);
         co_return std::nullopt;
@@ -82,9 +96,9 @@ QCoro::Task<std::optional<Tuple2>> shareOrSaveHtml(AiChatBloc& chat, QString ans
                                                                    autocodetexts::kShareLinkOk),
                         5);
     } else {
-        services.notify(Notifier::Kind::Success,
-                        services.texts.randomOneCopywritingMessage(autocodetexts::kSaveOkKey, autocodetexts::kSaveOk),
-                        5);
+        services.notify(
+            Notifier::Kind::Success,
+            services.texts.randomOneCopywritingMessage(autocodetexts::kSaveOkKey, autocodetexts::kSaveOk), 5);
     }
     co_return Tuple2{name, *address};
 }

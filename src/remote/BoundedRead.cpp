@@ -80,6 +80,12 @@ QCoro::Task<BoundedBody> readBounded(QNetworkReply* reply, ReadBounds bounds)
         QObject::connect(reply, &QNetworkReply::uploadProgress, &scope, [&] { gap.start(bounds.gapMs); });
         QObject::connect(&gap, &QTimer::timeout, &scope, [&] { strike(BoundedBody::Exceeded::Gap); });
         QObject::connect(&total, &QTimer::timeout, &scope, [&] { strike(BoundedBody::Exceeded::Total); });
+        // A quit deletes the network manager with the replies still open: this read then never ends,
+        // and its bounds must not look at the reply that has gone.
+        QObject::connect(reply, &QObject::destroyed, &scope, [&] {
+            gap.stop();
+            total.stop();
+        });
         gap.start(bounds.gapMs);
         total.start(bounds.totalMs);
         // Bytes that arrived before this call.

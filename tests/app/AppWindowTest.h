@@ -9,7 +9,9 @@
 #include "support/LocalBackend.h"
 #include "support/OpenPanel.h"
 #include "ui/chat/AiChatPage.h"
+#include "ui/chat/ChatContentPage.h"
 #include "ui/chat/ChatInput.h"
+#include "ui/chat/MessageListView.h"
 #include "ui/kit/AsyncButton.h"
 #include "ui/kit/ContextMenuController.h"
 #include "ui/kit/MessagePanel.h"
@@ -19,7 +21,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QEventLoop>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -50,6 +56,56 @@ protected:
         // The built-in record's proxy, in the services of every run the test starts.
         services.settings.set(QStringLiteral("defaultProxyUrl"), service->origin());
         services.remote.resetToDefaults();
+    }
+
+    // Changes the service's record: each key of changes replaces the record's, or, for an object, the
+    // object's keys it names.
+    static void changeRecord(const QJsonObject& changes)
+    {
+        QFile file(QDir(dataDir->path()).filePath(QStringLiteral("FenxInit.json")));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QJsonObject record = QJsonDocument::fromJson(file.readAll()).object();
+        file.close();
+        ASSERT_FALSE(record.isEmpty());
+        for (auto it = changes.begin(); it != changes.end(); ++it) {
+            QJsonValue value = it.value();
+            if (value.isObject() && record.value(it.key()).isObject()) {
+                QJsonObject merged = record.value(it.key()).toObject();
+                const QJsonObject part = value.toObject();
+                for (auto field = part.begin(); field != part.end(); ++field)
+                    merged.insert(field.key(), field.value());
+                value = merged;
+            }
+            record.insert(it.key(), value);
+        }
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QJsonDocument(record).toJson());
+    }
+
+    // Clicks the button labelled label under the last message of subType on the chat page.
+    static void clickItemButton(ui::DeskNavigation* shell, int subType, const QString& label)
+    {
+        ui::MessageListView* list = shell->chatPage()->content()->list();
+        int index = -1;
+        QTest::qWaitFor(
+            [&] {
+                index = int(list->messages().size()) - 1;
+                while (index >= 0 && list->messages().at(index).subType != subType)
+                    --index;
+                return index >= 0;
+            },
+            5000);
+        ASSERT_GE(index, 0) << "no message of sub-type " << subType;
+        list->scrollToItem(index);
+        const ui::ItemLayout* layout = list->itemLayout(index);
+        ASSERT_NE(layout, nullptr);
+        for (const ui::ItemButton& button : layout->buttons)
+            if (button.label == label) {
+                const QPoint at = (button.rect.center() + QPointF(0, list->itemRect(index).top())).toPoint();
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+                return;
+            }
+        FAIL() << "no button " << label.toStdString();
     }
 
     // Registers an account in an earlier run, then starts a run in the window and waits until its home

@@ -45,30 +45,6 @@ protected:
     std::shared_ptr<test::FakeUrlOpener> opener = std::make_shared<test::FakeUrlOpener>();
     std::shared_ptr<test::FakeClipboard> clipboard = std::make_shared<test::FakeClipboard>();
 
-    // Changes the service's record: each key of changes replaces the record's, or, for an object, the
-    // object's keys it names.
-    static void changeRecord(const QJsonObject& changes)
-    {
-        QFile file(QDir(dataDir->path()).filePath(QStringLiteral("FenxInit.json")));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        QJsonObject record = QJsonDocument::fromJson(file.readAll()).object();
-        file.close();
-        ASSERT_FALSE(record.isEmpty());
-        for (auto it = changes.begin(); it != changes.end(); ++it) {
-            QJsonValue value = it.value();
-            if (value.isObject() && record.value(it.key()).isObject()) {
-                QJsonObject merged = record.value(it.key()).toObject();
-                const QJsonObject part = value.toObject();
-                for (auto field = part.begin(); field != part.end(); ++field)
-                    merged.insert(field.key(), field.value());
-                value = merged;
-            }
-            record.insert(it.key(), value);
-        }
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(QJsonDocument(record).toJson());
-    }
-
     void SetUp() override
     {
         AppWindowTest::SetUp();
@@ -118,32 +94,6 @@ protected:
         for (const QLabel* label : panel->findChildren<QLabel*>())
             texts << label->text();
         return texts.join(u'\n');
-    }
-
-    // Clicks the button labelled label under the last message of subType on the chat page.
-    static void clickItemButton(ui::DeskNavigation* shell, int subType, const QString& label)
-    {
-        ui::MessageListView* list = shell->chatPage()->content()->list();
-        int index = -1;
-        QTest::qWaitFor(
-            [&] {
-                index = int(list->messages().size()) - 1;
-                while (index >= 0 && list->messages().at(index).subType != subType)
-                    --index;
-                return index >= 0;
-            },
-            5000);
-        ASSERT_GE(index, 0) << "no message of sub-type " << subType;
-        list->scrollToItem(index);
-        const ui::ItemLayout* layout = list->itemLayout(index);
-        ASSERT_NE(layout, nullptr);
-        for (const ui::ItemButton& button : layout->buttons)
-            if (button.label == label) {
-                const QPoint at = (button.rect.center() + QPointF(0, list->itemRect(index).top())).toPoint();
-                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-                return;
-            }
-        FAIL() << "no button " << label.toStdString();
     }
 
     bool told(const QString& text) const { return notifier->notices.contains(text); }

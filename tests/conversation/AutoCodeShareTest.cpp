@@ -141,6 +141,24 @@ TEST_F(AutoCodeShareTest, SaveWithEmptyNameAndPreview)
     EXPECT_EQ(status, 200);
 }
 
+// The program quits while the files go up: the flow ends without a word once its holder is gone.
+TEST_F(AutoCodeShareTest, AShareWhoseChatGoesMidUploadEndsSilently)
+{
+    const Message result = generate(QStringLiteral("写一个计算器"));
+    ASSERT_EQ(result.subType, kMSTACResult);
+    auto leaving = std::make_unique<AiChatBloc>(services, appWriter);
+    QCoro::Task<std::optional<Tuple2>> share = AutoCodeSteps::shareOrSaveHtml(
+        *leaving, result.content, chat.state().aliyunOSSModel, QStringLiteral("计算器"), true);
+    ASSERT_FALSE(share.isReady()) << "the upload is under way";
+    const qsizetype notices = notifier->all.size();
+    leaving.reset();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return share.isReady(); }, 10000));
+    EXPECT_FALSE(QCoro::waitFor(share).has_value());
+    EXPECT_TRUE(clipboard->copied.isEmpty());
+    EXPECT_EQ(notifier->all.size(), notices);
+}
+
 TEST_F(AutoCodeShareTest, FeedbackGivesANewVersionInItsOwnFolder)
 {
     const Message first = generate(QStringLiteral("写一个待办清单"));

@@ -1,6 +1,7 @@
 #include "remote/BoundedRead.h"
 #include "support/ScriptedHttpServer.h"
 
+#include <QCoreApplication>
 #include <QCoro/QCoroTask>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -99,4 +100,19 @@ TEST(BoundedRead, AnAnswerEndsWholeOrAtItsFirstBound)
         // Past a bound the request is given up (unless it ended meanwhile): no reply is left running.
         EXPECT_TRUE(reply->isFinished());
     }
+}
+
+// Quitting deletes the network manager and with it the replies still being read. The read stays where
+// it is, with its bounds quiet: none of them looks at the reply that has gone.
+TEST(BoundedRead, AReplyDeletedWithItsManagerLeavesTheReadQuiet)
+{
+    ScriptedHttpServer server;
+    server.setScript({{30000, "0\r\n\r\n"}});
+    auto network = std::make_unique<QNetworkAccessManager>();
+    QNetworkReply* reply = network->get(QNetworkRequest(QUrl(server.baseUrl() + "/x")));
+    // Both bounds are due at the next turn of the event loop.
+    QCoro::Task<BoundedBody> read = readBounded(reply, {1024, 0, 0});
+    network.reset();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(read.isReady());
 }

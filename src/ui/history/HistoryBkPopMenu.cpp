@@ -107,6 +107,9 @@ void HistoryBkPopMenu::doBackUp()
                 services.platform.filePicker
                     ? services.platform.filePicker->pickFolder(QStringLiteral("选择备份的文件夹"))
                     : std::nullopt;
+            // The program may have quit while the folder dialog was open.
+            if (!chat)
+                return;
             if (!picked) {
                 services.notify(Notifier::Kind::Warning, QStringLiteral("未选取文件夹，请重试!"));
                 return;
