@@ -36,24 +36,29 @@ constexpr const char* kCreateIndex =
     // times while it is built.
     "INSERT INTO search_index.search_message (search_message, rank) VALUES ('automerge', 16);";
 
-const std::string kHitColumns =
-    "SELECT m.id, m.session_id, m.content, s.title FROM main.chat_message m "
-    "JOIN main.chat_session s ON s.id = m.session_id ";
+const std::string kHitColumns = "SELECT m.id, m.session_id, m.content, s.title FROM main.chat_message m "
+                                "JOIN main.chat_session s ON s.id = m.session_id ";
 
-// An FTS5 query asking for every trigram of the folded query: non-overlapping ones from the start and
-// the last one, each a quoted string, so nothing in the text is read as query syntax.
+// An FTS5 query asking for trigrams of the folded query: non-overlapping ones from the start and the
+// last one, each a quoted string, so nothing in the text is read as query syntax. Trigrams holding a
+// control character are left out (FTS5 ends a string at a NUL): every candidate is checked against the
+// whole query anyway. Empty when no trigram is left, and the rows are then scanned.
 QString matchExpression(const QString& folded)
 {
     const QList<uint> points = folded.toUcs4();
-    const auto trigram = [&points](qsizetype at) {
-        QString piece = QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData() + at), 3);
-        return QLatin1Char('"') + piece.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
-    };
     QStringList parts;
+    const auto add = [&points, &parts](qsizetype at) {
+        QString piece = QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData() + at), 3);
+        if (std::any_of(piece.cbegin(), piece.cend(),
+                        [](QChar c) { return c.category() == QChar::Other_Control; }))
+            return;
+        parts.append(QLatin1Char('"') + piece.replace(QLatin1Char('"'), QLatin1String("\"\"")) +
+                     QLatin1Char('"'));
+    };
     for (qsizetype at = 0; at + 3 <= points.size(); at += 3)
-        parts.append(trigram(at));
+        add(at);
     if (points.size() % 3 != 0)
-        parts.append(trigram(points.size() - 3));
+        add(points.size() - 3);
     return parts.join(QLatin1String(" AND "));
 }
 
@@ -158,8 +163,9 @@ bool SearchIndex::attachExisting()
         m_db.query("SELECT rowid FROM search_index.search_message WHERE rowid = 0").run();
         // One pass over the messages: rows another client added, changed or removed while the index was
         // not looking change the sum.
-        Query rows = m_db.query("SELECT coalesce(sum(search_row_hash(id, content)), 0) FROM main.chat_message "
-                                "WHERE id < ?");
+        Query rows =
+            m_db.query("SELECT coalesce(sum(search_row_hash(id, content)), 0) FROM main.chat_message "
+                       "WHERE id < ?");
         rows.bind(*indexedBelow);
         if (!rows.next() || rows.integer(0) != *fingerprint)
             return false;
@@ -195,7 +201,9 @@ void SearchIndex::reset()
         m_indexedBelow = kFirstId;
         m_fingerprint = 0;
         Database::Transaction transaction(m_db);
-        m_db.query("INSERT INTO search_index.search_state (key, value) VALUES ('format', ?)").bind(kFormat).run();
+        m_db.query("INSERT INTO search_index.search_state (key, value) VALUES ('format', ?)")
+            .bind(kFormat)
+            .run();
         storeState();
         transaction.commit();
         scheduleStep();
@@ -384,11 +392,16 @@ QList<SearchHit> SearchIndex::search(const QString& text, int limit)
     hits += scanMessages(folded, indexedBelow, kLastId, limit - int(hits.size()));
     if (!useIndex || hits.size() >= limit)
         return hits;
+    const QString expression = matchExpression(folded);
+    if (expression.isEmpty())
+        return hits + scanMessages(folded, kFirstId, indexedBelow - 1, limit - int(hits.size()));
     try {
-        hits += indexedMessages(folded, limit - int(hits.size()));
+        hits += indexedMessages(folded, expression, limit - int(hits.size()));
     } catch (const DbError& error) {
-        qWarning() << "search index: query failed, rebuilding:" << error.what();
-        reset();
+        // Only a file SQLite reports damaged is replaced; a query it could not run costs one scan.
+        qWarning() << "search index: query failed:" << error.what();
+        if (error.damaged())
+            reset();
         hits += scanMessages(folded, kFirstId, indexedBelow - 1, limit - int(hits.size()));
     }
     return hits;
@@ -398,19 +411,19 @@ QList<SearchHit> SearchIndex::scanMessages(const QString& folded, qint64 fromId,
 {
     if (limit <= 0 || fromId > toId)
         return {};
-    Query q = m_db.query(kHitColumns +
-                         "WHERE m.id BETWEEN ? AND ? AND search_has(m.content, ?) ORDER BY m.id DESC LIMIT ?");
+    Query q = m_db.query(
+        kHitColumns + "WHERE m.id BETWEEN ? AND ? AND search_has(m.content, ?) ORDER BY m.id DESC LIMIT ?");
     q.bind(fromId).bind(toId).bind(folded).bind(limit);
     return readHits(q, folded);
 }
 
-QList<SearchHit> SearchIndex::indexedMessages(const QString& folded, int limit)
+QList<SearchHit> SearchIndex::indexedMessages(const QString& folded, const QString& expression, int limit)
 {
     Query q = m_db.query(
         "SELECT m.id, m.session_id, m.content, s.title FROM search_index.search_message f "
         "JOIN main.chat_message m ON m.id = f.rowid JOIN main.chat_session s ON s.id = m.session_id "
         "WHERE f.search_message MATCH ? AND search_has(m.content, ?) ORDER BY f.rowid DESC LIMIT ?");
-    q.bind(matchExpression(folded)).bind(folded).bind(limit);
+    q.bind(expression).bind(folded).bind(limit);
     return readHits(q, folded);
 }
 

@@ -78,7 +78,8 @@ private:
     void storeState();
     // Message hits among the rows with ids from fromId to toId.
     QList<SearchHit> scanMessages(const QString& folded, qint64 fromId, qint64 toId, int limit);
-    QList<SearchHit> indexedMessages(const QString& folded, int limit);
+    // Message hits among the indexed rows that match the FTS5 expression (built from folded).
+    QList<SearchHit> indexedMessages(const QString& folded, const QString& expression, int limit);
 
     Database& m_db;
     const QString m_path;

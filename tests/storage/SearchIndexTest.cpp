@@ -1,7 +1,7 @@
+#include "storage/SearchIndex.h"
 #include "DbFixture.h"
 #include "storage/BackupFile.h"
 #include "storage/DbOpenHelper.h"
-#include "storage/SearchIndex.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -109,22 +109,25 @@ TEST_P(SearchTable, FindsSubstringsLiterallyIgnoringAsciiCase)
     else
         ASSERT_FALSE(index().isComplete());
     const QList<QueryCase> cases = {
-        {"排序", {{1, 1}}},                        // two characters: scanned
-        {"快速排序", {{1, 1}}},                    // Chinese substring
+        {"排序", {{1, 1}}},     // two characters: scanned
+        {"快速排序", {{1, 1}}}, // Chinese substring
         {"排序的平均", {{1, 1}}},
-        {"search", {{1, 2}}},                      // English word
-        {"BINARY search", {{1, 2}}},               // ASCII case ignored
-        {"100%", {{2, 3}}},                        // not a wildcard: "100 done" is not found
-        {"50_p", {{2, 3}}},                        // not a wildcard: "50xp" is not found
-        {"\"你好\"", {{2, 4}}},                    // quotes are text
-        {"AND b OR", {{2, 5}}},                    // operators are text
+        {"search", {{1, 2}}},        // English word
+        {"BINARY search", {{1, 2}}}, // ASCII case ignored
+        {"100%", {{2, 3}}},          // not a wildcard: "100 done" is not found
+        {"50_p", {{2, 3}}},          // not a wildcard: "50xp" is not found
+        {"\"你好\"", {{2, 4}}},      // quotes are text
+        {"AND b OR", {{2, 5}}},      // operators are text
         {"NEAR(c) * (d)", {{2, 5}}},
         {"-x ^y", {{2, 5}}},
         {"it's", {{3, 6}}},
-        {"算法", {{1, std::nullopt}}},             // title only
+        {"算法", {{1, std::nullopt}}}, // title only
         {"report", {{2, std::nullopt}}},
-        {"e", {{2, std::nullopt}}, },              // limit below: only the first
-        {"  done  ", {{3, 6}, {2, 3}}},            // newest message first; outer spaces ignored
+        {
+            "e",
+            {{2, std::nullopt}},
+        },                              // limit below: only the first
+        {"  done  ", {{3, 6}, {2, 3}}}, // newest message first; outer spaces ignored
         {"不存在的内容", {}},
         {"", {}},
         {" \t\n", {}},
@@ -213,10 +216,11 @@ TEST_P(SearchFollows, StoresUpdatesDeletesMovesAndImports)
     messages().deleteBySessionId(1);
     EXPECT_EQ(find(QStringLiteral("same id")), QList<Found>());
 
-    const QByteArray backup = R"({"sessions":[{"id":4,"title":"导入的会话","description":"","create_at":5}],)"
-                              R"("messages":[{"id":1,"content":"导入的回答提到堆排序","create_at":6,"cost":0,)"
-                              R"("session_id":4,"type":1,"multiple":1,"sub_type":0,"real_context":"",)"
-                              R"("extra_json":"","generate_id":"imp"}]})";
+    const QByteArray backup =
+        R"({"sessions":[{"id":4,"title":"导入的会话","description":"","create_at":5}],)"
+        R"("messages":[{"id":1,"content":"导入的回答提到堆排序","create_at":6,"cost":0,)"
+        R"("session_id":4,"type":1,"multiple":1,"sub_type":0,"real_context":"",)"
+        R"("extra_json":"","generate_id":"imp"}]})";
     importBackupJson(db(), *context.clock, backup);
     const QList<SearchHit> imported = index().search(QStringLiteral("堆排序"), 10);
     ASSERT_EQ(imported.size(), 1);
@@ -228,8 +232,9 @@ TEST_P(SearchFollows, StoresUpdatesDeletesMovesAndImports)
 
     // What the index holds now is what it holds after a rebuild from the rows.
     waitComplete();
-    const QStringList queries = {QStringLiteral("排序"), QStringLiteral("归并排序"), QStringLiteral("你好"),
-                                 QStringLiteral("导入的"), QStringLiteral("done"), QStringLiteral("NEAR(c)")};
+    const QStringList queries = {QStringLiteral("排序"), QStringLiteral("归并排序"),
+                                 QStringLiteral("你好"), QStringLiteral("导入的"),
+                                 QStringLiteral("done"), QStringLiteral("NEAR(c)")};
     QList<QList<Found>> before;
     for (const QString& query : queries)
         before.append(find(query));
@@ -315,7 +320,8 @@ TEST_F(SearchIndexTest, AStaleIndexIsRebuilt)
     {
         std::unique_ptr<Database> other = DbOpenHelper::openDb(dbPath(), LocalDb::options());
         other->exec("DELETE FROM chat_message WHERE id = 1;"
-                    "INSERT INTO chat_message (id, content, type, session_id, create_at) VALUES (1, '同号新内容', 0, 1, 1)");
+                    "INSERT INTO chat_message (id, content, type, session_id, create_at) VALUES (1, "
+                    "'同号新内容', 0, 1, 1)");
     }
     services.database.openDb(dbPath());
     EXPECT_FALSE(index().isComplete());
@@ -352,3 +358,85 @@ TEST_F(SearchIndexTest, WithoutAUsableIndexFileSearchesScan)
 }
 
 } // namespace
+
+// Search texts that hold control characters or what FTS5 reads as syntax are text like any other: each
+// finds the rows holding it, and a query never costs the index (a marker row in its file stays).
+TEST_F(SearchIndexTest, HostileQueriesFindTheirRowsAndKeepTheIndex)
+{
+    fill();
+    messages().insert(message(7, 3, QStringLiteral("nul:") + QChar(0) + QStringLiteral(":end")));
+    messages().insert(message(8, 3,
+                              QStringLiteral("soh\x01"
+                                             "bell\x07 tab\there")));
+    messages().insert(message(9, 3, QStringLiteral("a lone \" quote, star* and ^caret")));
+    waitComplete();
+    db().exec("INSERT INTO search_index.search_state (key, value) VALUES ('marker', 7)");
+
+    const QString nul(QChar(0));
+    const QList<std::pair<QString, QList<Found>>> cases = {
+        {QStringLiteral("nul:") + nul + QStringLiteral(":e"), {{3, 7}}},
+        {nul + nul + nul, {}},
+        {QStringLiteral(":") + nul, {{3, 7}}},
+        {QStringLiteral("soh\x01"
+                        "bel"),
+         {{3, 8}}},
+        {QStringLiteral("\x01"
+                        "bell\x07"),
+         {{3, 8}}},
+        {QStringLiteral("\x07 tab\th"), {{3, 8}}},
+        {QStringLiteral("\x01\x02\x03\x04"), {}},
+        {QStringLiteral("missing") + nul + QStringLiteral("text"), {}},
+        {QStringLiteral("\""), {{3, 9}, {2, 4}}},
+        {QStringLiteral("lone \" q"), {{3, 9}}},
+        {QStringLiteral("\"\"\""), {}},
+        {QStringLiteral("star*"), {{3, 9}}},
+        {QStringLiteral("*"), {{3, 9}, {2, 5}}},
+        {QStringLiteral("NEAR("), {{2, 5}}},
+        {QStringLiteral("NEAR(c"), {{2, 5}}},
+        {QStringLiteral("a AND"), {{2, 5}}},
+        {QStringLiteral("AND"), {{3, 9}, {3, 6}, {2, 5}}},
+        {QStringLiteral("-x"), {{2, 5}}},
+        {QStringLiteral("^caret"), {{3, 9}}},
+        {QStringLiteral("^"), {{3, 9}, {2, 5}}},
+    };
+    for (const auto& [query, expected] : cases) {
+        EXPECT_EQ(find(query), expected) << query.toStdString();
+        EXPECT_TRUE(index().isComplete()) << query.toStdString();
+    }
+    Query marker = db().query("SELECT value FROM search_index.search_state WHERE key = 'marker'");
+    ASSERT_TRUE(marker.next()) << "the index was rebuilt";
+    EXPECT_EQ(marker.integer(0), 7);
+}
+
+// What the index tells apart: a statement that fails on its values, and a file SQLite finds damaged.
+TEST_F(SearchIndexTest, OnlyADamagedFileReportsDamage)
+{
+    const QString garbage = dir.filePath(QStringLiteral("garbage.db"));
+    QFile file(garbage);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(8192, '\x5a'));
+    file.close();
+    const QList<std::pair<const char*, std::function<void()>>> failures = {
+        {"a query FTS5 cannot parse",
+         [this] {
+             db().exec("CREATE VIRTUAL TABLE main.probe USING fts5(content)");
+             db().query("SELECT rowid FROM probe WHERE probe MATCH ?").bind(QStringLiteral("\"open")).next();
+         }},
+        {"a missing table", [this] { db().query("SELECT * FROM no_such_table").next(); }},
+        {"a broken statement", [this] { db().exec("SELEKT 1"); }},
+    };
+    for (const auto& [name, fail] : failures) {
+        try {
+            fail();
+            ADD_FAILURE() << name << " did not fail";
+        } catch (const DbError& error) {
+            EXPECT_FALSE(error.damaged()) << name;
+        }
+    }
+    try {
+        Database::open(garbage)->query("SELECT count(*) FROM sqlite_master").next();
+        ADD_FAILURE() << "a garbage file was read";
+    } catch (const DbError& error) {
+        EXPECT_TRUE(error.damaged()) << error.what();
+    }
+}
