@@ -2,6 +2,7 @@
 
 #include "autocode/AutoCodeSteps.h"
 #include "chat/StreamMarkers.h"
+#include "util/MarkdownClosers.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -85,45 +86,16 @@ QString plainText(const QString& text)
     return out;
 }
 
-// The fence an answer's markdown leaves open at its end ("" when none): the rest of the document would
-// otherwise become part of its code block. Containers are left aside: a fence in a list item or quote
-// ends with them.
-QString openFence(const QString& markdown)
-{
-    QString open;
-    for (const QStringView line : QStringView(markdown).tokenize(u'\n')) {
-        qsizetype indent = 0;
-        while (indent < line.size() && line[indent] == u' ')
-            ++indent;
-        const QStringView rest = line.mid(indent);
-        if (indent > 3 || rest.isEmpty() || (rest[0] != u'`' && rest[0] != u'~'))
-            continue;
-        qsizetype run = 0;
-        while (run < rest.size() && rest[run] == rest[0])
-            ++run;
-        if (run < 3)
-            continue;
-        if (open.isEmpty()) {
-            // The text after a backtick fence holds no backtick, or the line is no fence.
-            if (rest[0] == u'`' && rest.mid(run).contains(u'`'))
-                continue;
-            open = rest.left(run).toString();
-        } else if (rest[0] == open[0] && run >= open.size() && rest.mid(run).trimmed().isEmpty()) {
-            open.clear();
-        }
-    }
-    return open;
-}
-
-// An answer's markdown as written, its code block closed when it ends inside one (a cancelled answer).
+// An answer's markdown as written, with whatever blocks it leaves open ended (a code block of a
+// cancelled answer, an unclosed HTML comment), so that the next message starts afresh.
 QString answerMarkdown(const QString& content)
 {
     QString text = withLineFeeds(content);
     while (text.endsWith(u'\n'))
         text.chop(1);
-    const QString fence = openFence(text);
-    if (!fence.isEmpty())
-        text += u'\n' + fence;
+    const QString closers = markdownClosers(text);
+    if (!closers.isEmpty())
+        text += u'\n' + closers;
     return text;
 }
 

@@ -20,9 +20,10 @@ QString displayTitle(const QString& title);
 bool shownInSavedSession(const Message& message);
 
 // The document: the title as a heading, the session's date in the zone, then each shown message under
-// a heading naming its speaker. Answers keep their markdown; AutoCode results give their files as code
-// blocks; questions and system texts, shown as plain text in the chat, read the same once rendered.
-// The same session always gives the same text, with '\n' line ends and one final line break.
+// a heading naming its speaker. Answers keep their markdown, the blocks they leave open ended after
+// them (each message stands alone); AutoCode results give their files as code blocks; questions and system
+// texts, shown as plain text in the chat, read the same once rendered. The same session always gives the same
+// text, with '\n' line ends and one final line break.
 QString sessionMarkdown(const SessionPo& session, const QList<Message>& messages,
                         const QTimeZone& zone = QTimeZone::systemTimeZone());
 

@@ -13,6 +13,12 @@ std::string errorText(sqlite3* db, const std::string& what)
     return what + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
 }
 
+bool reportsDamage(int code)
+{
+    const int primary = code & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
 } // namespace
 
 Query::Query(sqlite3* db, sqlite3_stmt* statement)
@@ -29,7 +35,8 @@ Query::~Query()
 void Query::fail(int code) const
 {
     throw DbError(errorText(m_db, std::string("statement failed (") + sqlite3_errstr(code) + ") [" +
-                                      sqlite3_sql(m_statement) + "]"));
+                                      sqlite3_sql(m_statement) + "]"),
+                  reportsDamage(code));
 }
 
 Query& Query::bind(qint64 value)
@@ -147,11 +154,11 @@ Database::~Database()
 void Database::exec(const char* sql)
 {
     char* message = nullptr;
-    if (sqlite3_exec(m_handle, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+    if (const int rc = sqlite3_exec(m_handle, sql, nullptr, nullptr, &message); rc != SQLITE_OK) {
         std::string text =
             std::string("statement failed: ") + (message ? message : "unknown error") + " [" + sql + "]";
         sqlite3_free(message);
-        throw DbError(text);
+        throw DbError(text, reportsDamage(rc));
     }
 }
 
@@ -160,10 +167,11 @@ Query Database::query(const std::string& sql)
     auto found = m_statements.find(sql);
     if (found == m_statements.end()) {
         sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(m_handle, sql.c_str(), static_cast<int>(sql.size() + 1), &statement,
-                               nullptr) != SQLITE_OK) {
+        if (const int rc = sqlite3_prepare_v2(m_handle, sql.c_str(), static_cast<int>(sql.size() + 1),
+                                              &statement, nullptr);
+            rc != SQLITE_OK) {
             sqlite3_finalize(statement);
-            throw DbError(errorText(m_handle, "cannot prepare [" + sql + "]"));
+            throw DbError(errorText(m_handle, "cannot prepare [" + sql + "]"), reportsDamage(rc));
         }
         found = m_statements.emplace(sql, statement).first;
     }

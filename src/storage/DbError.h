@@ -8,7 +8,17 @@ namespace fenx {
 // A failure of the chat database: opening, a statement, or a transaction.
 class DbError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit DbError(const std::string& what, bool damaged = false)
+        : std::runtime_error(what)
+        , m_damaged(damaged)
+    {}
+
+    // Whether SQLite found the file damaged (corrupt, or not a database), rather than the statement or
+    // its values failing.
+    bool damaged() const { return m_damaged; }
+
+private:
+    bool m_damaged;
 };
 
 } // namespace fenx

@@ -39,20 +39,26 @@ constexpr const char* kCreateIndex =
 const std::string kHitColumns = "SELECT m.id, m.session_id, m.content FROM main.chat_message m "
                                 "JOIN main.chat_session s ON s.id = m.session_id ";
 
-// An FTS5 query asking for every trigram of the folded query: non-overlapping ones from the start and
-// the last one, each a quoted string, so nothing in the text is read as query syntax.
+// An FTS5 query asking for trigrams of the folded query: non-overlapping ones from the start and the
+// last one, each a quoted string, so nothing in the text is read as query syntax. Trigrams holding a
+// control character are left out (FTS5 ends a string at a NUL): every candidate is checked against the
+// whole query anyway. Empty when no trigram is left, and the rows are then scanned.
 QString matchExpression(const QString& folded)
 {
     const QList<uint> points = folded.toUcs4();
-    const auto trigram = [&points](qsizetype at) {
-        QString piece = QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData() + at), 3);
-        return QLatin1Char('"') + piece.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
-    };
     QStringList parts;
+    const auto add = [&points, &parts](qsizetype at) {
+        QString piece = QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData() + at), 3);
+        if (std::any_of(piece.cbegin(), piece.cend(),
+                        [](QChar c) { return c.category() == QChar::Other_Control; }))
+            return;
+        parts.append(QLatin1Char('"') + piece.replace(QLatin1Char('"'), QLatin1String("\"\"")) +
+                     QLatin1Char('"'));
+    };
     for (qsizetype at = 0; at + 3 <= points.size(); at += 3)
-        parts.append(trigram(at));
+        add(at);
     if (points.size() % 3 != 0)
-        parts.append(trigram(points.size() - 3));
+        add(points.size() - 3);
     return parts.join(QLatin1String(" AND "));
 }
 
@@ -402,11 +408,16 @@ QList<SearchHit> SearchIndex::search(const QString& text, int limit)
     hits += scanMessages(folded, indexedBelow, kLastId, limit - int(hits.size()), titles);
     if (!useIndex || hits.size() >= limit)
         return hits;
+    const QString expression = matchExpression(folded);
+    if (expression.isEmpty())
+        return hits + scanMessages(folded, kFirstId, indexedBelow - 1, limit - int(hits.size()), titles);
     try {
-        hits += indexedMessages(folded, limit - int(hits.size()), titles);
+        hits += indexedMessages(folded, expression, limit - int(hits.size()), titles);
     } catch (const DbError& error) {
-        qWarning() << "search index: query failed, rebuilding:" << error.what();
-        reset();
+        // Only a file SQLite reports damaged is replaced; a query it could not run costs one scan.
+        qWarning() << "search index: query failed:" << error.what();
+        if (error.damaged())
+            reset();
         hits += scanMessages(folded, kFirstId, indexedBelow - 1, limit - int(hits.size()), titles);
     }
     return hits;
@@ -423,13 +434,14 @@ QList<SearchHit> SearchIndex::scanMessages(const QString& folded, qint64 fromId,
     return readHits(q, folded, titles);
 }
 
-QList<SearchHit> SearchIndex::indexedMessages(const QString& folded, int limit, Titles& titles)
+QList<SearchHit> SearchIndex::indexedMessages(const QString& folded, const QString& expression, int limit,
+                                              Titles& titles)
 {
     Query q = m_db.query(
         "SELECT m.id, m.session_id, m.content FROM search_index.search_message f "
         "JOIN main.chat_message m ON m.id = f.rowid JOIN main.chat_session s ON s.id = m.session_id "
         "WHERE f.search_message MATCH ? AND search_has(m.content, ?) ORDER BY f.rowid DESC LIMIT ?");
-    q.bind(matchExpression(folded)).bind(folded).bind(limit);
+    q.bind(expression).bind(folded).bind(limit);
     return readHits(q, folded, titles);
 }
 

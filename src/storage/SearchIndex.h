@@ -95,7 +95,9 @@ private:
     // Message hits among the rows with ids from fromId to toId.
     QList<SearchHit> scanMessages(const QString& folded, qint64 fromId, qint64 toId, int limit,
                                   Titles& titles);
-    QList<SearchHit> indexedMessages(const QString& folded, int limit, Titles& titles);
+    // Message hits among the indexed rows that match the FTS5 expression (built from folded).
+    QList<SearchHit> indexedMessages(const QString& folded, const QString& expression, int limit,
+                                     Titles& titles);
 
     Database& m_db;
     const QString m_path;

@@ -1,7 +1,8 @@
 #include "util/MarkdownBlocks.h"
 
+#include "util/GfmParse.h"
+
 #include <cmark-gfm-core-extensions.h>
-#include <cmark-gfm.h>
 
 #include <QRegularExpression>
 #include <cstdlib>
@@ -13,13 +14,6 @@ namespace {
 
 // Text blocks are grouped into one rich text up to about this size, so no single view gets huge.
 constexpr qsizetype kMaxHtmlGroup = 16 * 1024;
-
-struct ParserDeleter {
-    void operator()(cmark_parser* p) const { cmark_parser_free(p); }
-};
-struct NodeDeleter {
-    void operator()(cmark_node* n) const { cmark_node_free(n); }
-};
 
 // Adapts cmark's HTML to what Qt's rich text shows: struck text, ticked boxes as characters, table
 // borders, and no pictures (their alternative text instead, so no file or address is ever loaded).
@@ -80,20 +74,27 @@ bool autolinksAffordable(QByteArrayView utf8)
     return true;
 }
 
-std::vector<MarkdownBlock> parseMarkdownBlocks(const QString& markdown)
+GfmDocument parseGfm(const QByteArray& utf8)
 {
     cmark_gfm_core_extensions_ensure_registered();
-    const QByteArray bytes = markdown.toUtf8();
-    std::unique_ptr<cmark_parser, ParserDeleter> parser(cmark_parser_new(CMARK_OPT_DEFAULT));
+    GfmDocument parsed;
+    parsed.parser.reset(cmark_parser_new(CMARK_OPT_DEFAULT));
     for (const char* name : {"table", "strikethrough", "autolink", "tasklist"}) {
-        if (std::string_view(name) == "autolink" && !autolinksAffordable(bytes))
+        if (std::string_view(name) == "autolink" && !autolinksAffordable(utf8))
             continue;
         if (cmark_syntax_extension* extension = cmark_find_syntax_extension(name))
-            cmark_parser_attach_syntax_extension(parser.get(), extension);
+            cmark_parser_attach_syntax_extension(parsed.parser.get(), extension);
     }
-    cmark_parser_feed(parser.get(), bytes.constData(), size_t(bytes.size()));
-    std::unique_ptr<cmark_node, NodeDeleter> document(cmark_parser_finish(parser.get()));
-    cmark_llist* extensions = cmark_parser_get_syntax_extensions(parser.get());
+    cmark_parser_feed(parsed.parser.get(), utf8.constData(), size_t(utf8.size()));
+    parsed.root.reset(cmark_parser_finish(parsed.parser.get()));
+    return parsed;
+}
+
+std::vector<MarkdownBlock> parseMarkdownBlocks(const QString& markdown)
+{
+    const GfmDocument parsed = parseGfm(markdown.toUtf8());
+    cmark_node* document = parsed.root.get();
+    cmark_llist* extensions = cmark_parser_get_syntax_extensions(parsed.parser.get());
 
     std::vector<MarkdownBlock> blocks;
     QString pending;
@@ -102,7 +103,7 @@ std::vector<MarkdownBlock> parseMarkdownBlocks(const QString& markdown)
             blocks.push_back({MarkdownBlock::Kind::html, adaptHtml(std::move(pending)), {}, {}});
         pending.clear();
     };
-    for (cmark_node* node = cmark_node_first_child(document.get()); node; node = cmark_node_next(node)) {
+    for (cmark_node* node = cmark_node_first_child(document); node; node = cmark_node_next(node)) {
         if (cmark_node_get_type(node) != CMARK_NODE_CODE_BLOCK) {
             pending += renderHtml(node, extensions);
             if (pending.size() > kMaxHtmlGroup)

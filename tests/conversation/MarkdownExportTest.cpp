@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <cmark-gfm.h>
 #include <gtest/gtest.h>
 
 namespace fenx {
@@ -189,6 +190,108 @@ TEST(MarkdownExport, PlainTextReadsAsTypedOnceRendered)
         const QString heading = QStringLiteral("<h2>我</h2>");
         const QString question = blocks[0].html.mid(blocks[0].html.indexOf(heading) + heading.size());
         EXPECT_EQ(shownText(question).toStdString(), (c.shown.isEmpty() ? c.typed : c.shown).toStdString());
+    }
+}
+
+// The text of a node as cmark-gfm read it: its text, code and line-break parts in order.
+QString nodeText(cmark_node* node)
+{
+    QString text;
+    cmark_iter* iter = cmark_iter_new(node);
+    for (cmark_event_type event; (event = cmark_iter_next(iter)) != CMARK_EVENT_DONE;) {
+        cmark_node* part = cmark_iter_get_node(iter);
+        const cmark_node_type type = cmark_node_get_type(part);
+        if (event != CMARK_EVENT_ENTER)
+            continue;
+        if (type == CMARK_NODE_TEXT || type == CMARK_NODE_CODE)
+            text += QString::fromUtf8(cmark_node_get_literal(part));
+        else if (type == CMARK_NODE_SOFTBREAK || type == CMARK_NODE_LINEBREAK)
+            text += u'\n';
+    }
+    cmark_iter_free(iter);
+    return text;
+}
+
+// Answers that leave each kind of block open at their end: whatever they hold, the next question's
+// heading is a heading and its text reads as typed, in cmark-gfm itself and in the chat's renderer.
+TEST(MarkdownExport, EachMessageStandsAloneWhateverTheAnswerLeavesOpen)
+{
+    const QStringList answers = {
+        QStringLiteral("```js\nfunction add(a, b) {"),
+        QStringLiteral("~~~\nplain code"),
+        QStringLiteral("````\n```\nstill code after a shorter fence"),
+        QStringLiteral("~~~~~python\n~~~\nstill code"),
+        QStringLiteral("   ```\nan indented fence"),
+        QStringLiteral("> ```\n> a fence in a quote"),
+        QStringLiteral("- ```\n  a fence in a list item"),
+        QStringLiteral("<script>\nlet a = 1;"),
+        QStringLiteral("<SCRIPT type=\"module\">\n\nlet b = 2;"),
+        QStringLiteral("<pre>\n\nspaced text"),
+        QStringLiteral("<style>\np { color: red }"),
+        QStringLiteral("<textarea\n\nfield"),
+        QStringLiteral("<!-- an unclosed comment"),
+        QStringLiteral("text\n\n<!--\n\nblank lines inside\n\n"),
+        QStringLiteral("<?php echo 1;\n\n"),
+        QStringLiteral("<!DOCTYPE html\n\nmore"),
+        QStringLiteral("<![CDATA[ data\n\n"),
+        QStringLiteral("<div>\nblock"),
+        QStringLiteral("<custom-tag attribute=\"x\">\nbody"),
+        QStringLiteral("</span>\nafter a closing tag"),
+        QStringLiteral("<!-- a comment\n```\nwith a fence inside"),
+        QStringLiteral("```\n<!-- a comment in a fence"),
+        QStringLiteral("<script>\n<!--"),
+        QStringLiteral("- <!-- in a list item"),
+        QStringLiteral("> <script>\n> in a quote"),
+        QStringLiteral("<!-- one --> <!-- two"),
+        QStringLiteral("- item\ncontinued lazily"),
+        QStringLiteral("> quote\ncontinued lazily"),
+        QStringLiteral("a paragraph\n   "),
+        QStringLiteral("a paragraph that a line of dashes could underline"),
+        QStringLiteral("| a | b |\n|---|---|\n| 1 | 2 |"),
+        QStringLiteral("[我]: http://example.com \"an unterminated title"),
+        QStringLiteral("[next question]: <http://example.com>"),
+        QStringLiteral("ends in a backslash \\"),
+    };
+    const QString question = QStringLiteral("next question: *taken* <b>literally</b> `x` [我] --> ```");
+    for (const QString& answer : answers) {
+        SCOPED_TRACE(answer.toStdString());
+        const QList<Message> messages = {
+            stored(Message::ask(QStringLiteral("first")), 1),
+            stored(Message::answer(MsgStatus::success, answer, 1), 2),
+            stored(Message::ask(question), 3),
+            stored(Message::answer(MsgStatus::success, QStringLiteral("done"), 1), 4),
+        };
+        const QByteArray document =
+            sessionMarkdown(SessionPo{1, QStringLiteral("t"), {}, 0}, messages, QTimeZone::utc()).toUtf8();
+
+        cmark_node* root =
+            cmark_parse_document(document.constData(), size_t(document.size()), CMARK_OPT_DEFAULT);
+        QStringList headings;
+        QString asked;
+        for (cmark_node* node = cmark_node_first_child(root); node; node = cmark_node_next(node)) {
+            if (cmark_node_get_type(node) != CMARK_NODE_HEADING)
+                continue;
+            headings << nodeText(node);
+            cmark_node* next = cmark_node_next(node);
+            if (headings.size() == 4 && next && cmark_node_get_type(next) == CMARK_NODE_PARAGRAPH)
+                asked = nodeText(next);
+        }
+        cmark_node_free(root);
+        EXPECT_EQ(headings, (QStringList{QStringLiteral("t"), QStringLiteral("我"), QStringLiteral("芬铎"),
+                                         QStringLiteral("我"), QStringLiteral("芬铎")}));
+        EXPECT_EQ(asked.toStdString(), question.toStdString());
+
+        QString html;
+        for (const MarkdownBlock& block : parseMarkdownBlocks(QString::fromUtf8(document)))
+            html += block.html;
+        const QString heading = QStringLiteral("<h2>我</h2>");
+        EXPECT_EQ(html.count(heading), 2);
+        if (html.count(heading) != 2)
+            continue;
+        const qsizetype second = html.lastIndexOf(heading) + heading.size();
+        const QString shown =
+            shownText(html.mid(second, html.indexOf(QStringLiteral("<h2>"), second) - second));
+        EXPECT_EQ(shown.toStdString(), question.toStdString());
     }
 }
 

@@ -1,14 +1,17 @@
 // Feeds arbitrary text, as a model may answer, through the markdown functions of the detail page (fence
-// fix, then blocks) and of the agreement page (picture rewriting, then blocks), and each code block
-// through the small code scanner. Nothing may crash or hang, and:
+// fix, then blocks) and of the agreement page (picture rewriting, then blocks), each code block
+// through the small code scanner, and the closers of the Markdown export. Nothing may crash or hang, and:
 // - the fence fix only puts line breaks before fences;
 // - text without pictures comes out of the picture rewriting as it went in;
 // - the blocks never carry a picture or a form field into rich text, and a fenced block gives back its
 //   code whole;
-// - the scanner's spans lie in order inside the text, touching spans of one kind joined.
+// - the scanner's spans lie in order inside the text, touching spans of one kind joined;
+// - after the text and its closers, a blank line and a heading line give a heading.
 #include "FuzzCheck.h"
 #include "util/DartSyntaxScanner.h"
+#include "util/GfmParse.h"
 #include "util/MarkdownBlocks.h"
+#include "util/MarkdownClosers.h"
 #include "util/MarkdownText.h"
 
 #include <cstdint>
@@ -61,6 +64,15 @@ QString fencedCode(const QString& text)
     return code;
 }
 
+void checkClosers(const QString& text)
+{
+    const QString closers = markdownClosers(text);
+    const QByteArray closed = (closers.isEmpty() ? text : text + QLatin1Char('\n') + closers).toUtf8();
+    const GfmDocument parsed = parseGfm(closed + "\n\n# next");
+    cmark_node* last = cmark_node_last_child(parsed.root.get());
+    require(last && cmark_node_get_type(last) == CMARK_NODE_HEADING, "a block stays open after its closers");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -78,6 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkBlocks(rewritten);
 
     checkScan(text);
+    checkClosers(text);
 
     const QString code = fencedCode(text);
     const auto blocks = checkBlocks(QStringLiteral("```python\n") + code + QStringLiteral("\n```\n"));

@@ -377,3 +377,85 @@ TEST_F(SearchIndexTest, WithoutAUsableIndexFileSearchesScan)
 }
 
 } // namespace
+
+// Search texts that hold control characters or what FTS5 reads as syntax are text like any other: each
+// finds the rows holding it, and a query never costs the index (a marker row in its file stays).
+TEST_F(SearchIndexTest, HostileQueriesFindTheirRowsAndKeepTheIndex)
+{
+    fill();
+    messages().insert(message(7, 3, QStringLiteral("nul:") + QChar(0) + QStringLiteral(":end")));
+    messages().insert(message(8, 3,
+                              QStringLiteral("soh\x01"
+                                             "bell\x07 tab\there")));
+    messages().insert(message(9, 3, QStringLiteral("a lone \" quote, star* and ^caret")));
+    waitComplete();
+    db().exec("INSERT INTO search_index.search_state (key, value) VALUES ('marker', 7)");
+
+    const QString nul(QChar(0));
+    const QList<std::pair<QString, QList<Found>>> cases = {
+        {QStringLiteral("nul:") + nul + QStringLiteral(":e"), {{3, 7}}},
+        {nul + nul + nul, {}},
+        {QStringLiteral(":") + nul, {{3, 7}}},
+        {QStringLiteral("soh\x01"
+                        "bel"),
+         {{3, 8}}},
+        {QStringLiteral("\x01"
+                        "bell\x07"),
+         {{3, 8}}},
+        {QStringLiteral("\x07 tab\th"), {{3, 8}}},
+        {QStringLiteral("\x01\x02\x03\x04"), {}},
+        {QStringLiteral("missing") + nul + QStringLiteral("text"), {}},
+        {QStringLiteral("\""), {{3, 9}, {2, 4}}},
+        {QStringLiteral("lone \" q"), {{3, 9}}},
+        {QStringLiteral("\"\"\""), {}},
+        {QStringLiteral("star*"), {{3, 9}}},
+        {QStringLiteral("*"), {{3, 9}, {2, 5}}},
+        {QStringLiteral("NEAR("), {{2, 5}}},
+        {QStringLiteral("NEAR(c"), {{2, 5}}},
+        {QStringLiteral("a AND"), {{2, 5}}},
+        {QStringLiteral("AND"), {{3, 9}, {3, 6}, {2, 5}}},
+        {QStringLiteral("-x"), {{2, 5}}},
+        {QStringLiteral("^caret"), {{3, 9}}},
+        {QStringLiteral("^"), {{3, 9}, {2, 5}}},
+    };
+    for (const auto& [query, expected] : cases) {
+        EXPECT_EQ(find(query), expected) << query.toStdString();
+        EXPECT_TRUE(index().isComplete()) << query.toStdString();
+    }
+    Query marker = db().query("SELECT value FROM search_index.search_state WHERE key = 'marker'");
+    ASSERT_TRUE(marker.next()) << "the index was rebuilt";
+    EXPECT_EQ(marker.integer(0), 7);
+}
+
+// What the index tells apart: a statement that fails on its values, and a file SQLite finds damaged.
+TEST_F(SearchIndexTest, OnlyADamagedFileReportsDamage)
+{
+    const QString garbage = dir.filePath(QStringLiteral("garbage.db"));
+    QFile file(garbage);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(8192, '\x5a'));
+    file.close();
+    const QList<std::pair<const char*, std::function<void()>>> failures = {
+        {"a query FTS5 cannot parse",
+         [this] {
+             db().exec("CREATE VIRTUAL TABLE main.probe USING fts5(content)");
+             db().query("SELECT rowid FROM probe WHERE probe MATCH ?").bind(QStringLiteral("\"open")).next();
+         }},
+        {"a missing table", [this] { db().query("SELECT * FROM no_such_table").next(); }},
+        {"a broken statement", [this] { db().exec("SELEKT 1"); }},
+    };
+    for (const auto& [name, fail] : failures) {
+        try {
+            fail();
+            ADD_FAILURE() << name << " did not fail";
+        } catch (const DbError& error) {
+            EXPECT_FALSE(error.damaged()) << name;
+        }
+    }
+    try {
+        Database::open(garbage)->query("SELECT count(*) FROM sqlite_master").next();
+        ADD_FAILURE() << "a garbage file was read";
+    } catch (const DbError& error) {
+        EXPECT_TRUE(error.damaged()) << error.what();
+    }
+}

@@ -23,7 +23,7 @@ QString avatarSource(const UserState& state)
 
 AuthUserAvatar::AuthUserAvatar(UserBloc& user, int size, QWidget* parent)
     : QWidget(parent)
-    , m_image(new CircleImage(&user.services().network, QString(), size, 1, this))
+    , m_image(new CircleImage(&user.services().network, QString(), size, 1, ImageOrigin::Picked, this))
     , m_head(new FirstCharHead(QString(), size, this))
 {
     setFixedSize(size, size);
@@ -60,9 +60,10 @@ QCoro::Task<QImage> loadUserAvatar(QNetworkAccessManager* network, UserState sta
         FirstCharHead head(state.performance->username, size);
         co_return head.grab().toImage();
     }
-    QImage image = co_await loadImage(network, source);
+    // The avatar is the person's own: the default, an address, or the file cropped from a picture they chose.
+    QImage image = co_await loadImage(network, source, 0, ImageOrigin::Picked);
     if (image.isNull())
-        image = co_await loadImage(network, kDefaultAvatar);
+        image = loadLocalImage(kDefaultAvatar, ImageOrigin::Outside);
     co_return image;
 }
 

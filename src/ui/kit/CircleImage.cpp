@@ -1,7 +1,5 @@
 #include "ui/kit/CircleImage.h"
 
-#include "ui/kit/ImageSource.h"
-
 #include <QGraphicsDropShadowEffect>
 #include <QPainter>
 #include <QPainterPath>
@@ -10,10 +8,11 @@
 namespace fenx::ui {
 
 CircleImage::CircleImage(QNetworkAccessManager* network, const QString& image, int size, int border,
-                         QWidget* parent)
+                         ImageOrigin origin, QWidget* parent)
     : QWidget(parent)
     , m_border(border)
     , m_network(network)
+    , m_origin(origin)
 {
     setFixedSize(size, size);
     auto* shadow = new QGraphicsDropShadowEffect(this);
@@ -29,7 +28,7 @@ void CircleImage::setImage(const QString& image)
     m_source = image;
     QPointer<CircleImage> self(this);
     // A newer source wins over a slower download of an older one.
-    loadImage(m_network, image).then([self, image](const QImage& loaded) {
+    loadImage(m_network, image, 0, m_origin).then([self, image](const QImage& loaded) {
         if (self && self->m_source == image)
             self->setLoadedImage(loaded);
     });

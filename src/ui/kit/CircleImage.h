@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/kit/ImageSource.h"
+
 #include <QImage>
 #include <QString>
 #include <QWidget>
@@ -13,9 +15,10 @@ namespace fenx::ui {
 class CircleImage final : public QWidget {
     Q_OBJECT
 public:
-    // image: an asset ("assets/..."), a network address or a file path.
+    // image: named as loadImage takes it, for origin (a local file only for a picked picture).
     // Pictures named by an address are downloaded through network.
-    CircleImage(QNetworkAccessManager* network, const QString& image, int size, int border, QWidget* parent = nullptr);
+    CircleImage(QNetworkAccessManager* network, const QString& image, int size, int border,
+                ImageOrigin origin = ImageOrigin::Outside, QWidget* parent = nullptr);
 
     void setImage(const QString& image);
     // Shows a picture that is already loaded.
@@ -32,6 +35,7 @@ private:
     QString m_source;
     int m_border;
     QNetworkAccessManager* m_network;
+    ImageOrigin m_origin;
     QImage m_image;
 };
 

@@ -3,13 +3,18 @@
 #include "remote/BoundedRead.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QUrl>
 #include <algorithm>
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fenx::ui {
 
@@ -35,27 +40,85 @@ QImage decode(QImageReader& reader, int maxSide)
     return image.scaled(maxSide, maxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
+QImage decodeBytes(QByteArray bytes, int maxSide)
+{
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer);
+    return decode(reader, maxSide);
+}
+
+// The resource a resource name stands for.
+QString resourcePath(const QString& source)
+{
+    if (source.startsWith(QLatin1String("assets/")))
+        return QStringLiteral(":/") + source;
+    if (source.startsWith(QLatin1String("qrc:/")))
+        return source.mid(3);
+    return source;
+}
+
+// A regular local file's picture. The path is checked before it is opened, and the opened file again (it
+// may have been replaced in between); the open never waits, so a FIFO or a device is refused unread.
+QImage decodeRegularFile(const QString& path, int maxSide)
+{
+    if (!QFileInfo(path).isFile())
+        return QImage();
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return QImage();
+    struct stat status {};
+    QFile file;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
+        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return QImage();
+    }
+    QImageReader reader(&file);
+    return decode(reader, maxSide);
+}
+
 } // namespace
 
-QCoro::Task<QImage> loadImage(QNetworkAccessManager* network, QString source, int maxSide)
+ImageSourceKind imageSourceKind(const QString& source, ImageOrigin origin)
 {
-    if (source.isEmpty())
-        co_return QImage();
-    if (source.startsWith(QLatin1String("http://")) || source.startsWith(QLatin1String("https://"))) {
-        if (!network)
-            co_return QImage();
-        QNetworkRequest request{QUrl(source)};
-        std::unique_ptr<QNetworkReply> reply(network->get(request));
-        BoundedBody body = co_await readBounded(reply.get(), kPictureBounds);
-        if (!body.ok() || reply->error() != QNetworkReply::NoError)
-            co_return QImage();
-        QBuffer buffer(&body.bytes);
-        QImageReader reader(&buffer);
-        co_return decode(reader, maxSide);
+    if (source.startsWith(QLatin1String("assets/")) || source.startsWith(QLatin1String(":/")) ||
+        source.startsWith(QLatin1String("qrc:/")))
+        return ImageSourceKind::Resource;
+    if (source.startsWith(QLatin1String("http://")) || source.startsWith(QLatin1String("https://")))
+        return ImageSourceKind::Network;
+    // A path, never an address of another scheme ("file:", "data:", "ftp:"...).
+    const bool path = !source.isEmpty() && QUrl(source).scheme().size() <= 1;
+    return origin == ImageOrigin::Picked && path ? ImageSourceKind::LocalFile : ImageSourceKind::Refused;
+}
+
+QImage loadLocalImage(const QString& source, ImageOrigin origin, int maxSide)
+{
+    switch (imageSourceKind(source, origin)) {
+    case ImageSourceKind::Resource: {
+        QImageReader reader(resourcePath(source));
+        return decode(reader, maxSide);
     }
-    const bool asset = source.startsWith(QLatin1String("assets/"));
-    QImageReader reader(asset ? QStringLiteral(":/") + source : source);
-    co_return decode(reader, maxSide);
+    case ImageSourceKind::LocalFile:
+        return decodeRegularFile(source, maxSide);
+    case ImageSourceKind::Network:
+    case ImageSourceKind::Refused:
+        break;
+    }
+    return QImage();
+}
+
+QCoro::Task<QImage> loadImage(QNetworkAccessManager* network, QString source, int maxSide, ImageOrigin origin)
+{
+    if (imageSourceKind(source, origin) != ImageSourceKind::Network)
+        co_return loadLocalImage(source, origin, maxSide);
+    if (!network)
+        co_return QImage();
+    QNetworkRequest request{QUrl(source)};
+    std::unique_ptr<QNetworkReply> reply(network->get(request));
+    BoundedBody body = co_await readBounded(reply.get(), kPictureBounds);
+    if (!body.ok() || reply->error() != QNetworkReply::NoError)
+        co_return QImage();
+    co_return decodeBytes(std::move(body.bytes), maxSide);
 }
 
 } // namespace fenx::ui

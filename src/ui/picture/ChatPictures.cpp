@@ -1,6 +1,7 @@
 #include "ui/picture/ChatPictures.h"
 
 #include "remote/Services.h"
+#include "ui/kit/ImageSource.h"
 #include "ui/picture/QrCodeImage.h"
 
 namespace fenx::ui {
@@ -19,11 +20,8 @@ QString downloadAddress(const Services& services)
 
 QImage loadAvatar(const QString& avatar)
 {
-    QImage image;
-    if (avatar.startsWith(QLatin1String("assets")))
-        image.load(QStringLiteral(":/") + avatar);
-    else if (!avatar.isEmpty())
-        image.load(avatar);
+    // The person's own avatar: an asset or the file cropped from a picture they chose, never waited for.
+    const QImage image = loadLocalImage(avatar, ImageOrigin::Picked);
     return image.isNull() ? QImage(kDefaultAvatarAsset) : image;
 }
 

@@ -77,16 +77,17 @@ ClipImagePage::ClipImagePage(UserBloc& user, QString file, QWidget* parent)
 void ClipImagePage::load(QString file)
 {
     QPointer<ClipImagePage> self(this);
-    loadImage(&m_user.services().network, file, kMaxPictureSide).then([self](const QImage& picture) {
-        if (!self)
-            return;
-        if (picture.isNull()) {
-            self->m_user.services().notify(Notifier::Kind::Error, QStringLiteral("图片加载失败"));
-            return;
-        }
-        self->m_area->setPicture(picture);
-        self->m_confirm->setEnabled(true);
-    });
+    loadImage(&m_user.services().network, file, kMaxPictureSide, ImageOrigin::Picked)
+        .then([self](const QImage& picture) {
+            if (!self)
+                return;
+            if (picture.isNull()) {
+                self->m_user.services().notify(Notifier::Kind::Error, QStringLiteral("图片加载失败"));
+                return;
+            }
+            self->m_area->setPicture(picture);
+            self->m_confirm->setEnabled(true);
+        });
 }
 
 void ClipImagePage::confirm()
