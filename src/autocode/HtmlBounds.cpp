@@ -119,11 +119,15 @@ bool isBlock(GumboTag tag)
                        GUMBO_TAG_DD,      GUMBO_TAG_DT,       GUMBO_TAG_XMP});
 }
 
-// Start tags that close an element of the same name when it is the current one.
-bool replacesItsSibling(GumboTag tag)
+// Whether a start tag closes the current element, as the parser does in every insertion mode that
+// applies to it. An option or optgroup closes an open option; a caption or colgroup one of its own. An
+// rb, rt, rp or rtc closes the open one only when a ruby is in the parser's scope, and an optgroup an
+// open optgroup only in a select: the scan cannot tell either, so those stay open and nest.
+bool closesCurrent(GumboTag tag, GumboTag current)
 {
-    return oneOf(tag, {GUMBO_TAG_OPTION, GUMBO_TAG_OPTGROUP, GUMBO_TAG_RB, GUMBO_TAG_RT, GUMBO_TAG_RP,
-                       GUMBO_TAG_RTC, GUMBO_TAG_CAPTION, GUMBO_TAG_COLGROUP});
+    if (tag == GUMBO_TAG_OPTION || tag == GUMBO_TAG_OPTGROUP)
+        return current == GUMBO_TAG_OPTION;
+    return (tag == GUMBO_TAG_CAPTION || tag == GUMBO_TAG_COLGROUP) && current == tag;
 }
 
 bool isTablePart(GumboTag tag)
@@ -394,23 +398,30 @@ private:
         // The parser has these once and merges repeated start tags into them.
         if (oneOf(tag, {GUMBO_TAG_HTML, GUMBO_TAG_HEAD, GUMBO_TAG_BODY}))
             return;
-        if (tag == GUMBO_TAG_A && activeFormatting(name) >= 0)
+        // Inside svg or math a start tag closes nothing, or first leaves the foreign elements (which the
+        // scan keeps open): the parser's closing rules for HTML apply only outside.
+        const bool inHtml = m_foreign == 0;
+        if (inHtml && tag == GUMBO_TAG_A && activeFormatting(name) >= 0)
             endTag(name);
         if (isBlock(tag)) {
-            closeP();
-            if (isHeading(tag) && !m_open.isEmpty() && isHeading(m_open.last().name.tag))
-                popFrom(m_open.size() - 1);
-            if (oneOf(tag, {GUMBO_TAG_LI, GUMBO_TAG_DD, GUMBO_TAG_DT}))
-                closeListItem(tag);
+            if (inHtml) {
+                closeP();
+                if (isHeading(tag) && !m_open.isEmpty() && isHeading(m_open.last().name.tag))
+                    popFrom(m_open.size() - 1);
+                if (oneOf(tag, {GUMBO_TAG_LI, GUMBO_TAG_DD, GUMBO_TAG_DT}))
+                    closeListItem(tag);
+            }
         } else {
             reopenFormatting();
         }
-        if (m_foreign == 0)
+        if (inHtml)
             closeTablePart(tag);
         countElements(1);
-        if (isVoid(tag) || (selfClosing && m_foreign > 0))
+        // A void name inside svg or math is an element like any other there; svg and math end at "/>".
+        const bool foreignRoot = oneOf(tag, {GUMBO_TAG_SVG, GUMBO_TAG_MATH});
+        if (inHtml ? isVoid(tag) || (selfClosing && foreignRoot) : selfClosing)
             return;
-        if (replacesItsSibling(tag) && !m_open.isEmpty() && m_open.last().name == name)
+        if (inHtml && !m_open.isEmpty() && closesCurrent(tag, m_open.last().name.tag))
             popFrom(m_open.size() - 1);
         push(name);
     }
