@@ -332,8 +332,21 @@ private:
         return false;
     }
 
+    // Whether the text here is the name (in lower case), then a space, "/" or ">".
+    bool namedAt(const char* at, QByteArrayView name) const
+    {
+        if (m_end - at <= name.size())
+            return false;
+        for (qsizetype i = 0; i < name.size(); ++i) {
+            if (lower(at[i]) != name[i])
+                return false;
+        }
+        const char after = at[name.size()];
+        return isSpace(after) || after == '/' || after == '>';
+    }
+
     // Past the text of a raw-text element, to its end tag (which is then read as a tag).
-    void skipText(const char* name, qsizetype length)
+    void skipText(QByteArrayView name)
     {
         const char* at = m_at;
         while (at < m_end) {
@@ -341,15 +354,51 @@ private:
             if (!tag)
                 break;
             at = tag + 1;
-            if (m_end - at < length + 2 || at[0] != '/')
-                continue;
-            bool same = true;
-            for (qsizetype i = 0; i < length && same; ++i)
-                same = lower(at[1 + i]) == name[i];
-            const char after = at[1 + length];
-            if (same && (isSpace(after) || after == '/' || after == '>')) {
+            if (at < m_end && *at == '/' && namedAt(at + 1, name)) {
                 m_at = tag;
                 return;
+            }
+        }
+        m_at = m_end;
+    }
+
+    // Past the text of a script, to its end tag. After "<!--" a "<script" starts a part that a
+    // "</script" leaves instead of ending the script; "-->" ends either part.
+    void skipScript()
+    {
+        const QByteArrayView script("script");
+        enum class Part { Data, Escaped, DoubleEscaped };
+        Part part = Part::Data;
+        // Read in a row inside "<!--", which counts two.
+        int dashes = 0;
+        for (const char* at = m_at; at < m_end; ++at) {
+            if (*at == '<') {
+                const bool endTag = m_end - at > 1 && at[1] == '/' && namedAt(at + 2, script);
+                if (endTag && part != Part::DoubleEscaped) {
+                    m_at = at;
+                    return;
+                }
+                if (endTag) {
+                    part = Part::Escaped;
+                    at += 1 + script.size();
+                } else if (part == Part::Data && m_end - at >= 4 && std::memcmp(at, "<!--", 4) == 0) {
+                    part = Part::Escaped;
+                    dashes = 2;
+                    at += 3;
+                    continue;
+                } else if (part == Part::Escaped && namedAt(at + 1, script)) {
+                    part = Part::DoubleEscaped;
+                    at += script.size();
+                }
+                dashes = 0;
+            } else if (part != Part::Data) {
+                if (*at == '-') {
+                    ++dashes;
+                    continue;
+                }
+                if (*at == '>' && dashes >= 2)
+                    part = Part::Data;
+                dashes = 0;
             }
         }
         m_at = m_end;
@@ -367,8 +416,10 @@ private:
                 m_at = m_end;
                 return;
             }
-            QByteArray lowered(nameStart, end - nameStart);
-            skipText(lowered.toLower().constData(), lowered.size());
+            if (name.tag == GUMBO_TAG_SCRIPT)
+                skipScript();
+            else
+                skipText(QByteArray(nameStart, end - nameStart).toLower());
         }
     }
 
