@@ -573,15 +573,27 @@ private:
         return -1;
     }
 
-    // Where the innermost open element the test accepts is, unless a table (or template) lies above it.
+    // Where the innermost open element the test accepts is, unless a table (or template) lies above it;
+    // -1 also when it is no table and none lies below it: outside a table the parser ignores a cell, a
+    // row, a section or a caption and its end tag, which the scan keeps as an element.
     template <typename Test>
     qsizetype findInTableScope(Test accepts) const
     {
+        const auto isTableContext = [](GumboTag tag) {
+            return tag == GUMBO_TAG_TABLE || tag == GUMBO_TAG_TEMPLATE;
+        };
         for (qsizetype i = m_open.size() - 1; i >= 0; --i) {
             const GumboTag tag = m_open[i].name.tag;
-            if (accepts(tag))
-                return i;
-            if (oneOf(tag, {GUMBO_TAG_TABLE, GUMBO_TAG_HTML, GUMBO_TAG_TEMPLATE}))
+            if (accepts(tag)) {
+                if (tag == GUMBO_TAG_TABLE)
+                    return i;
+                for (qsizetype below = i - 1; below >= 0; --below) {
+                    if (isTableContext(m_open[below].name.tag))
+                        return i;
+                }
+                return -1;
+            }
+            if (isTableContext(tag) || tag == GUMBO_TAG_HTML)
                 return -1;
         }
         return -1;

@@ -78,6 +78,10 @@ TEST(HtmlBounds, PagesTheFuzzerFoundNestingPastThePromiseAreRefused)
         // one; without a ruby in scope the parser nests them.
         QStringLiteral("ruby_texts_among_broken_tags.html"),
         QStringLiteral("ruby_texts_nested.html"),
+        // Header cells outside a table among unknown elements. The parser ignores them; the scan kept them
+        // and closed everything above one at the next.
+        QStringLiteral("table_cells_outside_a_table.md"),
+        QStringLiteral("table_cells_outside_a_table_minimised.html"),
     };
     for (const QString& name : pages) {
         SCOPED_TRACE(name.toStdString());
