@@ -119,11 +119,15 @@ bool isBlock(GumboTag tag)
                        GUMBO_TAG_DD,      GUMBO_TAG_DT,       GUMBO_TAG_XMP});
 }
 
-// Start tags that close an element of the same name when it is the current one.
-bool replacesItsSibling(GumboTag tag)
+// Whether a start tag closes the current element, as the parser does in every insertion mode that
+// applies to it. An option or optgroup closes an open option; a caption or colgroup one of its own. An
+// rb, rt, rp or rtc closes the open one only when a ruby is in the parser's scope, and an optgroup an
+// open optgroup only in a select: the scan cannot tell either, so those stay open and nest.
+bool closesCurrent(GumboTag tag, GumboTag current)
 {
-    return oneOf(tag, {GUMBO_TAG_OPTION, GUMBO_TAG_OPTGROUP, GUMBO_TAG_RB, GUMBO_TAG_RT, GUMBO_TAG_RP,
-                       GUMBO_TAG_RTC, GUMBO_TAG_CAPTION, GUMBO_TAG_COLGROUP});
+    if (tag == GUMBO_TAG_OPTION || tag == GUMBO_TAG_OPTGROUP)
+        return current == GUMBO_TAG_OPTION;
+    return (tag == GUMBO_TAG_CAPTION || tag == GUMBO_TAG_COLGROUP) && current == tag;
 }
 
 bool isTablePart(GumboTag tag)
@@ -328,8 +332,21 @@ private:
         return false;
     }
 
+    // Whether the text here is the name (in lower case), then a space, "/" or ">".
+    bool namedAt(const char* at, QByteArrayView name) const
+    {
+        if (m_end - at <= name.size())
+            return false;
+        for (qsizetype i = 0; i < name.size(); ++i) {
+            if (lower(at[i]) != name[i])
+                return false;
+        }
+        const char after = at[name.size()];
+        return isSpace(after) || after == '/' || after == '>';
+    }
+
     // Past the text of a raw-text element, to its end tag (which is then read as a tag).
-    void skipText(const char* name, qsizetype length)
+    void skipText(QByteArrayView name)
     {
         const char* at = m_at;
         while (at < m_end) {
@@ -337,15 +354,51 @@ private:
             if (!tag)
                 break;
             at = tag + 1;
-            if (m_end - at < length + 2 || at[0] != '/')
-                continue;
-            bool same = true;
-            for (qsizetype i = 0; i < length && same; ++i)
-                same = lower(at[1 + i]) == name[i];
-            const char after = at[1 + length];
-            if (same && (isSpace(after) || after == '/' || after == '>')) {
+            if (at < m_end && *at == '/' && namedAt(at + 1, name)) {
                 m_at = tag;
                 return;
+            }
+        }
+        m_at = m_end;
+    }
+
+    // Past the text of a script, to its end tag. After "<!--" a "<script" starts a part that a
+    // "</script" leaves instead of ending the script; "-->" ends either part.
+    void skipScript()
+    {
+        const QByteArrayView script("script");
+        enum class Part { Data, Escaped, DoubleEscaped };
+        Part part = Part::Data;
+        // Read in a row inside "<!--", which counts two.
+        int dashes = 0;
+        for (const char* at = m_at; at < m_end; ++at) {
+            if (*at == '<') {
+                const bool endTag = m_end - at > 1 && at[1] == '/' && namedAt(at + 2, script);
+                if (endTag && part != Part::DoubleEscaped) {
+                    m_at = at;
+                    return;
+                }
+                if (endTag) {
+                    part = Part::Escaped;
+                    at += 1 + script.size();
+                } else if (part == Part::Data && m_end - at >= 4 && std::memcmp(at, "<!--", 4) == 0) {
+                    part = Part::Escaped;
+                    dashes = 2;
+                    at += 3;
+                    continue;
+                } else if (part == Part::Escaped && namedAt(at + 1, script)) {
+                    part = Part::DoubleEscaped;
+                    at += script.size();
+                }
+                dashes = 0;
+            } else if (part != Part::Data) {
+                if (*at == '-') {
+                    ++dashes;
+                    continue;
+                }
+                if (*at == '>' && dashes >= 2)
+                    part = Part::Data;
+                dashes = 0;
             }
         }
         m_at = m_end;
@@ -363,8 +416,10 @@ private:
                 m_at = m_end;
                 return;
             }
-            QByteArray lowered(nameStart, end - nameStart);
-            skipText(lowered.toLower().constData(), lowered.size());
+            if (name.tag == GUMBO_TAG_SCRIPT)
+                skipScript();
+            else
+                skipText(QByteArray(nameStart, end - nameStart).toLower());
         }
     }
 
@@ -394,23 +449,30 @@ private:
         // The parser has these once and merges repeated start tags into them.
         if (oneOf(tag, {GUMBO_TAG_HTML, GUMBO_TAG_HEAD, GUMBO_TAG_BODY}))
             return;
-        if (tag == GUMBO_TAG_A && activeFormatting(name) >= 0)
+        // Inside svg or math a start tag closes nothing, or first leaves the foreign elements (which the
+        // scan keeps open): the parser's closing rules for HTML apply only outside.
+        const bool inHtml = m_foreign == 0;
+        if (inHtml && tag == GUMBO_TAG_A && activeFormatting(name) >= 0)
             endTag(name);
         if (isBlock(tag)) {
-            closeP();
-            if (isHeading(tag) && !m_open.isEmpty() && isHeading(m_open.last().name.tag))
-                popFrom(m_open.size() - 1);
-            if (oneOf(tag, {GUMBO_TAG_LI, GUMBO_TAG_DD, GUMBO_TAG_DT}))
-                closeListItem(tag);
+            if (inHtml) {
+                closeP();
+                if (isHeading(tag) && !m_open.isEmpty() && isHeading(m_open.last().name.tag))
+                    popFrom(m_open.size() - 1);
+                if (oneOf(tag, {GUMBO_TAG_LI, GUMBO_TAG_DD, GUMBO_TAG_DT}))
+                    closeListItem(tag);
+            }
         } else {
             reopenFormatting();
         }
-        if (m_foreign == 0)
+        if (inHtml)
             closeTablePart(tag);
         countElements(1);
-        if (isVoid(tag) || (selfClosing && m_foreign > 0))
+        // A void name inside svg or math is an element like any other there; svg and math end at "/>".
+        const bool foreignRoot = oneOf(tag, {GUMBO_TAG_SVG, GUMBO_TAG_MATH});
+        if (inHtml ? isVoid(tag) || (selfClosing && foreignRoot) : selfClosing)
             return;
-        if (replacesItsSibling(tag) && !m_open.isEmpty() && m_open.last().name == name)
+        if (inHtml && !m_open.isEmpty() && closesCurrent(tag, m_open.last().name.tag))
             popFrom(m_open.size() - 1);
         push(name);
     }
@@ -511,15 +573,27 @@ private:
         return -1;
     }
 
-    // Where the innermost open element the test accepts is, unless a table (or template) lies above it.
+    // Where the innermost open element the test accepts is, unless a table (or template) lies above it;
+    // -1 also when it is no table and none lies below it: outside a table the parser ignores a cell, a
+    // row, a section or a caption and its end tag, which the scan keeps as an element.
     template <typename Test>
     qsizetype findInTableScope(Test accepts) const
     {
+        const auto isTableContext = [](GumboTag tag) {
+            return tag == GUMBO_TAG_TABLE || tag == GUMBO_TAG_TEMPLATE;
+        };
         for (qsizetype i = m_open.size() - 1; i >= 0; --i) {
             const GumboTag tag = m_open[i].name.tag;
-            if (accepts(tag))
-                return i;
-            if (oneOf(tag, {GUMBO_TAG_TABLE, GUMBO_TAG_HTML, GUMBO_TAG_TEMPLATE}))
+            if (accepts(tag)) {
+                if (tag == GUMBO_TAG_TABLE)
+                    return i;
+                for (qsizetype below = i - 1; below >= 0; --below) {
+                    if (isTableContext(m_open[below].name.tag))
+                        return i;
+                }
+                return -1;
+            }
+            if (isTableContext(tag) || tag == GUMBO_TAG_HTML)
                 return -1;
         }
         return -1;

@@ -7,6 +7,9 @@
 namespace fenx {
 namespace {
 
+// What the bounds promise: the tree stays shallow enough for gumbo's recursive free.
+constexpr int kPromisedDepth = 2 * kMaxHtmlDepth + 8;
+
 // A page of tests/data/autocode/html_shapes.tsv.
 struct Shape {
     bool parsed = false;
@@ -37,6 +40,16 @@ QList<Shape> shapes()
     return shapes;
 }
 
+// How deep gumbo nests a page it is given without the bounds.
+int unboundedDepth(const QByteArray& page)
+{
+    GumboOptions options = kGumboDefaultOptions;
+    options.max_errors = 0;
+    GumboOutput* output = gumbo_parse_with_options(&options, page.constData(), size_t(page.size()));
+    const int depth = test::gumboTreeDepth(output->document);
+    gumbo_destroy_output(&options, output);
+    return depth;
+}
 
 TEST(HtmlBounds, PagesWithinTheBoundsAreParsedOthersNeverReachTheParser)
 {
@@ -49,12 +62,34 @@ TEST(HtmlBounds, PagesWithinTheBoundsAreParsedOthersNeverReachTheParser)
         if (shape.parsed) {
             ASSERT_TRUE(document);
             EXPECT_EQ(HtmlDocument::parseCount(), before + 1);
-            // What the bound promises: the tree stays shallow enough for gumbo's recursive free.
-            EXPECT_LE(test::gumboTreeDepth(document->document()), 2 * kMaxHtmlDepth + 8);
+            EXPECT_LE(test::gumboTreeDepth(document->document()), kPromisedDepth);
         } else {
             EXPECT_FALSE(document);
             EXPECT_EQ(HtmlDocument::parseCount(), before);
         }
+    }
+}
+
+// Pages the fuzzer found nesting past the promise, and their minimised forms, kept among its seeds.
+TEST(HtmlBounds, PagesTheFuzzerFoundNestingPastThePromiseAreRefused)
+{
+    const QStringList pages = {
+        // Start tags of rt among broken tags and unknown elements. The scan closed an open rt at the next
+        // one; without a ruby in scope the parser nests them.
+        QStringLiteral("ruby_texts_among_broken_tags.html"),
+        QStringLiteral("ruby_texts_nested.html"),
+        // Header cells outside a table among unknown elements. The parser ignores them; the scan kept them
+        // and closed everything above one at the next.
+        QStringLiteral("table_cells_outside_a_table.md"),
+        QStringLiteral("table_cells_outside_a_table_minimised.html"),
+    };
+    for (const QString& name : pages) {
+        SCOPED_TRACE(name.toStdString());
+        // As the parser is given it: the fuzzer's bytes pass through a QString on their way.
+        const QByteArray page =
+            QString::fromUtf8(test::dataFile(QStringLiteral("fuzz/autocode_parse_fuzz/") + name)).toUtf8();
+        ASSERT_GT(unboundedDepth(page), kPromisedDepth);
+        EXPECT_FALSE(htmlWithinBounds(page));
     }
 }
 
