@@ -2,7 +2,7 @@
 #include "chat/StreamMarkers.h"
 #include "remote/GlobalRemoteConfig.h"
 #include "support/ContextGuard.h"
-#include "support/LocalServiceProcess.h"
+#include "support/SharedLocalService.h"
 
 #include <QCoro/QCoroTask>
 #include <QTemporaryDir>
@@ -14,24 +14,8 @@ namespace {
 
 // A question asked of the local service as the chat page would ask it, with the service told how to
 // misbehave through the base URL.
-class LocalServiceStream : public ::testing::Test {
+class LocalServiceStream : public test::SharedLocalService {
 protected:
-    static inline QTemporaryDir* dataDir = nullptr;
-    static inline test::LocalServiceProcess* service = nullptr;
-
-    static void SetUpTestSuite()
-    {
-        dataDir = new QTemporaryDir;
-        service = new test::LocalServiceProcess(dataDir->path());
-        QString problem;
-        ASSERT_TRUE(service->start(&problem)) << problem.toStdString();
-    }
-    static void TearDownTestSuite()
-    {
-        delete service;
-        delete dataDir;
-    }
-
     test::ContextGuard guard;
 
     Services& services = guard.services;
@@ -55,8 +39,8 @@ protected:
         nlohmann::ordered_json context = nlohmann::ordered_json::array();
         context.push_back({{"role", "user"}, {"content", question.toStdString()}});
         auto task = repository.chatStream(
-            OpenAiConfig{}, {}, [this](const OpenAiAnswer& answer) { updates << answer.showResult; },
-            context, base, key, false, false, false);
+            OpenAiConfig{}, {}, [this](const OpenAiAnswer& answer) { updates << answer.showResult; }, context,
+            base, key, false, false, false);
         return QCoro::waitFor(task);
     }
 };
@@ -65,8 +49,10 @@ protected:
 
 TEST_F(LocalServiceStream, TheAnswerArrivesPieceByPiece)
 {
-    const OpenAiAnswer answer = ask(QStringLiteral("你好，请介绍一下你自己"), QStringLiteral("event-delay-ms=2"));
-    EXPECT_TRUE(answer.showResult.startsWith(QStringLiteral("【本地应答】"))) << answer.showResult.toStdString();
+    const OpenAiAnswer answer =
+        ask(QStringLiteral("你好，请介绍一下你自己"), QStringLiteral("event-delay-ms=2"));
+    EXPECT_TRUE(answer.showResult.startsWith(QStringLiteral("【本地应答】")))
+        << answer.showResult.toStdString();
     EXPECT_GT(answer.totalTokens, 0);
     ASSERT_GE(updates.size(), 3);
     EXPECT_EQ(updates.last(), answer.showResult);
@@ -80,7 +66,8 @@ TEST_F(LocalServiceStream, ServerVariantsYieldTheSameAnswer)
     ASSERT_FALSE(markers::isMarker(plain));
     for (const char* modes : {"split=1", "split=random:7", "coalesce=all", "crlf", "nospace", "comments",
                               "crlf,nospace,comments,split=random:3", "usage"})
-        EXPECT_EQ(ask(QStringLiteral("讲讲 python 代码"), QString::fromLatin1(modes)).showResult, plain) << modes;
+        EXPECT_EQ(ask(QStringLiteral("讲讲 python 代码"), QString::fromLatin1(modes)).showResult, plain)
+            << modes;
 }
 
 TEST_F(LocalServiceStream, FailuresEndAsTheirMarkers)

@@ -3,8 +3,8 @@
 #include "remote/GlobalRemoteConfig.h"
 #include "remote/RequestChange.h"
 #include "support/ContextGuard.h"
-#include "support/LocalServiceProcess.h"
 #include "support/ScriptedHttpServer.h"
+#include "support/SharedLocalService.h"
 
 #include <QCoro/QCoroTask>
 #include <QLoggingCategory>
@@ -21,24 +21,8 @@ namespace {
 // Every request that carries a key, a password, the session credential or a signature, sent to the
 // local service's redirecting prefix: a 307 to another listener must deliver nothing there, while a
 // redirect back to the service itself is still followed.
-class SecretRedirects : public ::testing::Test {
+class SecretRedirects : public test::SharedLocalService {
 protected:
-    static inline QTemporaryDir* dataDir = nullptr;
-    static inline test::LocalServiceProcess* service = nullptr;
-
-    static void SetUpTestSuite()
-    {
-        dataDir = new QTemporaryDir;
-        service = new test::LocalServiceProcess(dataDir->path());
-        QString problem;
-        ASSERT_TRUE(service->start(&problem)) << problem.toStdString();
-    }
-    static void TearDownTestSuite()
-    {
-        delete service;
-        delete dataDir;
-    }
-
     test::ContextGuard guard;
     Services& services = guard.services;
     // Another origin: the same host on another port, answering whatever arrives.
