@@ -283,8 +283,9 @@ TEST_F(UserBlocTest, ARefusedKeyChangeKeepsTheKeyInUseOrLeavesThePrivateMode)
         EXPECT_EQ(published, (QList<AiKeyState>{{KeyStatus::checking, kept}, {KeyStatus::error, kept}}));
         EXPECT_EQ(bloc->state().usePrivateKey, c.privateModeAfter);
         EXPECT_EQ(services.usePrivateKey, c.privateModeAfter);
-        if (c.signedIn)
+        if (c.signedIn) {
             EXPECT_EQ(storedSwitches()["usePrivateKey"], c.privateModeAfter);
+        }
         EXPECT_EQ(guard.secrets->read(prefkeys::kPrivateOpenAiKey).value.value_or(QString()), kept);
     }
 }
