@@ -193,3 +193,19 @@ TEST_F(KeyboardWindow, AClickOnAChipOrIconLeavesTheKeyboardInTheQuestionBox)
         EXPECT_EQ(focus(), input->field()) << "no focus frame is left on what was clicked";
     }
 }
+
+TEST_F(KeyboardWindow, EscapeOnTheBarsLeavesTheUserPageOnTop)
+{
+    // Saving a nickname disables its field, and Qt passes the keyboard on to the navigation bar.
+    shell->navigationBar()->tile(2)->click();
+    auto* userPage = qobject_cast<ui::UserPage*>(shell->userPages()->top());
+    ASSERT_NE(userPage, nullptr);
+    QTest::mouseClick(userPage->header(), Qt::LeftButton);
+    ASSERT_NE(qobject_cast<ui::UserAccountPage*>(shell->userPages()->top()), nullptr);
+    shell->navigationBar()->tile(0)->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Escape);
+    EXPECT_NE(qobject_cast<ui::UserPage*>(shell->userPages()->top()), nullptr);
+    press(Qt::Key_Escape);
+    EXPECT_NE(qobject_cast<ui::UserPage*>(shell->userPages()->top()), nullptr)
+        << "the user page itself stays";
+}

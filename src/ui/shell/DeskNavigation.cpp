@@ -22,6 +22,7 @@
 #include "ui/user/UserStatusWidget.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -101,6 +102,15 @@ DeskNavigation::DeskNavigation(ChatContentPage::Holders holders, UserHolders use
     // Once the shell is in place: the update offer, the announcement, the oldest-version warning and
     // the dudo guide, as they are due.
     QTimer::singleShot(0, this, [this] { runHomeChecks(this, m_holders.chat.services()); });
+}
+
+void DeskNavigation::keyPressEvent(QKeyEvent* event)
+{
+    // The keyboard may sit on a bar beside the pages (a page's field that was disabled passes it on there).
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier &&
+        m_pages->currentWidget() == m_userPages && m_userPages->pop())
+        return;
+    QWidget::keyPressEvent(event);
 }
 
 void DeskNavigation::setCurrent(int index)

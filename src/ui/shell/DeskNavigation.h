@@ -18,7 +18,8 @@ class Navigator;
 class TopBar;
 
 // The desktop home: the left navigation bar beside the top bar and the current page (chat, settings, the
-// user's pages), with the help panel as a drawer at the right edge.
+// user's pages), with the help panel as a drawer at the right edge. Escape pressed on the bars leaves the
+// user's page on top, as it does inside the pages.
 class DeskNavigation final : public QWidget {
     Q_OBJECT
 public:
@@ -38,6 +39,9 @@ public:
     void openHelp();
     // A help entry: a prompt is asked; a question is shown with its answer without asking anything.
     void useHelpEntry(const QAData& entry);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     ChatContentPage::Holders m_holders;
