@@ -59,6 +59,19 @@ protected:
         AppWindowTest::TearDown();
     }
 
+    // The saved sessions, opened from the user page as a person does.
+    static ui::ChatHistory* openHistory(ui::DeskNavigation* shell)
+    {
+        shell->navigationBar()->tile(2)->click();
+        auto* userPage = qobject_cast<ui::UserPage*>(shell->userPages()->top());
+        if (!userPage)
+            return nullptr;
+        QTest::mouseClick(userPage->row(QStringLiteral("历史会话")), Qt::LeftButton, {}, QPoint(20, 20));
+        QTest::qWaitFor([&] { return qobject_cast<ui::ChatHistory*>(shell->userPages()->top()) != nullptr; },
+                        5000);
+        return qobject_cast<ui::ChatHistory*>(shell->userPages()->top());
+    }
+
     static void confirm()
     {
         auto* panel = openPanel<ui::MessagePanel>();
@@ -109,13 +122,8 @@ TEST_F(HistoryWindow, APersonSavesFindsRenamesReusesSearchesExportsBacksUpClears
     ASSERT_TRUE(chat.state().realMessages().isEmpty()) << "saving starts a new conversation";
 
     // Found in the history, on the user page.
-    shell->navigationBar()->tile(2)->click();
-    auto* userPage = qobject_cast<ui::UserPage*>(shell->userPages()->top());
-    ASSERT_NE(userPage, nullptr);
-    QTest::mouseClick(userPage->row(QStringLiteral("历史会话")), Qt::LeftButton, {}, QPoint(20, 20));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return qobject_cast<ui::ChatHistory*>(shell->userPages()->top()) != nullptr; }, 5000));
-    auto* history = qobject_cast<ui::ChatHistory*>(shell->userPages()->top());
+    ui::ChatHistory* history = openHistory(shell);
+    ASSERT_NE(history, nullptr);
     EXPECT_EQ(titles(history), (QStringList{QStringLiteral("树"), QStringLiteral("排序")}));
 
     // Renamed through the right-click menu.
@@ -222,13 +230,8 @@ TEST_F(HistoryWindow, MenuEntriesThatOpenAFileDialogLeaveTheWindowWorking)
     const QString answer = ask(shell, chat, QStringLiteral("快速排序是怎么工作的？")).content;
     save(shell, QStringLiteral("排序"));
 
-    shell->navigationBar()->tile(2)->click();
-    auto* userPage = qobject_cast<ui::UserPage*>(shell->userPages()->top());
-    ASSERT_NE(userPage, nullptr);
-    QTest::mouseClick(userPage->row(QStringLiteral("历史会话")), Qt::LeftButton, {}, QPoint(20, 20));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return qobject_cast<ui::ChatHistory*>(shell->userPages()->top()) != nullptr; }, 5000));
-    auto* history = qobject_cast<ui::ChatHistory*>(shell->userPages()->top());
+    ui::ChatHistory* history = openHistory(shell);
+    ASSERT_NE(history, nullptr);
     QTest::mouseClick(history->list()->viewport(), Qt::LeftButton, {}, history->list()->rowRect(0).center());
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return qobject_cast<ui::HistoryChat*>(shell->userPages()->top()) != nullptr; }, 5000));

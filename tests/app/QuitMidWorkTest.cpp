@@ -135,10 +135,7 @@ public:
         ASSERT_TRUE(QTest::qWaitFor([] { return openPanel<ui::NoticePanel>() != nullptr; }, 10000));
         while (auto* notice = openPanel<ui::NoticePanel>())
             notice->button()->click();
-        QPushButton* dudo = nullptr;
-        for (QPushButton* button : shell->chatPage()->switches()->findChildren<QPushButton*>())
-            if (button->text().startsWith(QStringLiteral("dudo")))
-                dudo = button;
+        QPushButton* dudo = shell->chatPage()->switches()->button(QStringLiteral("dudo"));
         ASSERT_NE(dudo, nullptr);
         dudo->click();
         ASSERT_TRUE(QTest::qWaitFor([&] { return root->userBloc().state().useApp; }, 5000));

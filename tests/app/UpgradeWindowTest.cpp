@@ -247,10 +247,7 @@ TEST_F(SpellWindow, APersonGeneratesAnAppEditsItSharesItAndKeepsItInTheirGallery
     guide->button()->click();
 
     // "dudo" on: the greeting's "法术示例" shows the service's examples.
-    QPushButton* dudo = nullptr;
-    for (QPushButton* button : shell->chatPage()->switches()->findChildren<QPushButton*>())
-        if (button->text().startsWith(QStringLiteral("dudo")))
-            dudo = button;
+    QPushButton* dudo = shell->chatPage()->switches()->button(QStringLiteral("dudo"));
     ASSERT_NE(dudo, nullptr);
     dudo->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return root->userBloc().state().useApp; }, 5000));

@@ -4,9 +4,9 @@
 #include "remote/AppWriterRepository.h"
 #include "remote/GlobalRemoteConfig.h"
 #include "support/ContextGuard.h"
-#include "support/LocalServiceProcess.h"
 #include "support/RecordingNotifier.h"
 #include "support/RemoteSwitch.h"
+#include "support/SharedLocalService.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
@@ -20,29 +20,16 @@ namespace fenx::test {
 
 // One local service for a whole suite, and per test a fresh process context whose backend is that
 // service, with the user's notices recorded. Each test signs up its own phone numbers.
-class LocalBackendTest : public ::testing::Test {
+class LocalBackendTest : public SharedLocalService {
 protected:
-    static inline QTemporaryDir* dataDir = nullptr;
-    static inline LocalServiceProcess* service = nullptr;
-
     static void SetUpTestSuite()
     {
-        dataDir = new QTemporaryDir;
         // The client's own count-down paces the codes here; a test asks for a second code at once.
-        QFile config(QDir(dataDir->path()).filePath(QStringLiteral("backend.json")));
-        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-        config.write(R"({"smsResendSeconds": 0})");
-        config.close();
-        service = new LocalServiceProcess(dataDir->path());
-        QString problem;
-        ASSERT_TRUE(service->start(&problem)) << problem.toStdString();
-    }
-    static void TearDownTestSuite()
-    {
-        delete service;
-        service = nullptr;
-        delete dataDir;
-        dataDir = nullptr;
+        startService([](const QDir& data) {
+            QFile config(data.filePath(QStringLiteral("backend.json")));
+            ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+            config.write(R"({"smsResendSeconds": 0})");
+        });
     }
 
     ContextGuard guard;

@@ -2,7 +2,9 @@
 
 #include "support/LocalServiceProcess.h"
 
+#include <QDir>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace fenx::test {
@@ -13,13 +15,18 @@ protected:
     static inline QTemporaryDir* dataDir = nullptr;
     static inline LocalServiceProcess* service = nullptr;
 
-    static void SetUpTestSuite()
+    // Starts the suite's service; prepare may first write files into its data folder.
+    static void startService(const std::function<void(const QDir&)>& prepare = {})
     {
         dataDir = new QTemporaryDir;
+        if (prepare)
+            prepare(QDir(dataDir->path()));
         service = new LocalServiceProcess(dataDir->path());
         QString problem;
         ASSERT_TRUE(service->start(&problem)) << problem.toStdString();
     }
+
+    static void SetUpTestSuite() { startService(); }
     static void TearDownTestSuite()
     {
         delete service;

@@ -61,6 +61,21 @@ protected:
         static_cast<ManualClock&>(*services.platform.clock).setNowMs(time.toMSecsSinceEpoch());
     }
     static QByteArray zip() { return QByteArray(200'000, 'z'); }
+
+    // Opens the offer and presses "确定"; the offer, or none.
+    UpdatePanel* confirmOffer()
+    {
+        checkUpgrade(navigator.get(), services, true);
+        UpdatePanel* offer = shown<UpdatePanel>();
+        if (offer)
+            offer->confirmButton()->click();
+        return offer;
+    }
+    static bool failed(UpdatePanel* offer)
+    {
+        return QTest::qWaitFor([&] { return offer->heading()->text() == QStringLiteral("下载失败"); },
+                               10'000);
+    }
 };
 
 TEST_F(UpgradeDialogsTest, TheOfferComesOnceADayAndNotForTheNewestVersion)
@@ -149,12 +164,9 @@ TEST_F(UpgradeDialogsTest, AFailedOrCancelledDownloadLeavesNoFileAndLetsThePerso
 
     files.setScript(
         {{0, "HTTP/1.1 200 OK\r\nContent-Length: 200000\r\n\r\n"}, {0, zip().left(50'000), false, true}});
-    checkUpgrade(navigator.get(), services, true);
-    UpdatePanel* offer = shown<UpdatePanel>();
+    UpdatePanel* offer = confirmOffer();
     ASSERT_NE(offer, nullptr);
-    offer->confirmButton()->click();
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return offer->heading()->text() == QStringLiteral("下载失败"); }, 10'000));
+    ASSERT_TRUE(failed(offer));
     EXPECT_EQ(offer->progress(), 0);
     EXPECT_FALSE(QFile::exists(target));
     offer->cancelButton()->click();
@@ -189,12 +201,9 @@ TEST_F(UpgradeDialogsTest, AnAddressThatIsNotHttpsIsRefusedInTheDialogAndNothing
         GlobalRemoteConfig config = record();
         config.windowsUrl = address;
         services.remote.install(config);
-        checkUpgrade(navigator.get(), services, true);
-        UpdatePanel* offer = shown<UpdatePanel>();
+        UpdatePanel* offer = confirmOffer();
         ASSERT_NE(offer, nullptr);
-        offer->confirmButton()->click();
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return offer->heading()->text() == QStringLiteral("下载失败"); }, 10'000));
+        ASSERT_TRUE(failed(offer));
         EXPECT_TRUE(offer->text()->text().contains(QStringLiteral("只能从 https 地址下载")))
             << offer->text()->text().toStdString();
         EXPECT_FALSE(QDir(support.path()).exists(QStringLiteral("download")));
