@@ -12,12 +12,16 @@
 #include "ui/chat/ChatContentPage.h"
 #include "ui/chat/ChatInput.h"
 #include "ui/chat/MessageListView.h"
+#include "ui/history/ChatHistory.h"
 #include "ui/kit/AsyncButton.h"
 #include "ui/kit/ContextMenuController.h"
 #include "ui/kit/MessagePanel.h"
 #include "ui/kit/NoticePanel.h"
 #include "ui/kit/Routes.h"
+#include "ui/kit/TapArea.h"
 #include "ui/shell/DeskNavigation.h"
+#include "ui/shell/LeftNavigationBar.h"
+#include "ui/user/UserPage.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -31,6 +35,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -121,6 +126,19 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return home(*root) != nullptr && !root->userBloc().state().isVisitor(); }, 20000));
         return root;
+    }
+
+    // The saved sessions, opened from the user page as a person does; none if they did not open.
+    static ui::ChatHistory* openHistory(ui::DeskNavigation* shell)
+    {
+        shell->navigationBar()->tile(2)->click();
+        auto* userPage = qobject_cast<ui::UserPage*>(shell->userPages()->top());
+        if (!userPage)
+            return nullptr;
+        QTest::mouseClick(userPage->row(QStringLiteral("历史会话")), Qt::LeftButton, {}, QPoint(20, 20));
+        QTest::qWaitFor([&] { return qobject_cast<ui::ChatHistory*>(shell->userPages()->top()) != nullptr; },
+                        5000);
+        return qobject_cast<ui::ChatHistory*>(shell->userPages()->top());
     }
 
     // The home shell of a run, once it is the top page.

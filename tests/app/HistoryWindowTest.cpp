@@ -59,19 +59,6 @@ protected:
         AppWindowTest::TearDown();
     }
 
-    // The saved sessions, opened from the user page as a person does.
-    static ui::ChatHistory* openHistory(ui::DeskNavigation* shell)
-    {
-        shell->navigationBar()->tile(2)->click();
-        auto* userPage = qobject_cast<ui::UserPage*>(shell->userPages()->top());
-        if (!userPage)
-            return nullptr;
-        QTest::mouseClick(userPage->row(QStringLiteral("历史会话")), Qt::LeftButton, {}, QPoint(20, 20));
-        QTest::qWaitFor([&] { return qobject_cast<ui::ChatHistory*>(shell->userPages()->top()) != nullptr; },
-                        5000);
-        return qobject_cast<ui::ChatHistory*>(shell->userPages()->top());
-    }
-
     static void confirm()
     {
         auto* panel = openPanel<ui::MessagePanel>();

@@ -84,7 +84,7 @@ public:
     {
         picker->file = files.filePath(QStringLiteral("large.fdbk"));
         ASSERT_TRUE(test::writeGeneratedBackup(*picker->file, 1000, 100)); // 100,000 messages
-        ui::ChatHistory* history = openHistory();
+        ui::ChatHistory* history = openHistory(shell);
         ASSERT_NE(history, nullptr);
         history->backupMenu()->restore();
         clickConfirm();
@@ -104,7 +104,7 @@ public:
         quitting->quit = [this] { root.reset(); };
         // The run holds its own copy of the host's services.
         root->services().platform.filePicker = quitting;
-        ui::ChatHistory* history = openHistory();
+        ui::ChatHistory* history = openHistory(shell);
         ASSERT_NE(history, nullptr);
         history->backupMenu()->doBackUp();
         clickConfirm();
@@ -187,19 +187,6 @@ protected:
         QFile file(QDir(dataDir->path()).filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(bytes);
-    }
-
-    // The history page, opened from the user page.
-    ui::ChatHistory* openHistory()
-    {
-        shell->navigationBar()->tile(2)->click();
-        auto* userPage = qobject_cast<ui::UserPage*>(shell->userPages()->top());
-        if (!userPage)
-            return nullptr;
-        QTest::mouseClick(userPage->row(QStringLiteral("历史会话")), Qt::LeftButton, {}, QPoint(20, 20));
-        QTest::qWaitFor([&] { return qobject_cast<ui::ChatHistory*>(shell->userPages()->top()) != nullptr; },
-                        5000);
-        return qobject_cast<ui::ChatHistory*>(shell->userPages()->top());
     }
 };
 
