@@ -1,20 +1,17 @@
 #include "ui/kit/ImageSource.h"
 
+#include "platform/RegularFile.h"
 #include "remote/BoundedRead.h"
 
 #include <QBuffer>
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QUrl>
 #include <algorithm>
-#include <fcntl.h>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace fenx::ui {
 
@@ -57,22 +54,12 @@ QString resourcePath(const QString& source)
     return source;
 }
 
-// A regular local file's picture. The path is checked before it is opened, and the opened file again (it
-// may have been replaced in between); the open never waits, so a FIFO or a device is refused unread.
+// A regular local file's picture; a FIFO or a device is refused unread.
 QImage decodeRegularFile(const QString& path, int maxSide)
 {
-    if (!QFileInfo(path).isFile())
-        return QImage();
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return QImage();
-    struct stat status {};
     QFile file;
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
-        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
+    if (!openRegularFile(path, file))
         return QImage();
-    }
     QImageReader reader(&file);
     return decode(reader, maxSide);
 }
