@@ -53,7 +53,6 @@ public:
         : m_log(log)
         , m_pageName(std::move(pageName))
     {}
-    const QString& pageName() const { return m_pageName; }
     void startPage() const;
     void endPage() const;
 

@@ -156,7 +156,8 @@ TEST_F(UpgradeWindow,
     EXPECT_TRUE(shownText(offer).contains(QStringLiteral("2.0.0")));
     EXPECT_TRUE(shownText(offer).contains(QStringLiteral("历史会话可以搜索")));
     offer->confirmButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return offer->progress() == 100; }, 30000)) << offer->progress();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return offer->phase() == ui::UpdatePanel::Phase::Done; }, 30000))
+        << offer->receivedBytes();
     EXPECT_EQ(offer->heading()->text(), QStringLiteral("下载完成"));
     EXPECT_TRUE(offer->text()->text().contains(offer->downloadDir()));
     QFile package(QDir(offer->downloadDir()).filePath(QStringLiteral("fenx-setup.exe")));

@@ -89,19 +89,35 @@ TEST_F(InFlightDestruction, TheUserStateGoesWhileItFetchesKeysAndCoins)
 {
     const AuthResult account = signIn();
     for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        // Without a stored key the holder fetches one.
+        services.secrets().remove(prefkeys::kServerOpenAiKey);
         auto holder = std::make_unique<UserBloc>(services, appWriter);
         holder->init(UserState::fromAuthResult(account));
         holder->updateUserVipCoin(account.userId);
         holder.reset();
         letRequestsEnd();
+        // The key the gone holder fetched is not stored.
+        EXPECT_FALSE(services.secrets().read(prefkeys::kServerOpenAiKey).value);
     }
 }
 
 TEST_F(InFlightDestruction, TheSignInGoesWhileTheBackendAnswers)
 {
     const AuthResult account = registerFresh(appWriter);
+    services.preferences().remove(prefkeys::kLoginResult);
     auto holder = std::make_unique<AuthBloc>(appWriter);
+    int heard = 0;
+    const auto subscription = holder->listen([&](const AuthState&) { ++heard; });
     holder->add(AuthByUsername{account.email, QStringLiteral("secret-123")});
+    EXPECT_EQ(heard, 1) << "the sign-in is under way";
     holder.reset();
     letRequestsEnd();
+    EXPECT_EQ(heard, 1) << "the gone holder tells no one of the outcome";
+    // The backend client, which stays, completes the sign-in.
+    const auto stored = services.preferences().getString(prefkeys::kLoginResult);
+    ASSERT_TRUE(stored);
+    const auto result = AuthResult::fromJsonText(*stored);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->userId, account.userId);
 }

@@ -227,33 +227,38 @@ TEST_F(AutoCodeExamplePageTest, ADragToTheLeftRevealsTheActionsOfOneCardAtATime)
         model.autoCodeExampleList.append(AutoCodeExample{
             QStringLiteral("u"), QString::fromLatin1(md5), QStringLiteral("https://x.cn/") + md5,
             QStringLiteral("咒语"), QString::fromLatin1(md5), QStringLiteral("gpt-4")});
-    AutoCodeExampleDataPage data(model, false, services, appWriter, QStringLiteral("u"));
-    data.resize(600, 900);
-    data.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&data));
-    const auto drag = [](ExampleCard* card) {
-        QWidget* face = card->titleArea();
-        const QPoint from = face->rect().center();
-        QTest::mousePress(face, Qt::LeftButton, {}, from);
-        for (int step = 1; step <= 8; ++step)
-            QTest::mouseMove(face, from - QPoint(step * 40, 0));
-        QTest::mouseRelease(face, Qt::LeftButton, {}, from - QPoint(320, 0));
-    };
-    ExampleCard* first = data.cards().at(0);
-    ExampleCard* second = data.cards().at(1);
-    // Nothing of a closed card's actions shows past its rounded corners.
-    const auto actionsShown = [](ExampleCard* card) {
-        return card->actionButton(ExampleAction::Delete)->isVisible();
-    };
-    EXPECT_FALSE(actionsShown(first));
-    drag(first);
-    EXPECT_TRUE(first->isOpen());
-    EXPECT_TRUE(actionsShown(first));
-    EXPECT_TRUE(urlOpener->opened.isEmpty()) << "a drag is not a tap";
-    drag(second);
-    EXPECT_TRUE(second->isOpen());
-    EXPECT_FALSE(first->isOpen());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !actionsShown(first); }, 2000)) << "hidden once slid back";
+    // Left of the primary screen (a second screen there) the pointer's global x is negative.
+    for (const QPoint at : {QPoint(0, 0), QPoint(-1200, 0)}) {
+        SCOPED_TRACE(at.x());
+        AutoCodeExampleDataPage data(model, false, services, appWriter, QStringLiteral("u"));
+        data.resize(600, 900);
+        data.move(at);
+        data.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&data));
+        const auto drag = [](ExampleCard* card) {
+            QWidget* face = card->titleArea();
+            const QPoint from = face->rect().center();
+            QTest::mousePress(face, Qt::LeftButton, {}, from);
+            for (int step = 1; step <= 8; ++step)
+                QTest::mouseMove(face, from - QPoint(step * 40, 0));
+            QTest::mouseRelease(face, Qt::LeftButton, {}, from - QPoint(320, 0));
+        };
+        ExampleCard* first = data.cards().at(0);
+        ExampleCard* second = data.cards().at(1);
+        // Nothing of a closed card's actions shows past its rounded corners.
+        const auto actionsShown = [](ExampleCard* card) {
+            return card->actionButton(ExampleAction::Delete)->isVisible();
+        };
+        EXPECT_FALSE(actionsShown(first));
+        drag(first);
+        EXPECT_TRUE(first->isOpen());
+        EXPECT_TRUE(actionsShown(first));
+        EXPECT_TRUE(urlOpener->opened.isEmpty()) << "a drag is not a tap";
+        drag(second);
+        EXPECT_TRUE(second->isOpen());
+        EXPECT_FALSE(first->isOpen());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !actionsShown(first); }, 2000)) << "hidden once slid back";
+    }
 }
 
 TEST_F(AutoCodeExamplePageTest, TheGuideShowsOnTheFirstTwoVisits)

@@ -122,21 +122,25 @@ TEST_F(UpgradeDialogsTest, OnWindowsTheDownloadShowsItsProgressAndEndsInTheFolde
     UpdatePanel* offer = shown<UpdatePanel>();
     ASSERT_NE(offer, nullptr);
     offer->confirmButton()->click();
-    EXPECT_GT(offer->progress(), 0);
-    QList<double> seen;
+    EXPECT_EQ(offer->phase(), UpdatePanel::Phase::Connecting);
+    // Each change seen: the phase moves one way, and the bytes only grow.
+    QList<std::pair<UpdatePanel::Phase, qint64>> seen;
     QStringList headings;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            if (seen.isEmpty() || seen.last() != offer->progress()) {
-                seen << offer->progress();
+            const std::pair now{offer->phase(), offer->receivedBytes()};
+            if (seen.isEmpty() || seen.last() != now) {
+                seen << now;
                 headings << offer->heading()->text();
             }
-            if (offer->progress() > 0 && offer->progress() < 100)
+            if (offer->phase() == UpdatePanel::Phase::Connecting ||
+                offer->phase() == UpdatePanel::Phase::Downloading)
                 offer->confirmButton()->click(); // nothing while it runs
-            return offer->progress() == 100;
+            return offer->phase() == UpdatePanel::Phase::Done;
         },
         20'000));
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_EQ(offer->receivedBytes(), 3 << 20);
     EXPECT_TRUE(headings.contains(QStringLiteral("下载中")));
     EXPECT_EQ(offer->totalBytes(), 3 << 20);
     EXPECT_EQ(offer->heading()->text(), QStringLiteral("下载完成"));
@@ -167,7 +171,7 @@ TEST_F(UpgradeDialogsTest, AFailedOrCancelledDownloadLeavesNoFileAndLetsThePerso
     UpdatePanel* offer = confirmOffer();
     ASSERT_NE(offer, nullptr);
     ASSERT_TRUE(failed(offer));
-    EXPECT_EQ(offer->progress(), 0);
+    EXPECT_EQ(offer->phase(), UpdatePanel::Phase::Failed);
     EXPECT_FALSE(QFile::exists(target));
     offer->cancelButton()->click();
     EXPECT_EQ(shown<UpdatePanel>(), nullptr);
@@ -179,7 +183,12 @@ TEST_F(UpgradeDialogsTest, AFailedOrCancelledDownloadLeavesNoFileAndLetsThePerso
     offer = shown<UpdatePanel>();
     ASSERT_NE(offer, nullptr);
     offer->confirmButton()->click();
-    QTest::qWait(100);
+    // A quarter has arrived and the rest is held back: the bar shows the share of the bytes.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return offer->receivedBytes() == 50'000; }, 5'000));
+    EXPECT_EQ(offer->phase(), UpdatePanel::Phase::Downloading);
+    EXPECT_EQ(offer->heading()->text(), QStringLiteral("下载中"));
+    EXPECT_EQ(offer->progressText()->text(), QStringLiteral("25.0%"));
+    EXPECT_EQ(offer->sizeText()->text(), QStringLiteral("48.83 Kb/195.31 Kb"));
     offer->cancelButton()->click();
     EXPECT_EQ(shown<UpdatePanel>(), nullptr);
     QTest::qWait(50);

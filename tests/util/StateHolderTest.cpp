@@ -66,11 +66,15 @@ TEST(StateHolder, ListenersMayUnsubscribeThemselvesWhileBeingTold)
 
 TEST(StateHolder, SubscriptionOutlivingTheHolderIsHarmless)
 {
+    // The subscription keeps nothing of the holder: the listener and what it holds go with the holder,
+    // and ending the subscription afterwards touches nothing.
+    const auto held = std::make_shared<int>(0);
     StateHolder<int>::Subscription subscription;
     {
         Counter counter;
-        subscription = counter.listen([](const int&) {});
+        subscription = counter.listen([held](const int&) {});
+        EXPECT_EQ(held.use_count(), 2);
     }
+    EXPECT_EQ(held.use_count(), 1);
     subscription.cancel();
-    SUCCEED();
 }

@@ -27,7 +27,6 @@ public:
     };
     AutoCodeExamplePage(Holders holders, bool isRecommend, QWidget* parent = nullptr);
 
-    bool isRecommend() const { return m_isRecommend; }
     LoadingBody* body() const { return m_body; }
 
     QCoro::Task<> load();

@@ -202,9 +202,9 @@ bool ExampleCard::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     case QEvent::MouseMove: {
-        if (m_pressX < 0)
+        if (!m_pressX)
             break;
-        const int moved = m_pressX - int(static_cast<QMouseEvent*>(event)->globalPosition().x());
+        const int moved = *m_pressX - int(static_cast<QMouseEvent*>(event)->globalPosition().x());
         if (!m_dragged && std::abs(moved) < kDragThreshold)
             return true;
         m_dragged = true;
@@ -214,9 +214,9 @@ bool ExampleCard::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     case QEvent::MouseButtonRelease: {
-        if (m_pressX < 0)
+        if (!m_pressX)
             break;
-        m_pressX = -1;
+        m_pressX.reset();
         if (m_dragged) {
             setOpen(m_offset * 2 > revealedWidth());
             return true;

@@ -4,6 +4,7 @@
 #include "ui/autocode/ExampleActions.h"
 
 #include <QWidget>
+#include <optional>
 
 class QPushButton;
 class QVariantAnimation;
@@ -59,7 +60,7 @@ private:
     QWidget* m_prompt;
     int m_offset = 0;
     bool m_open = false;
-    int m_pressX = -1;
+    std::optional<int> m_pressX; // where a press began, on any screen
     int m_pressOffset = 0;
     bool m_dragged = false;
     QVariantAnimation* m_slide;

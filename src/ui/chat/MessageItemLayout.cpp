@@ -112,8 +112,8 @@ QString shownText(const Message& message, const ItemContext& context)
     if (message.type == kMessageTypeSystem) {
         if (message.status == MsgStatus::start || message.status == MsgStatus::waiting)
             return {};
-        if (message.status == MsgStatus::typing && context.revealed >= 0)
-            return message.content.left(context.revealed);
+        if (message.status == MsgStatus::typing && context.revealed)
+            return message.content.left(*context.revealed);
         return message.content;
     }
     if (message.status == MsgStatus::error)

@@ -9,6 +9,7 @@
 #include <QRectF>
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace fenx::ui {
 
@@ -34,8 +35,8 @@ struct ItemContext {
     bool phone = false;
     bool enableUserChange = false;
     bool selectMode = false;
-    // Shown length of a system text being written out; -1 for the whole text.
-    int revealed = -1;
+    // Shown length of a system text being written out; none for the whole text.
+    std::optional<int> revealed;
     // Put around the last finished answer: text before (with a blank line) or after it.
     QString head;
     QString end;

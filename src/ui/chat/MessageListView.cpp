@@ -196,7 +196,8 @@ ItemContext MessageListView::contextFor(int index) const
     }
     const Message& message = std::as_const(m_messages)[index];
     if (message.type == kMessageTypeSystem && message.status == MsgStatus::typing)
-        context.revealed = m_revealed.value(message.generateId, -1);
+        if (const auto shown = m_revealed.constFind(message.generateId); shown != m_revealed.cend())
+            context.revealed = *shown;
     if (context.isLast && message.type == kMessageTypeAnswer) {
         context.head = m_head;
         context.end = m_end;

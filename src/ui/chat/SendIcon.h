@@ -15,7 +15,6 @@ public:
 
     void setBusy(bool busy);
     bool isBusy() const { return m_busy; }
-    bool hovered() const { return m_hovered; }
 
 signals:
     void tapped();

@@ -46,7 +46,7 @@ bool ThrottledIconButton::isLoading() const
 void ThrottledIconButton::press()
 {
     const qint64 now = m_user.services().platform.clock->nowMs();
-    if (m_acceptedAtMs >= 0 && now - m_acceptedAtMs < kQuietMs)
+    if (m_acceptedAtMs && now - *m_acceptedAtMs < kQuietMs)
         return;
     m_acceptedAtMs = now;
     if (m_user.state().performance && !isLoading())

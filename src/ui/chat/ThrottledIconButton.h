@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <optional>
 #include <qcoro/qcorotask.h>
 
 class QToolButton;
@@ -31,7 +32,7 @@ private:
     UserBloc& m_user;
     QToolButton* m_button;
     ActivitySpinner* m_spinner;
-    qint64 m_acceptedAtMs = -1;
+    std::optional<qint64> m_acceptedAtMs; // the last press that reloaded
 };
 
 } // namespace fenx::ui

@@ -30,11 +30,6 @@ void ActivitySpinner::setColor(const QColor& color)
     update();
 }
 
-bool ActivitySpinner::isTurning() const
-{
-    return m_turn->state() == QAbstractAnimation::Running;
-}
-
 void ActivitySpinner::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

@@ -14,7 +14,6 @@ public:
     explicit ActivitySpinner(int radius, QColor color = QColor(0x8A, 0x8F, 0x99), QWidget* parent = nullptr);
 
     void setColor(const QColor& color);
-    bool isTurning() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

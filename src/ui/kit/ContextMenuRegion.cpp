@@ -13,14 +13,13 @@ namespace {
 // How far a finger may wander before a press stops being a long press.
 constexpr int kTouchSlop = 18;
 
-
 } // namespace
 
-ContextMenuRegion::ContextMenuRegion(MenuBuilder contextMenuBuilder, QWidget* child, bool phone, QWidget* parent)
+ContextMenuRegion::ContextMenuRegion(MenuBuilder contextMenuBuilder, QWidget* child, bool phone,
+                                     QWidget* parent)
     : QWidget(parent)
     , m_contextMenuBuilder(std::move(contextMenuBuilder))
     , m_phone(phone)
-    , m_child(child)
     , m_longPress(new QTimer(this))
 {
     auto* layout = new QVBoxLayout(this);

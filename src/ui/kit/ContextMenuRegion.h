@@ -24,7 +24,6 @@ public:
     ContextMenuRegion(MenuBuilder contextMenuBuilder, QWidget* child, bool phone, QWidget* parent);
     ~ContextMenuRegion() override;
 
-    QWidget* child() const { return m_child; }
     void showMenuAt(const QPoint& globalPosition);
     void hideMenu();
     bool isMenuShown() const;
@@ -39,7 +38,6 @@ private:
 
     MenuBuilder m_contextMenuBuilder;
     bool m_phone;
-    QWidget* m_child;
     QTimer* m_longPress;
     std::optional<QPoint> m_longPressPosition;
     // The release ending a recognised long press is not a tap.

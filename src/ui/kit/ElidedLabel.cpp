@@ -18,12 +18,6 @@ ElidedLabel::ElidedLabel(const QString& text, int maxLines, QWidget* parent)
     setSizePolicy(policy);
 }
 
-void ElidedLabel::setTextColor(const QColor& color)
-{
-    m_color = color;
-    update();
-}
-
 QStringList ElidedLabel::lines(int width) const
 {
     QStringList result;

@@ -13,7 +13,6 @@ public:
     ElidedLabel(const QString& text, int maxLines, QWidget* parent = nullptr);
 
     QString text() const { return m_text; }
-    void setTextColor(const QColor& color);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;

@@ -14,7 +14,6 @@ public:
     const QString& hint() const { return m_hint; }
     // Masks the text with "•" (and keeps input methods from learning or substituting it) while hidden.
     void setTextHidden(bool hidden);
-    bool isTextHidden() const { return echoMode() == QLineEdit::Password; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -31,7 +31,6 @@ public:
     // The user page and the pages it opens, stacked in the right pane.
     Navigator* userPages() const { return m_userPages; }
     LeftNavigationBar* navigationBar() const { return m_navigationBar; }
-    TopBar* topBar() const { return m_topBar; }
     DeskActions* actions() const { return m_actions; }
     QStackedWidget* pages() const { return m_pages; }
     EndDrawer* drawer() const { return m_drawer; }

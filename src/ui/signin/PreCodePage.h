@@ -20,7 +20,6 @@ public:
     explicit PreCodePage(SignInHolders holders, QWidget* parent = nullptr);
 
     QLineEdit* code() const { return m_code; }
-    QPushButton* nextButton() const { return m_next; }
     bool isBusy() const { return m_busy; }
 
     // "下一步".

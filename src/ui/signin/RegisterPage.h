@@ -27,8 +27,6 @@ public:
     CountDownButton* codeButton() const { return m_codeButton; }
     PasswordInput* password() const { return m_password; }
     PasswordInput* repeated() const { return m_repeated; }
-    // Null while invitations are off.
-    QLineEdit* invitation() const { return m_invitation; }
     ServerChecker* agreement() const { return m_agreement; }
     AuthButton* registerButton() const { return m_register; }
 

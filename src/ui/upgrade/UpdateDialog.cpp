@@ -15,7 +15,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <cmath>
+#include <algorithm>
 
 namespace fenx::ui {
 
@@ -42,9 +42,17 @@ QPushButton* button(const QString& text, bool primary, QWidget* parent)
     return created;
 }
 
-bool downloading(double progress)
+bool running(UpdatePanel::Phase phase)
 {
-    return progress != 0 && progress != 100;
+    return phase == UpdatePanel::Phase::Connecting || phase == UpdatePanel::Phase::Downloading;
+}
+
+// The share shown while a download runs: above nothing once started, short of the whole until the file
+// is in place.
+double shownShare(qint64 received, qint64 total)
+{
+    const double share = total > 0 ? double(received) / double(total) : 0;
+    return std::clamp(share, 0.00001, 0.999);
 }
 
 } // namespace
@@ -122,13 +130,13 @@ void UpdatePanel::upgrade()
 {
     const OperatingSystem os = m_services.platform.os;
     UrlOpener* opener = m_services.platform.urlOpener.get();
-    if (isDesktop(os) && m_progress == 100) {
+    if (isDesktop(os) && m_phase == Phase::Done) {
         if (os == OperatingSystem::Windows && opener)
             opener->openFolder(m_downloadDir);
         closeDialogOf(this, true);
         return;
     }
-    if (m_progress != 0)
+    if (m_phase != Phase::Offer && m_phase != Phase::Failed)
         return;
     storeAnswer();
     const auto& config = *m_services.remote.current();
@@ -170,29 +178,30 @@ void UpdatePanel::startDownload(const QString& url)
     const QString support =
         m_services.platform.paths ? m_services.platform.paths->applicationSupportDir() : QString();
     if (support.isEmpty()) {
+        m_phase = Phase::Failed;
         m_failure = QStringLiteral("当前设备无法访问文件夹");
         showState();
         return;
     }
     m_downloadDir = QDir(support).filePath(QStringLiteral("download"));
-    m_failure.clear();
-    m_progress = 0.001;
+    m_phase = Phase::Connecting;
+    m_receivedBytes = 0;
     m_download = std::make_unique<UpdateDownload>(m_services.network, QUrl(url), m_downloadDir, m_result.md5);
     connect(m_download.get(), &UpdateDownload::progressed, this, [this](qint64 received, qint64 total) {
         if (total <= 0)
             return;
+        m_phase = Phase::Downloading;
+        m_receivedBytes = received;
         m_totalBytes = total;
-        // Short of 100 until the file is in place.
-        m_progress = std::max(0.001, std::min(99.9, double(received) / double(total) * 100));
         showState();
     });
     connect(m_download.get(), &UpdateDownload::finished, this, [this](const QString& problem) {
         m_download.release()->deleteLater();
         if (problem.isEmpty()) {
-            m_progress = 100;
+            m_phase = Phase::Done;
         } else {
             // Back to the offer: "确定" tries again, "取消" leaves.
-            m_progress = 0;
+            m_phase = Phase::Failed;
             m_failure = problem;
         }
         showState();
@@ -203,26 +212,29 @@ void UpdatePanel::startDownload(const QString& url)
 void UpdatePanel::showState()
 {
     const bool desktop = isDesktop(m_services.platform.os);
-    if (m_progress == 0) {
-        m_heading->setText(m_failure.isEmpty() ? QStringLiteral("发现新版本") : QStringLiteral("下载失败"));
-        m_text->setText(m_failure.isEmpty() ? QStringLiteral("检测到当前版本为 ") + m_result.currentVersion +
-                                                  QStringLiteral("，是否升级到 ") + m_result.newVersion +
-                                                  QStringLiteral(" 版本？\n") + m_result.extraContent
-                                            : QStringLiteral("下载没有完成：") + m_failure +
-                                                  QStringLiteral("\n点击确定重新下载，或点击取消稍后再试。"));
-    } else if (m_progress == 100 && desktop) {
+    if (m_phase == Phase::Offer || m_phase == Phase::Failed) {
+        const bool offer = m_phase == Phase::Offer;
+        m_heading->setText(offer ? QStringLiteral("发现新版本") : QStringLiteral("下载失败"));
+        m_text->setText(offer ? QStringLiteral("检测到当前版本为 ") + m_result.currentVersion +
+                                    QStringLiteral("，是否升级到 ") + m_result.newVersion +
+                                    QStringLiteral(" 版本？\n") + m_result.extraContent
+                              : QStringLiteral("下载没有完成：") + m_failure +
+                                    QStringLiteral("\n点击确定重新下载，或点击取消稍后再试。"));
+    } else if (m_phase == Phase::Done && desktop) {
         m_heading->setText(QStringLiteral("下载完成"));
         m_text->setText(QStringLiteral("下载完成，点击确定，进入目录，解压使用新版本。\n") + m_downloadDir);
     } else {
         m_heading->setText(QStringLiteral("下载中"));
     }
-    const bool showBar = downloading(m_progress);
+    const bool showBar = running(m_phase);
     m_text->setVisible(!showBar);
     m_progressRow->setVisible(showBar);
     if (showBar) {
-        m_bar->setShare(m_progress / 100);
-        m_percent->setText(QString::number(m_progress, 'f', 1) + QLatin1Char('%'));
-        const auto received = qint64(double(m_totalBytes) * m_progress / 100);
+        const double share = shownShare(m_receivedBytes, m_totalBytes);
+        m_bar->setShare(share);
+        m_percent->setText(QString::number(share * 100, 'f', 1) + QLatin1Char('%'));
+        // The size follows the shown share, so the two numbers agree.
+        const auto received = qint64(double(m_totalBytes) * share);
         m_size->setText(downloadSizeText(received) + QStringLiteral("/") + downloadSizeText(m_totalBytes));
     }
 }

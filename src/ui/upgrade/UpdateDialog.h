@@ -25,11 +25,19 @@ class ProgressBar;
 class UpdatePanel final : public QWidget {
     Q_OBJECT
 public:
+    enum class Phase {
+        Offer,       // the buttons answer the offer
+        Connecting,  // the download has started; its size is not known yet
+        Downloading, // bytes arrive; the file is in place only once finished
+        Done,        // the whole file is in its folder
+        Failed,      // the download stopped; "确定" tries again
+    };
+
     UpdatePanel(Services& services, AppUpdateCheckResult result, QWidget* parent = nullptr);
     ~UpdatePanel() override;
 
-    // 0 before the download, 100 once it is complete.
-    double progress() const { return m_progress; }
+    Phase phase() const { return m_phase; }
+    qint64 receivedBytes() const { return m_receivedBytes; }
     qint64 totalBytes() const { return m_totalBytes; }
     QString downloadDir() const { return m_downloadDir; }
 
@@ -50,10 +58,11 @@ private:
 
     Services& m_services;
     AppUpdateCheckResult m_result;
-    double m_progress = 0;
+    Phase m_phase = Phase::Offer;
+    qint64 m_receivedBytes = 0;
     qint64 m_totalBytes = 0;
     QString m_downloadDir;
-    QString m_failure; // why the last download stopped
+    QString m_failure; // why the download failed
     std::unique_ptr<UpdateDownload> m_download;
     QLabel* m_heading;
     CappedText* m_text;

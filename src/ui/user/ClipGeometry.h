@@ -26,7 +26,6 @@ public:
     void layout(QSizeF area);
 
     bool hasPicture() const { return !m_picture.isEmpty(); }
-    QSize pictureSize() const { return m_picture; }
     double side() const { return m_side; }
     QRectF clipRect() const { return m_clipRect; }
     QRectF imageRect() const { return m_imageRect; }

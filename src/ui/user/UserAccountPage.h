@@ -18,7 +18,6 @@ class UserAccountPage final : public QWidget {
 public:
     explicit UserAccountPage(UserHolders holders, QWidget* parent = nullptr);
 
-    TapArea* avatarRow() const { return m_avatarRow; }
     TapArea* nameRow() const { return m_nameRow; }
     QLabel* name() const { return m_name; }
     QLabel* coins() const { return m_coins; }
