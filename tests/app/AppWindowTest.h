@@ -92,14 +92,15 @@ protected:
     {
         ui::MessageListView* list = shell->chatPage()->content()->list();
         int index = -1;
-        QTest::qWaitFor(
+        // Checked below, with what was looked for.
+        static_cast<void>(QTest::qWaitFor(
             [&] {
                 index = int(list->messages().size()) - 1;
                 while (index >= 0 && list->messages().at(index).subType != subType)
                     --index;
                 return index >= 0;
             },
-            5000);
+            5000));
         ASSERT_GE(index, 0) << "no message of sub-type " << subType;
         list->scrollToItem(index);
         const ui::ItemLayout* layout = list->itemLayout(index);

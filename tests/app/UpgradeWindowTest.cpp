@@ -189,14 +189,15 @@ protected:
     ui::AutoCodeExampleDataPage* openGallery()
     {
         ui::AutoCodeExampleDataPage* shown = nullptr;
-        QTest::qWaitFor(
+        // The caller checks what comes back.
+        static_cast<void>(QTest::qWaitFor(
             [&] {
                 for (auto* page : window.findChildren<ui::AutoCodeExamplePage*>())
                     if (page->isVisible())
                         shown = qobject_cast<ui::AutoCodeExampleDataPage*>(page->body()->current());
                 return shown != nullptr;
             },
-            10000);
+            10000));
         return shown;
     }
     static void leave(QWidget* page)

@@ -51,8 +51,9 @@ void expectShownLiterally(const QWidget* root, const QString& text)
     ASSERT_NE(root, nullptr);
     bool shown = false;
     for (const QLabel* label : root->findChildren<QLabel*>()) {
-        if (rendersMarkup(label))
+        if (rendersMarkup(label)) {
             EXPECT_FALSE(label->text().contains(text)) << label->text().toStdString();
+        }
         shown = shown || readText(label).contains(text);
     }
     EXPECT_TRUE(shown) << "no label shows the text literally";
