@@ -98,8 +98,6 @@ public:
     // Neither is called once the controller is gone; a backup still running then leaves no file.
     void backUp(const QString& directory, std::function<void(double share)> progress,
                 std::function<void(const BackupResult& result)> done);
-    // Stops the backup being written: it leaves no file, and done hears `stopped`.
-    void cancelBackup();
 
     // --- reading the saved history
     // Saved sessions by title and messages by content (the current conversation's too); none when the

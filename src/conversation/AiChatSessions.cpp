@@ -339,11 +339,6 @@ void AiChatBloc::backUp(const QString& directory, std::function<void(double shar
     });
 }
 
-void AiChatBloc::cancelBackup()
-{
-    m_store.cancelBackup();
-}
-
 std::optional<QList<SearchHit>> AiChatBloc::searchHistory(const QString& text)
 {
     try {

@@ -204,12 +204,6 @@ BackupWriteJob* ConversationStore::startBackup(const QString& directory)
     return m_backup.get();
 }
 
-void ConversationStore::cancelBackup()
-{
-    if (m_backup)
-        m_backup->cancel();
-}
-
 BackupResult ConversationStore::finishBackup()
 {
     if (!m_backup || !m_backup->isFinished())

@@ -73,8 +73,6 @@ public:
     // time: null while one runs. A backup still running when the store goes is stopped and leaves no
     // file. Throws DbError when the database is not open.
     BackupWriteJob* startBackup(const QString& directory);
-    // Stops the backup being written, which then finishes as stopped.
-    void cancelBackup();
     // Once the backup has finished: its result, and the job goes.
     BackupResult finishBackup();
 
