@@ -287,14 +287,15 @@ int main(int argc, char** argv)
 
     // Each round runs ours and the baseline back to back, so a busy machine slows both alike; the best
     // round of each counts.
-    const QString outDir = dir.filePath(QStringLiteral("out"));
     const QString rawPath = dir.filePath(QStringLiteral("raw.json"));
     QString backupPath;
     double write = 1e9;
     double rawWriteTime = 1e9;
     for (int round = 0; round < kRounds; ++round) {
         double start = bench::processCpuSeconds();
-        const BackupResult result = writeBackup(*source, clock, outDir);
+        // A folder per round: the clock stands still, and a backup never replaces a file of the same name.
+        const BackupResult result =
+            writeBackup(*source, clock, dir.filePath(QStringLiteral("out%1").arg(round)));
         write = std::min(write, bench::processCpuSeconds() - start);
         check(result.status == BackupResult::Status::written, "backup written");
         backupPath = result.path;

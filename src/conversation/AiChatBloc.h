@@ -92,6 +92,19 @@ public:
     // is then rolled back.
     void importData(const QString& file, std::function<void(double share)> progress,
                     std::function<void(const QString& problem)> done);
+    // Writes a backup of the saved sessions into directory on a thread of its own: the window stays
+    // responsive whatever the history's size. progress hears the share written now and then; done hears
+    // the result (failed with the reason when the backup cannot start), then backupEnded is emitted.
+    // Neither is called once the controller is gone; a backup still running then leaves no file.
+    void backUp(const QString& directory, std::function<void(double share)> progress,
+                std::function<void(const BackupResult& result)> done);
+
+    // --- reading the saved history
+    // Saved sessions by title and messages by content (the current conversation's too); none when the
+    // search fails.
+    std::optional<QList<SearchHit>> searchHistory(const QString& text);
+    // The messages of a saved session, oldest first, as read back (status success). Throws DbError.
+    QList<Message> sessionMessages(qint64 sessionId);
 
     // --- storing
     // Inserts a row for message under the current session (created now), then appends it or puts it in
@@ -103,6 +116,8 @@ public:
 
 signals:
     void initialized();
+    // A backup started by backUp has ended, after its done.
+    void backupEnded();
 
 private:
     // How one question is answered on its road: the key, the model, what it costs and who hears of it.

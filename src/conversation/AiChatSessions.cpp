@@ -3,9 +3,9 @@
 #include "conversation/AiChatBloc.h"
 
 #include "autocode/AutoCodeSteps.h"
-#include "remote/Services.h"
 #include "remote/AppWriterRepository.h"
 #include "remote/GlobalRemoteConfig.h"
+#include "remote/Services.h"
 #include "storage/DbError.h"
 #include "storage/PreferenceKeys.h"
 #include "texts/SystemMessageTable.h"
@@ -194,8 +194,9 @@ void AiChatBloc::deleteMessage(const Message& message)
 {
     QList<Message> messages = state().messages.messages();
     if (messages.size() < 2) {
-        m_services.notify(Notifier::Kind::Success, m_services.texts.randomOneCopywritingMessage(QStringLiteral("kDeleteLimitCKey"),
-                                                                        QStringLiteral("最少留一个消息吧!")));
+        m_services.notify(Notifier::Kind::Success,
+                          m_services.texts.randomOneCopywritingMessage(QStringLiteral("kDeleteLimitCKey"),
+                                                                       QStringLiteral("最少留一个消息吧!")));
         return;
     }
     const qsizetype position = findMatching(messages, message);
@@ -313,6 +314,44 @@ void AiChatBloc::importData(const QString& file, std::function<void(double share
         }
         done(problem);
     });
+}
+
+void AiChatBloc::backUp(const QString& directory, std::function<void(double share)> progress,
+                        std::function<void(const BackupResult& result)> done)
+{
+    const auto refused = [&](const QString& reason) {
+        done(BackupResult{BackupResult::Status::failed, {}, reason});
+        emit backupEnded();
+    };
+    BackupWriteJob* job = nullptr;
+    try {
+        job = m_store.startBackup(directory);
+    } catch (const DbError& error) {
+        return refused(QString::fromUtf8(error.what()));
+    }
+    if (!job)
+        return refused(QStringLiteral("another backup is running"));
+    if (progress)
+        connect(job, &BackupWriteJob::progressed, this, std::move(progress));
+    connect(job, &BackupWriteJob::finished, this, [this, done = std::move(done)] {
+        done(m_store.finishBackup());
+        emit backupEnded();
+    });
+}
+
+std::optional<QList<SearchHit>> AiChatBloc::searchHistory(const QString& text)
+{
+    try {
+        return m_store.search(text, SearchIndex::kMaxResults);
+    } catch (const std::exception& error) {
+        qWarning() << "history search failed:" << error.what();
+        return std::nullopt;
+    }
+}
+
+QList<Message> AiChatBloc::sessionMessages(qint64 sessionId)
+{
+    return m_store.sessionMessages(sessionId);
 }
 
 QCoro::Task<> AiChatBloc::fetchAliOSSData(bool force)

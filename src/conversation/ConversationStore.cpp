@@ -46,8 +46,7 @@ ConversationStore::Loaded ConversationStore::load()
         m_sessionId = loaded.sessions.first().id;
         m_sessionTime = loaded.sessions.first().createAt;
     }
-    for (const MessagePo& row : m_db.messageDao().search(m_sessionId))
-        loaded.messages.append(row.toMessage());
+    loaded.messages = sessionMessages(m_sessionId);
     return loaded;
 }
 
@@ -193,6 +192,39 @@ QString ConversationStore::finishImport()
     if (result.currentId)
         m_sessionId = *result.currentId;
     return result.problem;
+}
+
+BackupWriteJob* ConversationStore::startBackup(const QString& directory)
+{
+    if (m_backup)
+        return nullptr;
+    if (!m_db.isOpen())
+        throw DbError("the chat database is not open");
+    m_backup = std::make_unique<BackupWriteJob>(m_db, *m_context.platform.clock, directory);
+    return m_backup.get();
+}
+
+BackupResult ConversationStore::finishBackup()
+{
+    if (!m_backup || !m_backup->isFinished())
+        return BackupResult{BackupResult::Status::failed, {}, QStringLiteral("no backup has finished")};
+    const BackupResult result = m_backup->result();
+    // Called from the job's own signal: it goes once that has returned.
+    m_backup.release()->deleteLater();
+    return result;
+}
+
+QList<SearchHit> ConversationStore::search(const QString& text, int limit)
+{
+    return m_db.searchIndex().search(text, limit);
+}
+
+QList<Message> ConversationStore::sessionMessages(qint64 sessionId)
+{
+    QList<Message> messages;
+    for (const MessagePo& row : m_db.messageDao().search(sessionId))
+        messages.append(row.toMessage());
+    return messages;
 }
 
 } // namespace fenx

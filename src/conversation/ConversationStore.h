@@ -2,7 +2,9 @@
 
 #include "remote/Services.h"
 #include "storage/BackupImportJob.h"
+#include "storage/BackupWriteJob.h"
 #include "storage/Message.h"
+#include "storage/SearchIndex.h"
 #include "storage/SessionPo.h"
 
 #include <QList>
@@ -67,6 +69,19 @@ public:
     // Once the import has finished: the current conversation takes its new id, and the job goes. The
     // reason nothing was imported, or "".
     QString finishImport();
+    // Starts writing a backup of the saved sessions into directory on a thread of its own. One at a
+    // time: null while one runs. A backup still running when the store goes is stopped and leaves no
+    // file. Throws DbError when the database is not open.
+    BackupWriteJob* startBackup(const QString& directory);
+    // Once the backup has finished: its result, and the job goes.
+    BackupResult finishBackup();
+
+    // --- reading the saved history
+    // Sessions by title and messages by content (the current conversation's too), at most limit.
+    // Throws what the index throws.
+    QList<SearchHit> search(const QString& text, int limit);
+    // The messages of one session, oldest first, as read back (status success).
+    QList<Message> sessionMessages(qint64 sessionId);
 
 private:
     // Inserts a session row (id -1 lets the database choose) and gives it with the id it got.
@@ -84,6 +99,7 @@ private:
     };
     std::optional<StreamedRow> m_streamed;
     std::unique_ptr<BackupImportJob> m_import;
+    std::unique_ptr<BackupWriteJob> m_backup;
 };
 
 } // namespace fenx

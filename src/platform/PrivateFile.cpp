@@ -60,20 +60,47 @@ bool ensurePrivateFile(const QString& path, QString* problem)
 
 bool writeNewPrivateFile(const QString& path, QByteArrayView content, QString* problem)
 {
-    const QFileInfo info(path);
+    NewPrivateFile file(path);
+    return file.open(problem) && file.write(content, problem) && file.commit(problem);
+}
+
+NewPrivateFile::NewPrivateFile(QString path)
+    : m_path(std::move(path))
+{}
+
+NewPrivateFile::~NewPrivateFile() = default;
+
+bool NewPrivateFile::open(QString* problem)
+{
+    const QFileInfo info(m_path);
     if (!QDir().mkpath(info.absolutePath()))
         return fail(problem, QStringLiteral("cannot create the folder ") + info.absolutePath());
     // A temporary file is created for its owner only.
-    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
-    if (!file.open() || file.write(content.data(), content.size()) != content.size() || !syncToDisk(file))
-        return fail(problem,
-                    QStringLiteral("cannot write ") + path + QStringLiteral(": ") + file.errorString());
-    if (!file.rename(path))
-        return fail(problem, QStringLiteral("cannot put ") + path + QStringLiteral(" in place: ") +
-                                 file.errorString());
+    m_file = std::make_unique<QTemporaryFile>(m_path + QStringLiteral(".XXXXXX"));
+    return m_file->open() || writeFailed(problem);
+}
+
+bool NewPrivateFile::write(QByteArrayView piece, QString* problem)
+{
+    return m_file->write(piece.data(), piece.size()) == piece.size() || writeFailed(problem);
+}
+
+bool NewPrivateFile::commit(QString* problem)
+{
+    if (!syncToDisk(*m_file))
+        return writeFailed(problem);
+    if (!m_file->rename(m_path))
+        return fail(problem, QStringLiteral("cannot put ") + m_path + QStringLiteral(" in place: ") +
+                                 m_file->errorString());
     // The temporary file now is the file at path, which must outlive it.
-    file.setAutoRemove(false);
+    m_file->setAutoRemove(false);
     return true;
+}
+
+bool NewPrivateFile::writeFailed(QString* problem) const
+{
+    return fail(problem,
+                QStringLiteral("cannot write ") + m_path + QStringLiteral(": ") + m_file->errorString());
 }
 
 } // namespace fenx

@@ -2,6 +2,9 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <memory>
+
+class QTemporaryFile;
 
 namespace fenx {
 
@@ -16,5 +19,26 @@ bool ensurePrivateFile(const QString& path, QString* problem = nullptr);
 // of it, not even after a crash. Never replaces a file already at path. False, with the reason in
 // problem, when the file cannot be written or path is taken.
 bool writeNewPrivateFile(const QString& path, QByteArrayView content, QString* problem = nullptr);
+
+// The same file written in pieces: the content goes under a temporary name beside path, created for its
+// owner only, and takes its name at commit(), once synced. Gone without commit(), nothing is left.
+class NewPrivateFile {
+public:
+    explicit NewPrivateFile(QString path);
+    ~NewPrivateFile();
+
+    // Creates the folder and the temporary file. False, with the reason in problem, when it cannot.
+    bool open(QString* problem = nullptr);
+    // False, with the reason in problem, when the piece cannot be written.
+    bool write(QByteArrayView piece, QString* problem = nullptr);
+    // Syncs the file and moves it to path; never replaces a file already there.
+    bool commit(QString* problem = nullptr);
+
+private:
+    bool writeFailed(QString* problem) const;
+
+    QString m_path;
+    std::unique_ptr<QTemporaryFile> m_file;
+};
 
 } // namespace fenx

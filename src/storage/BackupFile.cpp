@@ -19,26 +19,43 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-std::string backupText(const QList<SessionPo>& sessionsNewestFirst,
-                       const QList<MessagePo>& allMessagesOldestFirst)
-{
-    Json sessions = Json::array();
-    for (qsizetype i = sessionsNewestFirst.size() - 1; i >= 1; --i)
-        sessions.push_back(sessionsNewestFirst[i].toJson());
+// Large enough that writing costs few calls, small enough that a large history is never held whole.
+constexpr std::size_t kPieceBytes = std::size_t(1) << 20;
 
-    Json messages = Json::array();
-    const bool hasCurrent = !sessionsNewestFirst.isEmpty();
-    const qint64 currentId = hasCurrent ? sessionsNewestFirst.first().id : 0;
-    for (const MessagePo& row : allMessagesOldestFirst) {
-        if (!hasCurrent || row.sessionId != currentId)
-            messages.push_back(row.toJson());
+// The backup text in the order it is written: the saved sessions, then each message given that is not
+// the current conversation's, then the end. The text grows until it is taken away.
+class BackupText {
+public:
+    explicit BackupText(const QList<SessionPo>& sessionsNewestFirst)
+        : m_hasCurrent(!sessionsNewestFirst.isEmpty())
+        , m_currentId(m_hasCurrent ? sessionsNewestFirst.first().id : 0)
+    {
+        Json sessions = Json::array();
+        for (qsizetype i = sessionsNewestFirst.size() - 1; i >= 1; --i)
+            sessions.push_back(sessionsNewestFirst[i].toJson());
+        m_text = R"({"sessions":)" + sessions.dump() + R"(,"messages":[)";
     }
 
-    Json root;
-    root["sessions"] = std::move(sessions);
-    root["messages"] = std::move(messages);
-    return root.dump();
-}
+    void add(const MessagePo& row)
+    {
+        if (m_hasCurrent && row.sessionId == m_currentId)
+            return;
+        if (!m_firstMessage)
+            m_text += ',';
+        m_firstMessage = false;
+        m_text += row.toJson().dump();
+    }
+
+    void end() { m_text += "]}"; }
+
+    std::string& text() { return m_text; }
+
+private:
+    const bool m_hasCurrent;
+    const qint64 m_currentId;
+    bool m_firstMessage = true;
+    std::string m_text;
+};
 
 // Writes the rows of a backup as they are read: the sessions numbered above base in file order, each
 // message under the session of its session id, stamped now. Messages that come before the sessions wait
@@ -120,39 +137,67 @@ private:
 QByteArray buildBackupJson(const QList<SessionPo>& sessionsNewestFirst,
                            const QList<MessagePo>& allMessagesOldestFirst)
 {
-    return QByteArray::fromStdString(backupText(sessionsNewestFirst, allMessagesOldestFirst));
+    BackupText text(sessionsNewestFirst);
+    for (const MessagePo& row : allMessagesOldestFirst)
+        text.add(row);
+    text.end();
+    return QByteArray::fromStdString(text.text());
 }
 
-BackupResult writeBackup(Database& db, const Clock& clock, const QString& directory)
+BackupResult writeBackup(Database& db, const Clock& clock, const QString& directory,
+                         const BackupProgress& progress)
 {
     const auto failed = [](const QString& reason) {
         return BackupResult{BackupResult::Status::failed, {}, reason};
     };
 
-    QList<SessionPo> sessions;
-    QList<MessagePo> messages;
     try {
-        sessions = SessionDao(db).queryAll();
+        // The sessions and their messages as they stood at one moment, whatever is written meanwhile.
+        const Database::ReadTransaction snapshot(db);
+        const QList<SessionPo> sessions = SessionDao(db).queryAll();
         if (sessions.size() <= 1)
             return BackupResult{BackupResult::Status::nothingToBackUp, {}, {}};
-        messages = MessageDao(db).queryAll();
+
+        const QDir base(directory);
+        if (!base.mkpath(kBackupFolderName))
+            return failed(
+                QStringLiteral("cannot create the folder %1").arg(base.filePath(kBackupFolderName)));
+        const QString path = base.filePath(kBackupFolderName + QLatin1Char('/') + kBackupFilePrefix +
+                                           QString::number(clock.nowMs()) + kBackupFileSuffix);
+
+        // The file appears under its name only once all of it is on disk, readable by its owner only,
+        // like the database it copies.
+        NewPrivateFile file(path);
+        QString problem;
+        if (!file.open(&problem))
+            return failed(problem);
+        MessageDao messages(db);
+        const qint64 total = messages.count();
+        qint64 read = 0;
+        bool written = true;
+        bool stopped = false;
+        BackupText text(sessions);
+        const auto writeOut = [&] {
+            written = file.write(QByteArrayView(text.text().data(), qsizetype(text.text().size())), &problem);
+            text.text().clear();
+            return written;
+        };
+        messages.readAll([&](const MessagePo& row) {
+            text.add(row);
+            if (text.text().size() >= kPieceBytes && !writeOut())
+                return false;
+            stopped = progress && !progress(double(++read) / double(total));
+            return !stopped;
+        });
+        if (stopped)
+            return BackupResult{BackupResult::Status::stopped, {}, {}};
+        text.end();
+        if (!written || !writeOut() || !file.commit(&problem))
+            return failed(problem);
+        return BackupResult{BackupResult::Status::written, path, {}};
     } catch (const DbError& error) {
         return failed(QString::fromStdString(error.what()));
     }
-
-    const QDir base(directory);
-    if (!base.mkpath(kBackupFolderName))
-        return failed(QStringLiteral("cannot create the folder %1").arg(base.filePath(kBackupFolderName)));
-    const QString path = base.filePath(kBackupFolderName + QLatin1Char('/') + kBackupFilePrefix +
-                                       QString::number(clock.nowMs()) + kBackupFileSuffix);
-
-    // The file appears under its name only once all of it is on disk, readable by its owner only, like
-    // the database it copies.
-    const std::string content = backupText(sessions, messages);
-    QString problem;
-    if (!writeNewPrivateFile(path, QByteArrayView(content.data(), qsizetype(content.size())), &problem))
-        return failed(problem);
-    return BackupResult{BackupResult::Status::written, path, {}};
 }
 
 namespace {

@@ -1,24 +1,20 @@
 #pragma once
 
 #include "storage/BackupReader.h"
+#include "storage/DatabaseJob.h"
 
-#include <QObject>
 #include <QString>
-#include <QTimer>
-#include <atomic>
 #include <optional>
-#include <thread>
 
 namespace fenx {
 
 class Clock;
 class LocalDb;
 
-// Imports a backup into the chat database on a thread of its own, over a connection of its own to the
-// same file, so the window stays responsive whatever the size of the backup. The import is all or
+// Imports a backup into the chat database beside the window (see DatabaseJob). The import is all or
 // nothing, as importBackupFile. Meanwhile the search index holds its steps (they would wait for the
 // import's lock); it takes in the imported rows afterwards like any new rows.
-class BackupImportJob final : public QObject {
+class BackupImportJob final : public DatabaseJob {
     Q_OBJECT
 public:
     struct Result {
@@ -31,29 +27,16 @@ public:
     // Stops an import still running and waits for its thread: what it wrote is rolled back.
     ~BackupImportJob() override;
 
-    // The share of the file imported so far, from 0 to 1.
-    double progress() const { return m_share.load(); }
-    bool isFinished() const { return m_finished; }
     // Once finished.
     const Result& result() const { return m_result; }
 
-signals:
-    // Now and then while the import runs.
-    void progressed(double share);
-    // Once the import is committed or given up, on the thread that made the job.
-    void finished();
-
 private:
-    void run(QString databasePath, const Clock& clock, QString file, BackupLimits limits);
-    void finish();
+    void run(const QString& databasePath, const Clock& clock, const QString& file,
+             const BackupLimits& limits);
+    void ended() override;
 
     LocalDb& m_db;
-    std::atomic<double> m_share = 0;
-    std::atomic<bool> m_stop = false;
     Result m_result; // written by the thread, read once it has ended
-    bool m_finished = false;
-    QTimer m_progressTimer;
-    std::thread m_thread;
 };
 
 } // namespace fenx

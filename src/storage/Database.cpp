@@ -235,4 +235,15 @@ void Database::Transaction::commit()
     m_done = true;
 }
 
+Database::ReadTransaction::ReadTransaction(Database& db)
+    : m_db(db)
+{
+    m_db.exec("BEGIN");
+}
+
+Database::ReadTransaction::~ReadTransaction()
+{
+    sqlite3_exec(m_db.m_handle, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
 } // namespace fenx

@@ -105,6 +105,19 @@ public:
         bool m_done = false;
     };
 
+    // One snapshot for every read until it ends: what other connections write meanwhile stays out of
+    // sight (and, the database being in WAL mode, is not held up). For reading only.
+    class ReadTransaction {
+    public:
+        explicit ReadTransaction(Database& db);
+        ~ReadTransaction();
+        ReadTransaction(const ReadTransaction&) = delete;
+        ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+    private:
+        Database& m_db;
+    };
+
 private:
     explicit Database(sqlite3* handle)
         : m_handle(handle)

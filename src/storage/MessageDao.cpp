@@ -141,8 +141,25 @@ QList<MessagePo> MessageDao::search(qint64 sessionId)
 
 QList<MessagePo> MessageDao::queryAll()
 {
+    QList<MessagePo> rows;
+    readAll([&rows](const MessagePo& row) {
+        rows.append(row);
+        return true;
+    });
+    return rows;
+}
+
+void MessageDao::readAll(const std::function<bool(const MessagePo& row)>& take)
+{
     Query q = m_db.query("SELECT " + kColumns + " FROM chat_message ORDER BY create_at ASC, id ASC");
-    return readRows(q);
+    while (q.next() && take(readRow<MessageColumns, MessagePo>(q))) {
+    }
+}
+
+qint64 MessageDao::count()
+{
+    Query q = m_db.query("SELECT count(*) FROM chat_message");
+    return q.next() ? q.integer(0) : 0;
 }
 
 } // namespace fenx

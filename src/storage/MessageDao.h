@@ -5,6 +5,7 @@
 #include "storage/MessagePo.h"
 
 #include <QList>
+#include <functional>
 #include <optional>
 
 namespace fenx {
@@ -52,6 +53,10 @@ public:
     QList<MessagePo> search(qint64 sessionId);
     // Every row, oldest first.
     QList<MessagePo> queryAll();
+    // The same rows handed over one at a time, so no list of them all is held; take answers false to
+    // stop there.
+    void readAll(const std::function<bool(const MessagePo& row)>& take);
+    qint64 count();
 
 private:
     static const std::string& insertSql();

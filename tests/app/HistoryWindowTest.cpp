@@ -5,6 +5,7 @@
 #include "conversation/AiChatBloc.h"
 #include "remote/AppWriterRepository.h"
 #include "storage/LocalDb.h"
+#include "support/BackupToEnd.h"
 #include "support/DialogFilePicker.h"
 #include "ui/chat/ChatInput.h"
 #include "ui/chat/MessageListView.h"
@@ -177,7 +178,11 @@ TEST_F(HistoryWindow, APersonSavesFindsRenamesReusesSearchesExportsBacksUpClears
     // Backed up, cleared, restored.
     picker->folder = files.path();
     history->backupMenu()->doBackUp();
-    confirm();
+    {
+        test::BackupEndWatch ended(chat);
+        confirm();
+        ASSERT_TRUE(ended.wait());
+    }
     EXPECT_EQ(lastNotice(), QStringLiteral("备份成功!"));
     const QStringList backups = QDir(files.filePath(QStringLiteral("芬铎备份"))).entryList(QDir::Files);
     ASSERT_EQ(backups.size(), 1);
@@ -253,8 +258,13 @@ TEST_F(HistoryWindow, MenuEntriesThatOpenAFileDialogLeaveTheWindowWorking)
     QTemporaryDir backups;
     dialogs->answer = backups.path();
     clickMenuEntry(history->backupMenu(), QStringLiteral("备份数据"));
-    clickConfirm();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return lastNotice() == QStringLiteral("备份成功!"); }, 5000));
+    {
+        test::BackupEndWatch ended(chat);
+        clickConfirm();
+        ASSERT_TRUE(ended.wait());
+    }
+    EXPECT_EQ(lastNotice(), QStringLiteral("备份成功!"));
+    EXPECT_EQ(openPanel<ui::ProgressPanel>(), nullptr) << "the progress closes with the backup";
     const QDir backupFolder(backups.filePath(QStringLiteral("芬铎备份")));
     const QStringList written = backupFolder.entryList(QDir::Files);
     ASSERT_EQ(written.size(), 1);

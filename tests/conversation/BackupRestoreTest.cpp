@@ -1,6 +1,7 @@
 #include "ChatFixture.h"
 
 #include "storage/BackupFile.h"
+#include "support/BackupToEnd.h"
 #include "support/ImportToEnd.h"
 
 #include <QFile>
@@ -27,7 +28,8 @@ TEST_F(BackupRestore, ABackupRestoredOnAFreshInstallShowsTheSavedSessionsBelowTh
         chat.saveSessionAndNewSession(title);
     }
     QTemporaryDir target;
-    const BackupResult written = writeBackup(services.database.database(), *services.platform.clock, target.path());
+    const BackupResult written =
+        writeBackup(services.database.database(), *services.platform.clock, target.path());
     ASSERT_EQ(written.status, BackupResult::Status::written) << written.reason.toStdString();
 
     // A fresh install with a conversation of its own.
@@ -72,4 +74,59 @@ TEST_F(BackupRestore, AFileThatCannotBeImportedChangesNothing)
     EXPECT_EQ(services.database.sessionDao().queryAll().size(), 1);
     EXPECT_EQ(services.database.messageDao().queryAll().size(), 2);
     EXPECT_FALSE(test::importToEnd(chat, dir.filePath(QStringLiteral("missing.fdbk"))).isEmpty());
+}
+
+TEST_F(BackupRestore, TheControllerWritesOneBackupAtATimeBesideTheWindow)
+{
+    exchange(QStringLiteral("问"), QStringLiteral("答"));
+    chat.saveSessionAndNewSession(QStringLiteral("一"));
+    QTemporaryDir target;
+    std::optional<BackupResult> first;
+    std::optional<BackupResult> second;
+    chat.backUp(target.path(), {}, [&first](const BackupResult& result) { first = result; });
+    chat.backUp(target.path(), {}, [&second](const BackupResult& result) { second = result; });
+    ASSERT_TRUE(second.has_value()) << "refused at once";
+    EXPECT_EQ(second->status, BackupResult::Status::failed);
+    EXPECT_EQ(second->reason, QStringLiteral("another backup is running"));
+    EXPECT_FALSE(first.has_value());
+
+    // The first ends on a later turn of the event loop.
+    test::BackupEndWatch ended(chat);
+    ASSERT_TRUE(ended.wait());
+    ASSERT_TRUE(first.has_value());
+    ASSERT_EQ(first->status, BackupResult::Status::written) << first->reason.toStdString();
+    QFile file(first->path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), buildBackupJson(services.database.sessionDao().queryAll(),
+                                              services.database.messageDao().queryAll()));
+
+    // Once it has ended, the next one may start; with the database closed it ends with the reason.
+    services.database.closeDb();
+    const std::optional<BackupResult> closed = test::backUpToEnd(chat, target.path());
+    ASSERT_TRUE(closed.has_value());
+    EXPECT_EQ(closed->status, BackupResult::Status::failed);
+    EXPECT_FALSE(closed->reason.isEmpty());
+}
+
+TEST_F(BackupRestore, TheSavedHistoryIsReadThroughTheController)
+{
+    exchange(QStringLiteral("红黑树怎么旋转"), QStringLiteral("先看叔叔节点的颜色"));
+    const qint64 saved = chat.currentSessionId();
+    chat.saveSessionAndNewSession(QStringLiteral("树"));
+
+    QStringList contents;
+    for (const Message& message : chat.sessionMessages(saved)) {
+        contents << message.content;
+        EXPECT_EQ(message.status, MsgStatus::success);
+    }
+    EXPECT_EQ(contents,
+              (QStringList{QStringLiteral("红黑树怎么旋转"), QStringLiteral("先看叔叔节点的颜色")}));
+
+    const std::optional<QList<SearchHit>> hits = chat.searchHistory(QStringLiteral("叔叔节点"));
+    ASSERT_TRUE(hits.has_value());
+    ASSERT_EQ(hits->size(), 1);
+    EXPECT_EQ(hits->first().sessionId, saved);
+    // A search that cannot run is no result rather than a throw.
+    services.database.closeDb();
+    EXPECT_FALSE(chat.searchHistory(QStringLiteral("叔叔节点")).has_value());
 }

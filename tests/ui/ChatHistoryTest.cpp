@@ -3,6 +3,7 @@
 #include "conversation/ChatFixture.h"
 #include "conversation/MarkdownExport.h"
 #include "storage/LocalDb.h"
+#include "support/BackupToEnd.h"
 #include "support/FakeHost.h"
 #include "support/GeneratedBackup.h"
 #include "support/OpenPanel.h"
@@ -329,6 +330,13 @@ protected:
         panel->confirmButton()->click();
         QCoreApplication::processEvents();
     }
+    // Confirms the backup's panel and waits for the backup it starts to end.
+    void confirmBackup()
+    {
+        test::BackupEndWatch ended(chat);
+        confirmPanel();
+        EXPECT_TRUE(ended.wait());
+    }
     QStringList savedTitles() const
     {
         QStringList titles;
@@ -370,7 +378,7 @@ TEST_F(BackupMenuTest, BackUpClearAndRestoreBringEverySessionBack)
     HistoryBkPopMenu menu(chat);
     menu.doBackUp();
     picker->folder = folder.path();
-    confirmPanel();
+    confirmBackup();
     EXPECT_EQ(notifier->notices.last(), QStringLiteral("当前没有需要备份的记录!"));
 
     saveConversation(QStringLiteral("第一个"), {QStringLiteral("问题一"), QStringLiteral("问题二")});
@@ -390,7 +398,7 @@ TEST_F(BackupMenuTest, BackUpClearAndRestoreBringEverySessionBack)
     EXPECT_EQ(notifier->notices.last(), QStringLiteral("未选取文件夹，请重试!"));
     picker->folder = folder.path();
     menu.doBackUp();
-    confirmPanel();
+    confirmBackup();
     EXPECT_EQ(notifier->notices.last(), QStringLiteral("备份成功!"));
     const QStringList files = QDir(folder.filePath(QStringLiteral("芬铎备份"))).entryList(QDir::Files);
     ASSERT_EQ(files.size(), 1);

@@ -3,7 +3,6 @@
 #include "conversation/AiChatBloc.h"
 #include "remote/AnalyticsNames.h"
 #include "remote/Services.h"
-#include "storage/LocalDb.h"
 #include "ui/history/HistoryBkPopMenu.h"
 #include "ui/history/HistoryChat.h"
 #include "ui/history/SearchResultView.h"
@@ -16,7 +15,6 @@
 #include "ui/kit/Routes.h"
 #include "ui/kit/Theme.h"
 
-#include <QDebug>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -113,13 +111,10 @@ void ChatHistory::search()
         m_body->setCurrentWidget(m_list->sessions().isEmpty() ? m_empty : static_cast<QWidget*>(m_list));
         return;
     }
-    QList<SearchHit> hits;
-    try {
-        hits = m_holders.chat.services().database.searchIndex().search(text, SearchIndex::kMaxResults);
-    } catch (const std::exception& error) {
-        qWarning() << "history search failed:" << error.what();
+    const std::optional<QList<SearchHit>> found = m_holders.chat.searchHistory(text);
+    if (!found)
         m_holders.chat.services().notify(Notifier::Kind::Error, QStringLiteral("搜索失败，请稍后再试"));
-    }
+    const QList<SearchHit> hits = found.value_or(QList<SearchHit>());
     m_results->setResults(hits);
     m_body->setCurrentWidget(hits.isEmpty() ? static_cast<QWidget*>(m_noResults) : m_results);
 }

@@ -3,7 +3,6 @@
 #include "conversation/AiChatBloc.h"
 #include "remote/Services.h"
 #include "storage/BackupFile.h"
-#include "storage/LocalDb.h"
 #include "ui/history/BusyCheck.h"
 #include "ui/kit/AfterHandler.h"
 #include "ui/kit/ContextMenuController.h"
@@ -40,6 +39,23 @@ void confirm(QWidget* over, const Services& services, const QString& title, cons
         co_return;
     };
     plainDialog(new MessagePanel(options), over)->open();
+}
+
+void tellBackupResult(const Services& services, const BackupResult& result)
+{
+    switch (result.status) {
+    case BackupResult::Status::nothingToBackUp:
+        services.notify(Notifier::Kind::Warning, QStringLiteral("当前没有需要备份的记录!"));
+        return;
+    case BackupResult::Status::written:
+        services.notify(Notifier::Kind::Success, QStringLiteral("备份成功!"));
+        return;
+    case BackupResult::Status::failed:
+        services.notify(Notifier::Kind::Error, QStringLiteral("备份失败: ") + result.reason);
+        return;
+    case BackupResult::Status::stopped:
+        return;
+    }
 }
 
 } // namespace
@@ -97,7 +113,8 @@ void HistoryBkPopMenu::doBackUp()
             ? QStringLiteral("确定后，备份文件将存储在 [根目录] 的 [芬铎备份] 文件夹中，请妥善保存。")
             : QStringLiteral("确定后，将选取存储的文件夹后,在 [芬铎备份] 中保存备份数据。");
     const QPointer<AiChatBloc> chat(&m_chat);
-    confirm(this, services, QStringLiteral("备份历史"), text, [chat, phoneDir] {
+    const QPointer<HistoryBkPopMenu> self(this);
+    confirm(this, services, QStringLiteral("备份历史"), text, [self, chat, phoneDir] {
         if (!chat)
             return;
         Services& services = chat->services();
@@ -116,19 +133,21 @@ void HistoryBkPopMenu::doBackUp()
             }
             directory = *picked;
         }
-        const BackupResult result =
-            writeBackup(services.database.database(), *services.platform.clock, directory);
-        switch (result.status) {
-        case BackupResult::Status::nothingToBackUp:
-            services.notify(Notifier::Kind::Warning, QStringLiteral("当前没有需要备份的记录!"));
-            return;
-        case BackupResult::Status::written:
-            services.notify(Notifier::Kind::Success, QStringLiteral("备份成功!"));
-            return;
-        case BackupResult::Status::failed:
-            services.notify(Notifier::Kind::Error, QStringLiteral("备份失败: ") + result.reason);
-            return;
-        }
+        // The file is written beside the window; the panel shows how far it has come, over the page's
+        // window unless the page has closed meanwhile.
+        const QPointer<ProgressPanel> panel =
+            new ProgressPanel(QStringLiteral("备份数据"), QStringLiteral("正在写入备份文件，请稍候…"));
+        showProgress(panel, self);
+        chat->backUp(
+            directory,
+            [panel](double share) {
+                if (panel)
+                    panel->setShare(share);
+            },
+            [panel, chat](const BackupResult& result) {
+                closeDialogOf(panel, true);
+                tellBackupResult(chat->services(), result);
+            });
     });
 }
 

@@ -5,7 +5,6 @@
 #include "conversation/MarkdownExport.h"
 #include "remote/AnalyticsNames.h"
 #include "remote/Services.h"
-#include "storage/LocalDb.h"
 #include "ui/chat/HistoryChatContentPage.h"
 #include "ui/chat/MessageListView.h"
 #include "ui/history/HistoryPopMenu.h"
@@ -23,14 +22,10 @@
 
 namespace fenx::ui {
 
-QList<Message> HistoryChat::loadMessages(Services& services, qint64 sessionId)
+QList<Message> HistoryChat::loadMessages(AiChatBloc& chat, qint64 sessionId)
 {
-    QList<Message> messages;
-    for (const MessagePo& row : services.database.messageDao().search(sessionId)) {
-        const Message message = row.toMessage();
-        if (MarkdownExport::shownInSavedSession(message))
-            messages.append(message);
-    }
+    QList<Message> messages = chat.sessionMessages(sessionId);
+    messages.removeIf([](const Message& message) { return !MarkdownExport::shownInSavedSession(message); });
     return messages;
 }
 
@@ -40,7 +35,7 @@ HistoryChat::HistoryChat(ChatContentPage::Holders holders, SessionPo session,
     , m_holders(holders)
     , m_session(std::move(session))
     , m_focus(focusMessageId)
-    , m_messages(loadMessages(holders.chat.services(), m_session.id))
+    , m_messages(loadMessages(holders.chat, m_session.id))
     , m_content(new HistoryChatContentPage(
           holders.chat.services(), m_messages, [this](const Message& message) { onSelect(message); },
           isPhone(holders.chat.services().platform.os), this))

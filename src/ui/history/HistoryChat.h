@@ -39,7 +39,7 @@ public:
     void cancelSelect();
 
     // The session's messages as the screen shows them: ordered by creation, plain system texts dropped.
-    static QList<Message> loadMessages(Services& services, qint64 sessionId);
+    static QList<Message> loadMessages(AiChatBloc& chat, qint64 sessionId);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
