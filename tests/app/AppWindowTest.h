@@ -137,8 +137,8 @@ protected:
         if (!userPage)
             return nullptr;
         QTest::mouseClick(userPage->row(QStringLiteral("历史会话")), Qt::LeftButton, {}, QPoint(20, 20));
-        QTest::qWaitFor([&] { return qobject_cast<ui::ChatHistory*>(shell->userPages()->top()) != nullptr; },
-                        5000);
+        static_cast<void>(QTest::qWaitFor(
+            [&] { return qobject_cast<ui::ChatHistory*>(shell->userPages()->top()) != nullptr; }, 5000));
         return qobject_cast<ui::ChatHistory*>(shell->userPages()->top());
     }
 

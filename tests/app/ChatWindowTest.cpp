@@ -57,8 +57,8 @@ protected:
     static T* waitForPage(BlocWrapper& root, int ms = 20000)
     {
         T* page = nullptr;
-        QTest::qWaitFor([&] { return (page = qobject_cast<T*>(root.view().navigator()->top())) != nullptr; },
-                        ms);
+        static_cast<void>(QTest::qWaitFor(
+            [&] { return (page = qobject_cast<T*>(root.view().navigator()->top())) != nullptr; }, ms));
         return page;
     }
 
@@ -85,7 +85,8 @@ protected:
         page->password()->setText(password);
         accept(page->agreement());
         page->loginButton()->click();
-        QTest::qWaitFor([&] { return home(root) != nullptr && !root.userBloc().state().isVisitor(); }, 20000);
+        static_cast<void>(QTest::qWaitFor(
+            [&] { return home(root) != nullptr && !root.userBloc().state().isVisitor(); }, 20000));
         return home(root);
     }
 

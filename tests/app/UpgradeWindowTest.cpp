@@ -85,7 +85,7 @@ protected:
     static ui::NoticePanel* waitForNotice(const QString& title)
     {
         ui::NoticePanel* found = nullptr;
-        QTest::qWaitFor([&] { return (found = notice(title)) != nullptr; }, 10000);
+        static_cast<void>(QTest::qWaitFor([&] { return (found = notice(title)) != nullptr; }, 10000));
         return found;
     }
     static QString shownText(const QWidget* panel)

@@ -50,16 +50,16 @@ protected:
     static AutoCodeExampleDataPage* list(AutoCodeExamplePage& page)
     {
         QTimer* timer = page.body()->minimumLoadingTimer();
-        QTest::qWaitFor(
+        static_cast<void>(QTest::qWaitFor(
             [&] {
                 return timer->isActive() || qobject_cast<AutoCodeExampleDataPage*>(page.body()->current());
             },
-            kAnswerWaitMs);
+            kAnswerWaitMs));
         if (timer->isActive())
             timer->start(0);
-        QTest::qWaitFor(
+        static_cast<void>(QTest::qWaitFor(
             [&] { return qobject_cast<AutoCodeExampleDataPage*>(page.body()->current()) != nullptr; },
-            kAnswerWaitMs);
+            kAnswerWaitMs));
         return qobject_cast<AutoCodeExampleDataPage*>(page.body()->current());
     }
 

@@ -125,7 +125,7 @@ TEST_F(ChatHistoryTest, TenThousandSessionsPaintOnlyTheRowsInView)
     list.resize(400, 720);
     list.setSessions(sessions);
     list.show();
-    QTest::qWaitForWindowExposed(&list);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
     list.viewport()->repaint();
     EXPECT_LE(list.paintedRows(), 720 / SessionItem::kHeight + 2);
     list.verticalScrollBar()->setValue(list.verticalScrollBar()->maximum());

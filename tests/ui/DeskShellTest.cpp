@@ -328,9 +328,11 @@ TEST_F(DeskShellLayoutTest, TheDetailPageLeavesTheWindowButtonsInReach)
 
     // The shell's own pages sit under its top bar, which holds the buttons.
     const QList<CustomAppBar*> inShell = shell->findChildren<CustomAppBar*>();
-    for (CustomAppBar* bar : inShell)
-        if (bar->isVisible() && bar->windowButtons())
+    for (CustomAppBar* bar : inShell) {
+        if (bar->isVisible() && bar->windowButtons()) {
             EXPECT_FALSE(bar->windowButtons()->isVisible());
+        }
+    }
 }
 
 } // namespace
