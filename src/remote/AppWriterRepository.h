@@ -32,6 +32,7 @@ public:
     explicit AppWriterRepository(Services& services, QObject* parent = nullptr);
 
     BackendClient& client() { return m_client; }
+    Services& services() const { return m_services; }
 
     // --- accounts and coins
     void initAppWriter();
