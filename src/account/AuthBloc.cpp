@@ -16,14 +16,19 @@ AuthBloc::AuthBloc(AppWriterRepository& repository, QObject* parent)
     , StateHolder<AuthState>(AuthInitial{})
     , m_services(repository.services())
     , m_repository(repository)
-{}
+{
+    connect(&repository, &AppWriterRepository::signedIn, this, &AuthBloc::actFor);
+}
+
+void AuthBloc::actFor(const QString& userId)
+{
+    m_services.user.m_id = userId;
+}
 
 void AuthBloc::signOut(UserBloc& user)
 {
-    m_services.currentUserId.clear();
-    m_services.gpt4Key.clear();
     add(Logout{});
-    user.init(UserState::visitor());
+    user.becomeVisitor();
 }
 
 QCoro::Task<bool> AuthBloc::deleteAccount(UserBloc& userBloc)
@@ -70,6 +75,7 @@ QCoro::Task<> AuthBloc::handle(AuthEvent event)
 QCoro::Task<> AuthBloc::logout()
 {
     // The account record stays, so the next sign-in here keeps its avatar.
+    actFor(QString());
     const QPointer<AuthBloc> self(this);
     co_await m_repository.signOut();
     if (!self)

@@ -30,7 +30,8 @@ using AuthEvent = std::variant<InitAppAuth, AuthByUsername, AuthRegisterByPhone,
 
 // Owns whether the application is signed in: restores a stored sign-in, signs in, registers, signs out
 // and deletes the account through the backend client, and publishes the outcome. It never fails: the
-// client turns every failure into AuthFailure, or into AuthInitial for a restore.
+// client turns every failure into AuthFailure, or into AuthInitial for a restore. The one writer of the
+// signed-in user's id the rest of the run reads (`Services::user`): `actFor`.
 class AuthBloc final : public QObject, public StateHolder<AuthState> {
     Q_OBJECT
 public:
@@ -50,6 +51,8 @@ public:
 private:
     QCoro::Task<> handle(AuthEvent event);
     QCoro::Task<> logout();
+    // Makes userId (empty: nobody) the user the run acts for: analytics, per-user switches, requests.
+    void actFor(const QString& userId);
 
     Services& m_services;
     AppWriterRepository& m_repository;
