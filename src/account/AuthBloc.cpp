@@ -1,6 +1,9 @@
 #include "account/AuthBloc.h"
 
+#include "account/UserBloc.h"
+#include "remote/AnalyticsNames.h"
 #include "remote/AppWriterRepository.h"
+#include "remote/Services.h"
 
 #include <QPointer>
 
@@ -11,8 +14,43 @@ namespace fenx {
 AuthBloc::AuthBloc(AppWriterRepository& repository, QObject* parent)
     : QObject(parent)
     , StateHolder<AuthState>(AuthInitial{})
+    , m_services(repository.services())
     , m_repository(repository)
-{}
+{
+    connect(&repository, &AppWriterRepository::signedIn, this, &AuthBloc::actFor);
+}
+
+void AuthBloc::actFor(const QString& userId)
+{
+    m_services.user.m_id = userId;
+}
+
+void AuthBloc::signOut(UserBloc& user)
+{
+    add(Logout{});
+    user.becomeVisitor();
+}
+
+QCoro::Task<bool> AuthBloc::deleteAccount(UserBloc& userBloc)
+{
+    const UserState& state = userBloc.state();
+    if (!state.performance)
+        co_return false;
+    m_services.logging.onEvent(umeng::kDeleteUser, umeng::kMyInfoPage);
+    const QPointer<UserBloc> user(&userBloc);
+    const Lifetime::Watch alive = m_lifetime.watch();
+    const Result<bool> deleted = co_await m_repository.deleteUser(state.performance->userId);
+    if (!alive || !user)
+        co_return false;
+    if (!deleted.status || !deleted.data) {
+        // An expired sign-in has been dealt with already and carries no text.
+        if (!deleted.msg.isEmpty())
+            m_services.notify(Notifier::Kind::Error, deleted.msg);
+        co_return false;
+    }
+    signOut(*user);
+    co_return true;
+}
 
 QCoro::Task<> AuthBloc::handle(AuthEvent event)
 {
@@ -37,6 +75,7 @@ QCoro::Task<> AuthBloc::handle(AuthEvent event)
 QCoro::Task<> AuthBloc::logout()
 {
     // The account record stays, so the next sign-in here keeps its avatar.
+    actFor(QString());
     const QPointer<AuthBloc> self(this);
     co_await m_repository.signOut();
     if (!self)

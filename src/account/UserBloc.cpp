@@ -75,13 +75,11 @@ QCoro::Task<bool> UserBloc::init(UserState given)
         next.useGPT4 = false;
         next.useApp = false;
         next.usePrivateKey = true;
-        context.usePrivateKey = true;
-        publish(next);
+        publishUser(next);
         co_return true;
     }
 
     next.usePrivateKey = storedUsePrivateKey && privateKey.value.has_value();
-    context.usePrivateKey = next.usePrivateKey;
     if (next.usePrivateKey) {
         next.serverKeyState = {};
     } else {
@@ -109,15 +107,14 @@ QCoro::Task<bool> UserBloc::init(UserState given)
         if (!alive)
             co_return false;
         if (gpt4.status && gpt4.data && !gpt4.data->isEmpty())
-            context.gpt4Key = *gpt4.data;
+            useGpt4Key(*gpt4.data);
     }
-    const QString userId = context.currentUserId;
+    const QString userId = context.user.id();
     next.useNet = storedUseNet && funcEnable(m_services, funckeys::kEnableNet, userId);
-    next.useGPT4 = storedUseGPT4 && gpt4Allowed && !context.gpt4Key.isEmpty();
+    next.useGPT4 = storedUseGPT4 && gpt4Allowed && !context.user.gpt4Key().isEmpty();
     next.useApp = storedUseApp && funcEnable(m_services, funckeys::kEnableAutoCode, userId, true, true);
-    context.useAutoCode = next.useApp;
     saveSwitches(next);
-    publish(next);
+    publishUser(next);
     co_return true;
 }
 
@@ -126,7 +123,7 @@ QCoro::Task<> UserBloc::setKey(QString key, OpenAiRepository& client)
     // Questions asked while the new key is tried still go with the key in use.
     UserState checking = state();
     checking.aiKeyState.status = KeyStatus::checking;
-    publish(checking);
+    publishUser(checking);
     const Lifetime::Watch alive = m_lifetime.watch();
     const bool works = co_await client.setToken(key);
     if (!alive)
@@ -138,17 +135,15 @@ QCoro::Task<> UserBloc::setKey(QString key, OpenAiRepository& client)
         next.aiKeyState.status = KeyStatus::error;
         if (!next.aiKeyState.hasKey() && !next.isVisitor() && next.usePrivateKey) {
             next.usePrivateKey = false;
-            m_services.usePrivateKey = false;
             saveSwitches(next);
         }
-        publish(next);
+        publishUser(next);
         co_return;
     }
     next.aiKeyState = {KeyStatus::success, key};
     next.usePrivateKey = true;
-    m_services.usePrivateKey = true;
     saveSwitches(next);
-    publish(next);
+    publishUser(next);
     m_services.secrets().write(prefkeys::kPrivateOpenAiKey, key);
 }
 
@@ -157,7 +152,25 @@ void UserBloc::updateKey(const QString& key)
     m_services.secrets().write(prefkeys::kServerOpenAiKey, key);
     UserState next = state();
     next.serverKeyState = {KeyStatus::success, key};
-    publish(next);
+    publishUser(next);
+}
+
+QCoro::Task<bool> UserBloc::becomeVisitor()
+{
+    useGpt4Key(QString());
+    return init(UserState::visitor());
+}
+
+void UserBloc::useGpt4Key(const QString& key)
+{
+    m_services.user.m_gpt4Key = key;
+}
+
+void UserBloc::publishUser(UserState next)
+{
+    m_services.user.m_usePrivateKey = next.usePrivateKey;
+    m_services.user.m_useAutoCode = next.useApp;
+    publish(std::move(next));
 }
 
 void UserBloc::saveSwitches(const UserState& state)
@@ -169,7 +182,7 @@ void UserBloc::saveSwitches(const UserState& state)
 void UserBloc::publishSwitches(UserState next)
 {
     saveSwitches(next);
-    publish(std::move(next));
+    publishUser(std::move(next));
 }
 
 void UserBloc::toggleUseKey()
@@ -183,7 +196,7 @@ void UserBloc::updateHasKey(bool hasKey)
 {
     UserState next = state();
     next.usePrivateKey = hasKey;
-    publish(next);
+    publishUser(next);
 }
 
 void UserBloc::toggleUseGPT4()
@@ -223,7 +236,6 @@ void UserBloc::toggleUseApp()
 {
     UserState next = state();
     next.useApp = !next.useApp;
-    m_services.useAutoCode = next.useApp;
     publishSwitches(next);
 }
 
@@ -248,7 +260,7 @@ void UserBloc::updateUser(const UserChanges& changes)
     performance.coin = changes.coin.value_or(performance.coin);
     performance.coinVip = changes.coinVip.value_or(performance.coinVip);
     performance.username = changes.username.value_or(performance.username);
-    publish(next);
+    publishUser(next);
 }
 
 QCoro::Task<> UserBloc::updateUserVipCoin(QString userId)

@@ -17,7 +17,8 @@ class OpenAiRepository;
 
 // Publishes what the application knows about the current user (visitor or signed in, keys, chat
 // switches, balances), keeps the switches in the preference store and the keys in the secret store,
-// fetches the service keys, and keeps the process-wide private-key, GPT-4 key and AutoCode values in step.
+// fetches the service keys. The one writer of the signed-in user's GPT-4 key and of the private-key and
+// AutoCode flags the rest of the run reads (`Services::user`).
 class UserBloc final : public QObject, public StateHolder<UserState> {
     Q_OBJECT
 public:
@@ -33,6 +34,10 @@ public:
     QCoro::Task<> setKey(QString key, OpenAiRepository& client);
     // Installs a new service key.
     void updateKey(const QString& key);
+    // Makes key the GPT-4 key questions go with; empty when there is none.
+    void useGpt4Key(const QString& key);
+    // After a sign-out: no GPT-4 key, and the state of a visitor (as init).
+    QCoro::Task<bool> becomeVisitor();
     void toggleUseKey();
     // Sets usePrivateKey without saving.
     void updateHasKey(bool hasKey);
@@ -55,6 +60,9 @@ public:
     QString avatar() const;
 
 private:
+    // Publishes next and makes the run's private-key and AutoCode flags follow it, so they never
+    // disagree with the state the screens show.
+    void publishUser(UserState next);
     void saveSwitches(const UserState& state);
     void publishSwitches(UserState next);
 

@@ -57,7 +57,7 @@ void AiChatBloc::sayHello()
     }
     if (!state().messages.isEmpty())
         return;
-    if (m_services.useAutoCode) {
+    if (m_services.user.useAutoCode()) {
         system(m_services.texts.randomOneCopywritingMessage(
                    QStringLiteral("kAutoCodeInitCKey"),
                    QStringLiteral("试试发送：\"写一个计算器\" 吧！\n如果觉得有意思，可以分享给朋友哦！")),
@@ -95,7 +95,7 @@ void AiChatBloc::onsetKeySuccess()
 
 QString AiChatBloc::requestSessionId() const
 {
-    return m_services.currentUserId + QLatin1Char('-') + QString::number(m_store.sessionTime()) +
+    return m_services.user.id() + QLatin1Char('-') + QString::number(m_store.sessionTime()) +
            QLatin1Char('-') + QString::number(m_store.sessionId());
 }
 

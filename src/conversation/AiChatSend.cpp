@@ -52,7 +52,7 @@ QCoro::Task<> AiChatBloc::send(QString question, OnCost onCost, OnSuccess onSucc
         co_return;
     }
     if (userState.performance && userState.useGPT4 &&
-        funcEnable(m_services, funckeys::kEnableNewGPT4ApiKeyRequest, context.currentUserId)) {
+        funcEnable(m_services, funckeys::kEnableNewGPT4ApiKeyRequest, context.user.id())) {
         // A record that cannot be read lets the question pass.
         if (const auto limits = readGpt4RequestData(m_services.secrets())) {
             if (const auto refusal = gpt4Refusal(m_services.texts, *userState.performance, *limits)) {
@@ -99,7 +99,7 @@ QCoro::Task<> AiChatBloc::send(QString question, OnCost onCost, OnSuccess onSucc
     plan->onCost = std::move(onCost);
     plan->onSuccess = std::move(onSuccess);
     plan->useGPT4 = userState.useGPT4;
-    plan->key = plan->useGPT4             ? context.gpt4Key
+    plan->key = plan->useGPT4             ? context.user.gpt4Key()
                 : userState.usePrivateKey ? userState.aiKeyState.value
                                           : userState.serverKeyState.value;
     plan->multiple = plan->useGPT4 ? remote->gpt4Fee : 1;

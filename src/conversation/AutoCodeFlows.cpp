@@ -132,7 +132,7 @@ void recordShare(const Services& services, AppWriterRepository& appWriter, const
             co_await backend->autoCodeShare(userId, title, address, prompt, useModel, digest);
         if (!recorded.status)
             qWarning().noquote() << "AutoCode: the share was not recorded:" << recorded.msg;
-    }(&appWriter, services.currentUserId, shared.item1, shared.item2, mainPrompt, model, md5);
+    }(&appWriter, services.user.id(), shared.item1, shared.item2, mainPrompt, model, md5);
 }
 
 } // namespace fenx::AutoCodeSteps

@@ -2,7 +2,6 @@
 
 #include "account/UserBloc.h"
 #include "conversation/AiChatBloc.h"
-#include "remote/Services.h"
 #include "remote/AnalyticsNames.h"
 #include "remote/AppWriterRepository.h"
 #include "remote/FunctionSwitch.h"
@@ -11,6 +10,7 @@
 #include "remote/PeriodChecks.h"
 #include "remote/ProxySelection.h"
 #include "remote/RemoteConfigRepository.h"
+#include "remote/Services.h"
 #include "storage/PreferenceKeys.h"
 
 #include <QDebug>
@@ -55,8 +55,9 @@ QCoro::Task<> ChatLogic::sendMessage(QString question)
 {
     chatUpdate();
     const bool useGPT4 = m_user.state().useGPT4;
-    m_services.logging.onEventTwo(umeng::kAsk, umeng::chatPageName(m_services), 0,
-                                umeng::flagExtra(QStringLiteral("useGPT4"), sEnableGPT4(m_services, useGPT4)));
+    m_services.logging.onEventTwo(
+        umeng::kAsk, umeng::chatPageName(m_services), 0,
+        umeng::flagExtra(QStringLiteral("useGPT4"), sEnableGPT4(m_services, useGPT4)));
 
     // The charges and the answer may end after this logic has gone (its page closed).
     AiChatBloc::OnCost onCost = m_lifetime.guard([this](const Coin& coin) {
@@ -72,8 +73,8 @@ QCoro::Task<> ChatLogic::sendMessage(QString question)
         payload["multiple"] = multiple;
         payload["useGPT4"] = gpt4;
         m_services.logging.onEventTwo(umeng::kAnswer, umeng::chatPageName(m_services), 0,
-                                    QString::fromStdString(payload.dump()));
-        const QString userId = m_services.currentUserId;
+                                      QString::fromStdString(payload.dump()));
+        const QString userId = m_services.user.id();
         const bool detailed = funcEnable(m_services, funckeys::kEnableNewLogRequest, userId, false, true) &&
                               !m_chat.state().realMessages().isEmpty();
         if (detailed)
@@ -82,13 +83,13 @@ QCoro::Task<> ChatLogic::sendMessage(QString question)
         else
             m_appWriter.requestLog(totalTokens, multiple, gpt4, userId);
     });
-    AiChatBloc::OnResend onResend = [this, alive = m_lifetime.watch(), onCost, onSuccess](
-                                        AiChatBloc::Resend resend) -> QCoro::Task<> {
+    AiChatBloc::OnResend onResend = [this, alive = m_lifetime.watch(), onCost,
+                                     onSuccess](AiChatBloc::Resend resend) -> QCoro::Task<> {
         if (!alive)
             co_return;
         if (!resend.key.isEmpty()) {
             if (m_user.state().useGPT4)
-                m_services.gpt4Key = resend.key;
+                m_user.useGpt4Key(resend.key);
             else
                 m_user.updateKey(resend.key);
         }
@@ -111,7 +112,7 @@ QCoro::Task<> ChatLogic::chatUpdate()
         Preferences& prefs = m_services.preferences();
 
         if (signedIn && due(m_services, prefkeys::kFullCoinUpdateTimeChat, 0, period))
-            m_appWriter.getCoinOrFull(m_services.currentUserId);
+            m_appWriter.getCoinOrFull(m_services.user.id());
         if (due(m_services, prefkeys::kRemoteConfigUpdateTime, 0, period)) {
             RemoteConfigRepository::InitRequest fromBackend = [this]() -> QCoro::Task<QString> {
                 const auto record = co_await m_appWriter.initRequest();
@@ -137,7 +138,7 @@ QCoro::Task<> ChatLogic::chatUpdate()
             if (!alive)
                 co_return;
             if (key.status && key.data && !key.data->isEmpty())
-                m_services.gpt4Key = *key.data;
+                m_user.useGpt4Key(*key.data);
         }
         m_appWriter.requestSystemMessageAndFill(false);
     } catch (const std::exception& error) {

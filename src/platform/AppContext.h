@@ -3,14 +3,15 @@
 #include "platform/DeploymentSettings.h"
 #include "platform/Notifier.h"
 #include "platform/Platform.h"
+#include "platform/SignedInUser.h"
 
 #include <QString>
 
 namespace fenx {
 
 // The values of one run that every layer reads: the host services in force, the deployment settings,
-// where notices go, and the signed-in user, running version, GPT-4 key and the private-key and
-// AutoCode flags. Part of the services object the application's root builds and hands in; a test
+// where notices go, the running version and the signed-in user's values (read-only here, written by
+// the account layer). Part of the services object the application's root builds and hands in; a test
 // builds a fresh one.
 class AppContext {
 public:
@@ -28,11 +29,9 @@ public:
     // Where notices for the user go; the screens install theirs at start.
     std::shared_ptr<Notifier> notifier;
 
-    QString currentUserId;
     QString currentAppVersion;
-    QString gpt4Key;
-    bool usePrivateKey = false;
-    bool useAutoCode = false;
+    // Only its owners in the account layer can change it.
+    SignedInUser user;
 
     qint64 nowMs() const { return platform.clock->nowMs(); }
     Preferences& preferences() const { return *platform.preferences; }

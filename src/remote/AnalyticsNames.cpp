@@ -6,7 +6,7 @@ namespace fenx {
 
 QString umeng::chatPageName(const AppContext& context)
 {
-    return context.usePrivateKey ? kChatPageOffline : kChatPageOnline;
+    return context.user.usePrivateKey() ? kChatPageOffline : kChatPageOnline;
 }
 
 QString umeng::flagExtra(const QString& name, bool value)

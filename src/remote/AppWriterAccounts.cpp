@@ -42,7 +42,7 @@ AuthState loginFailure(const Services& services, const BackendFailure& failure)
 
 void AppWriterRepository::signInAnalytics(const QString& userId)
 {
-    m_services.currentUserId = userId;
+    emit signedIn(userId);
     if (isPhone(m_services.platform.os)) {
         m_services.logging.signOut();
         m_services.logging.signIn(userId);

@@ -3,11 +3,11 @@
 #include "remote/AppWriterRepository.h"
 #include "remote/AppWriterFailures.h"
 
-#include "remote/Services.h"
 #include "platform/ApplicationExit.h"
 #include "remote/FunctionSwitch.h"
 #include "remote/GlobalRemoteConfig.h"
 #include "remote/LoggingUploader.h"
+#include "remote/Services.h"
 #include "texts/SystemMessageTable.h"
 #include "util/PeerJson.h"
 
@@ -88,8 +88,8 @@ bool AppWriterRepository::loginErrorAction(const BackendFailure& error, const QS
     const AppContext& context = m_services;
     // Without a signed-in user there is no session to lose: a visitor's refused call must not end
     // the program, whatever the switch says when the record has no entry for it.
-    if (context.currentUserId.isEmpty() ||
-        !funcEnable(m_services, funckeys::kEnableAuthAutoLogout, context.currentUserId, true, true))
+    if (context.user.id().isEmpty() ||
+        !funcEnable(m_services, funckeys::kEnableAuthAutoLogout, context.user.id(), true, true))
         return false;
     if (isDesktop(context.platform.os)) {
         m_services.notify(Notifier::Kind::Success, QStringLiteral("登录已过期，3秒后APP将退出，请重新登录!"));

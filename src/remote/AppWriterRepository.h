@@ -32,6 +32,7 @@ public:
     explicit AppWriterRepository(Services& services, QObject* parent = nullptr);
 
     BackendClient& client() { return m_client; }
+    Services& services() const { return m_services; }
 
     // --- accounts and coins
     void initAppWriter();
@@ -92,6 +93,8 @@ public:
     };
 
 signals:
+    // A sign-in or a restored sign-in now acts for userId; the account layer makes it the run's user.
+    void signedIn(const QString& userId);
     // A request that finished in the background (system messages) has landed.
     void systemMessagesFilled();
     // A charge has ended; the next one may start.
@@ -105,7 +108,7 @@ private:
     QCoro::Task<BackendOutcome<FunctionAnswer>> executeText(const char* role, QString dataText);
     QCoro::Task<BackendOutcome<nlohmann::json>> userCoinDocuments(QString userId);
     QCoro::Task<BackendOutcome<bool>> gpt4Flag();
-    // The analytics sign-in of userId.
+    // Announces the sign-in of userId and signs it in for analytics.
     void signInAnalytics(const QString& userId);
     // error "" when loginErrorAction handled the failure, else error with commonErrorString.
     template <typename T>

@@ -2,11 +2,11 @@
 #include "remote/AppWriterFailures.h"
 #include "remote/AppWriterRepository.h"
 
-#include "remote/Services.h"
 #include "remote/AnalyticsNames.h"
 #include "remote/FunctionSwitch.h"
 #include "remote/GlobalRemoteConfig.h"
 #include "remote/Gpt4RequestData.h"
+#include "remote/Services.h"
 #include "storage/PreferenceKeys.h"
 #include "texts/BuiltInSystemMessages.h"
 #include "texts/SystemMessageTable.h"
@@ -28,8 +28,7 @@ QString uriComponent(const QString& text)
 
 QCoro::Task<Result<QString>> AppWriterRepository::requestKey(bool requestGPT4)
 {
-    if (requestGPT4 &&
-        funcEnable(m_services, funckeys::kEnableNewGPT4ApiKeyRequest, m_services.currentUserId)) {
+    if (requestGPT4 && funcEnable(m_services, funckeys::kEnableNewGPT4ApiKeyRequest, m_services.user.id())) {
         const auto gpt4 = co_await newGPT4ApiKeyRequest();
         if (gpt4.status && gpt4.data)
             co_return Result<QString>::ok(gpt4.data->key, gpt4.msg);
@@ -54,7 +53,7 @@ QCoro::Task<Result<QString>> AppWriterRepository::requestKey(bool requestGPT4)
 QCoro::Task<Result<GPT4DataModel>> AppWriterRepository::newGPT4ApiKeyRequest()
 {
     nlohmann::ordered_json data;
-    data["userId"] = m_services.currentUserId.toStdString();
+    data["userId"] = m_services.user.id().toStdString();
     data["userFenxCoinVip"] = 0;
     data["userFenxCoin"] = 0;
     const auto answer = co_await execute("newGpt4ApiKeyRequest", std::move(data));
@@ -113,7 +112,7 @@ QCoro::Task<Result<QString>> AppWriterRepository::initRequest()
 
 void AppWriterRepository::requestSystemMessageAndFill(bool isLogin)
 {
-    if (!funcEnable(m_services, funckeys::kEnableSystemMessageRequest, m_services.currentUserId, false))
+    if (!funcEnable(m_services, funckeys::kEnableSystemMessageRequest, m_services.user.id(), false))
         return;
     Preferences& prefs = store();
     const qint64 local = std::max<qint64>(prefs.getInt(prefkeys::kSystemMessageVersion).value_or(0),
@@ -126,7 +125,7 @@ void AppWriterRepository::requestSystemMessageAndFill(bool isLogin)
     // Runs on; the task may be dropped, the request finishes on its own.
     [](AppWriterRepository* self, bool login, int version) -> QCoro::Task<> {
         const AppContext& context = self->m_services;
-        const auto messages = co_await self->systemMessage(context.currentUserId, context.currentAppVersion);
+        const auto messages = co_await self->systemMessage(context.user.id(), context.currentAppVersion);
         if (!messages.status || !messages.data)
             co_return;
         self->m_services.texts.fillSystemMessage(*messages.data);
@@ -194,7 +193,8 @@ QCoro::Task<Result<QString>> AppWriterRepository::requestLog(qint64 cost, double
         const QString model =
             requestGPT4
                 ? m_services.texts.getModelName(QStringLiteral("kGPT4ModelKey"), QStringLiteral("gpt-4-0613"))
-                : m_services.texts.getModelName(QStringLiteral("kGPT35TurboModelKey"), QStringLiteral("gpt-3.5-turbo-0613"));
+                : m_services.texts.getModelName(QStringLiteral("kGPT35TurboModelKey"),
+                                                QStringLiteral("gpt-3.5-turbo-0613"));
         data["model"] = model.toStdString();
         data["userId"] = userId.toStdString();
         data["question"] = uriComponent(truncateString(question, length)).toStdString();

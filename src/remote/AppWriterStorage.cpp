@@ -1,9 +1,9 @@
 // Object-storage credentials, shared AutoCode pages, the invitation page and the AutoCode gallery.
 #include "remote/AppWriterRepository.h"
 
-#include "remote/Services.h"
 #include "remote/GlobalRemoteConfig.h"
 #include "remote/PeriodChecks.h"
+#include "remote/Services.h"
 #include "storage/PreferenceKeys.h"
 #include "util/PeerJson.h"
 
@@ -50,10 +50,11 @@ QCoro::Task<std::optional<AliyunOSSModel>> AppWriterRepository::fetchAliOSSData(
     const auto cached = cachedCredentials(m_services.secrets());
     if (!due && !force && cached && !expired(*cached, now))
         co_return cached;
-    const auto fetched = co_await fetchAliOSSDataReal(context.currentUserId);
+    const auto fetched = co_await fetchAliOSSDataReal(context.user.id());
     if (!fetched.status || !fetched.data)
         co_return std::nullopt;
-    if (m_services.secrets().write(prefkeys::kAliOSSData, QString::fromStdString(fetched.data->toJson().dump())))
+    if (m_services.secrets().write(prefkeys::kAliOSSData,
+                                   QString::fromStdString(fetched.data->toJson().dump())))
         prefs.setInt(prefkeys::kFetchAliOSSDataTime, now);
     co_return fetched.data;
 }

@@ -1,7 +1,7 @@
 #include "remote/FunctionSwitch.h"
 
-#include "remote/Services.h"
 #include "remote/GlobalRemoteConfig.h"
+#include "remote/Services.h"
 #include "util/PlatformList.h"
 #include "util/Version.h"
 
@@ -60,8 +60,7 @@ bool belowMinAppVersion(const Services& services)
     const auto config = services.remote.current();
     if (config->minAppVersionString.isEmpty())
         return false;
-    return checkVersion(services.currentAppVersion, config->minAppVersionString)
-        .value_or(false);
+    return checkVersion(services.currentAppVersion, config->minAppVersionString).value_or(false);
 }
 
 void warnUnreadableVersions(const GlobalRemoteConfig& config, const QString& runningVersion)
@@ -88,7 +87,7 @@ bool hitEnableFunc(const QString& userId, int percent)
 
 bool sEnableGPT4(const Services& services, bool userFlag)
 {
-    return funcEnable(services, funckeys::kEnableGPT4, services.currentUserId, true, true) || userFlag;
+    return funcEnable(services, funckeys::kEnableGPT4, services.user.id(), true, true) || userFlag;
 }
 
 QString getNetUrl(const Services& services)

@@ -42,11 +42,11 @@ void LoggingUploader::onEventOne(const QString& name, const QString& page, int s
     onEventTwo(name, page, status, QString());
 }
 
-void LoggingUploader::onEventTwo(const QString& name, const QString& page, int status, const QString& extra) const
+void LoggingUploader::onEventTwo(const QString& name, const QString& page, int status,
+                                 const QString& extra) const
 {
-    report(*this, "event", [&](AnalyticsSink& sink) {
-        sink.event(name, page, status, extra, m_context.currentUserId);
-    });
+    report(*this, "event",
+           [&](AnalyticsSink& sink) { sink.event(name, page, status, extra, m_context.user.id()); });
 }
 
 void LoggingUploader::onError(const QString& tag, const QString& error) const

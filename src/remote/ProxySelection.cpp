@@ -28,7 +28,7 @@ QString randomElement(const Services& services, const QStringList& list)
 // The proxy switches are on when absent and need no sign-in.
 bool switchOn(const Services& services, const QString& key)
 {
-    return funcEnable(services, key, services.currentUserId);
+    return funcEnable(services, key, services.user.id());
 }
 
 bool nonEmpty(const std::optional<QString>& text)
@@ -110,10 +110,9 @@ void touchSecurityMode(const Services& services)
         const auto config = services.remote.current();
         const NetworkParam& network = config->networkParam;
         // A failure is close to the previous one inside the window; the first failure never is.
-        const bool close =
-            store.getInt(prefkeys::kLastTouchSecurityTime).has_value() &&
-            !checkKeyTimeSP(prefkeys::kLastTouchSecurityTime, store, services.nowMs(), 0, 0,
-                            network.securityModeDurationSec);
+        const bool close = store.getInt(prefkeys::kLastTouchSecurityTime).has_value() &&
+                           !checkKeyTimeSP(prefkeys::kLastTouchSecurityTime, store, services.nowMs(), 0, 0,
+                                           network.securityModeDurationSec);
         const qint64 now = services.nowMs();
         if (close) {
             const qint64 previous = store.getInt(prefkeys::kTouchSecurityTimes).value_or(0);

@@ -13,7 +13,8 @@ namespace fenx::AnnouncementChecker {
 std::optional<QString> announcementToShow(Preferences& store, const AnnouncementRemoteConfig& announcement,
                                           OperatingSystem os, const QString& scene)
 {
-    const QString ownScene = announcement.showScene.isEmpty() ? QStringLiteral("login") : announcement.showScene;
+    const QString ownScene =
+        announcement.showScene.isEmpty() ? QStringLiteral("login") : announcement.showScene;
     if (ownScene != scene)
         return std::nullopt;
     // Names are matched whole: an announcement for "ios" is not one for "macos".
@@ -31,7 +32,8 @@ std::optional<QString> announcementToShow(Preferences& store, const Announcement
 
 std::optional<QString> minAppVersionWarning(const GlobalRemoteConfig& config, const QString& runningVersion)
 {
-    if (config.minAppVersionString.isEmpty() || checkVersion(runningVersion, config.minAppVersionString) != true)
+    if (config.minAppVersionString.isEmpty() ||
+        checkVersion(runningVersion, config.minAppVersionString) != true)
         return std::nullopt;
     return config.minAppVersionContent;
 }
@@ -39,10 +41,11 @@ std::optional<QString> minAppVersionWarning(const GlobalRemoteConfig& config, co
 bool guideDue(Services& services, const GlobalRemoteConfig& config)
 {
     // "dudo" is for signed-in users only, whether or not the record names the switch.
-    return !services.currentUserId.isEmpty() &&
-           funcEnable(services, funckeys::kEnableAutoCode, services.currentUserId, true, true) &&
+    return !services.user.id().isEmpty() &&
+           funcEnable(services, funckeys::kEnableAutoCode, services.user.id(), true, true) &&
            config.autoCodeParam.enableGuild &&
-           spTimesEnable(services.preferences(), prefkeys::kAutoCodeGuild, config.autoCodeParam.guildShowTimes);
+           spTimesEnable(services.preferences(), prefkeys::kAutoCodeGuild,
+                         config.autoCodeParam.guildShowTimes);
 }
 
 } // namespace fenx::AnnouncementChecker

@@ -66,6 +66,7 @@ TEST_F(AuthBlocTest, RegistrationSignOutAndTheNextSignInOnThisDevice)
     EXPECT_EQ(states[0], AuthState(AuthLoading{AuthTag::Register}));
     ASSERT_TRUE(std::holds_alternative<AuthSuccess>(states[1]));
     AuthResult signedIn = std::get<AuthSuccess>(states[1]).result;
+    EXPECT_EQ(services.user.id(), signedIn.userId) << "the run acts for the new user";
 
     // A new avatar chosen meanwhile is kept in the stored record.
     signedIn.avatar = QStringLiteral("/home/u/me.png");
@@ -79,6 +80,7 @@ TEST_F(AuthBlocTest, RegistrationSignOutAndTheNextSignInOnThisDevice)
     EXPECT_EQ(states, QList<AuthState>{AuthInitial{}});
     expectNoSecretLeft();
     EXPECT_TRUE(guard.preferences->contains(prefkeys::kLoginResult));
+    EXPECT_TRUE(services.user.id().isEmpty()) << "nothing acts for the user who left";
     // The session is ended at the backend too: its credential no longer signs anything.
     EXPECT_FALSE(backendAccepts(credential));
 
@@ -94,6 +96,7 @@ TEST_F(AuthBlocTest, RegistrationSignOutAndTheNextSignInOnThisDevice)
     EXPECT_EQ(states[0], AuthState(AuthLoading{AuthTag::Login}));
     ASSERT_TRUE(std::holds_alternative<AuthSuccess>(states[1]));
     EXPECT_EQ(std::get<AuthSuccess>(states[1]).result.avatar, QStringLiteral("/home/u/me.png"));
+    EXPECT_EQ(services.user.id(), signedIn.userId);
 }
 
 TEST_F(AuthBlocTest, SigningOutOfflineStillForgetsEverySecretHere)

@@ -88,7 +88,7 @@ TEST_F(SecretsStayOutOfLogs, ASignInKeyRequestChargeStorageRequestAndSignOutPrin
         QCoro::waitFor(repository.requestKey());
 
         ASSERT_EQ(user.state().serverKeyState.status, KeyStatus::success);
-        secrets << user.state().serverKeyState.value << services.gpt4Key
+        secrets << user.state().serverKeyState.value << services.user.gpt4Key()
                 << guard.preferences->getString(prefkeys::kLoginSession).value()
                 << store->read(prefkeys::kLoginCredential).value.value()
                 << QStringLiteral("Zm9yZ2VkLXNlY3JldA==");

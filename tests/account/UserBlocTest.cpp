@@ -9,6 +9,7 @@
 #include "support/LocalBackend.h"
 #include "support/RemoteSwitch.h"
 #include "support/ScriptedHttpServer.h"
+#include "support/SignedInUserSetter.h"
 
 #include <QCoro/QCoroTask>
 #include <QTemporaryDir>
@@ -32,7 +33,7 @@ protected:
         services.notifier = notifier;
         services.settings.set(QStringLiteral("backendEndpoint"), backend.server.baseUrl() + "/v1");
         services.remote.resetToDefaults();
-        services.currentUserId = QStringLiteral("u1");
+        test::SignedInUserSetter::setId(services, QStringLiteral("u1"));
         repository = std::make_unique<AppWriterRepository>(services);
         bloc = std::make_unique<UserBloc>(services, *repository);
     }
@@ -111,7 +112,7 @@ TEST_F(UserBlocTest, GPT4StaysOffWithoutAGPT4KeyAndWebSearchFollowsItsSwitch)
     EXPECT_FALSE(bloc->state().useGPT4);
     EXPECT_TRUE(bloc->state().useNet);
     EXPECT_TRUE(bloc->state().useApp);
-    EXPECT_TRUE(services.useAutoCode);
+    EXPECT_TRUE(services.user.useAutoCode());
 
     backend.functions["New-GPT4-Api-Key-Request"] =
         R"({"code":1,"message":"ok","gpt4Data":{"key":"sk-g4","url":"","securityUrl":"","type":1}})";
@@ -120,12 +121,29 @@ TEST_F(UserBlocTest, GPT4StaysOffWithoutAGPT4KeyAndWebSearchFollowsItsSwitch)
     test::setSwitch(services.remote, funckeys::kEnableAutoCode, false);
     ASSERT_TRUE(QCoro::waitFor(bloc->init(signedIn(true))));
     EXPECT_TRUE(bloc->state().useGPT4);
-    EXPECT_EQ(services.gpt4Key, QStringLiteral("sk-g4"));
+    EXPECT_EQ(services.user.gpt4Key(), QStringLiteral("sk-g4"));
     EXPECT_FALSE(bloc->state().useNet);
     EXPECT_FALSE(bloc->state().useApp);
-    EXPECT_FALSE(services.useAutoCode);
+    EXPECT_FALSE(services.user.useAutoCode());
     EXPECT_EQ(storedSwitches()["useGPT4"], true);
     EXPECT_EQ(storedSwitches()["performance"]["coinVip"], 50);
+}
+
+TEST_F(UserBlocTest, AfterSignOutTheRunReadsAVisitorsValues)
+{
+    backend.functions["New-GPT4-Api-Key-Request"] =
+        R"({"code":1,"message":"ok","gpt4Data":{"key":"sk-g4","url":"","securityUrl":"","type":1}})";
+    storeSwitches(R"({"usePrivateKey":false,"useGPT4":true,"useApp":true})");
+    ASSERT_TRUE(QCoro::waitFor(bloc->init(signedIn(true))));
+    ASSERT_TRUE(services.user.useAutoCode());
+    ASSERT_FALSE(services.user.gpt4Key().isEmpty());
+
+    ASSERT_TRUE(QCoro::waitFor(bloc->becomeVisitor()));
+    EXPECT_TRUE(bloc->state().isVisitor());
+    // A visitor's chat would otherwise greet and answer in dudo mode, or ask GPT-4 with the old key.
+    EXPECT_FALSE(services.user.useAutoCode());
+    EXPECT_TRUE(services.user.gpt4Key().isEmpty());
+    EXPECT_TRUE(services.user.usePrivateKey());
 }
 
 TEST_F(UserBlocTest, ThePrivateKeyIsUsedOnlyWhenStoredAndChosen)
@@ -133,14 +151,14 @@ TEST_F(UserBlocTest, ThePrivateKeyIsUsedOnlyWhenStoredAndChosen)
     storeSwitches(R"({"usePrivateKey":true})");
     ASSERT_TRUE(QCoro::waitFor(bloc->init(signedIn())));
     EXPECT_FALSE(bloc->state().usePrivateKey); // chosen but no key stored
-    EXPECT_FALSE(services.usePrivateKey);
+    EXPECT_FALSE(services.user.usePrivateKey());
 
     storeKey(prefkeys::kPrivateOpenAiKey, QStringLiteral("sk-mine"));
     storeSwitches(R"({"usePrivateKey":true})");
     backend.calls.clear();
     ASSERT_TRUE(QCoro::waitFor(bloc->init(signedIn())));
     EXPECT_TRUE(bloc->state().usePrivateKey);
-    EXPECT_TRUE(services.usePrivateKey);
+    EXPECT_TRUE(services.user.usePrivateKey());
     EXPECT_EQ(bloc->state().serverKeyState, AiKeyState{});
     EXPECT_FALSE(backend.functionsCalled().contains(QStringLiteral("Api-Key-Request")));
 }
@@ -171,7 +189,7 @@ TEST_F(UserBlocTest, SwitchesExcludeEachOtherAndAreSaved)
     EXPECT_TRUE(bloc->state().useGPT4);
     EXPECT_FALSE(bloc->state().useContext);
     bloc->toggleUseApp();
-    EXPECT_TRUE(services.useAutoCode);
+    EXPECT_TRUE(services.user.useAutoCode());
     bloc->toggleUseKey();
     EXPECT_EQ(storedSwitches(), nlohmann::ordered_json::parse(R"({"usePrivateKey":true,"useContext":false,
         "performance":{"username":"13900000000","userId":"u1","phone":"","avatar":"assets/images/default_avatar.png",
@@ -282,7 +300,7 @@ TEST_F(UserBlocTest, ARefusedKeyChangeKeepsTheKeyInUseOrLeavesThePrivateMode)
         QCoro::waitFor(bloc->setKey(QStringLiteral("sk-mistyped"), client));
         EXPECT_EQ(published, (QList<AiKeyState>{{KeyStatus::checking, kept}, {KeyStatus::error, kept}}));
         EXPECT_EQ(bloc->state().usePrivateKey, c.privateModeAfter);
-        EXPECT_EQ(services.usePrivateKey, c.privateModeAfter);
+        EXPECT_EQ(services.user.usePrivateKey(), c.privateModeAfter);
         if (c.signedIn) {
             EXPECT_EQ(storedSwitches()["usePrivateKey"], c.privateModeAfter);
         }

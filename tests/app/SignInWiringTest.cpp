@@ -10,6 +10,7 @@
 #include "chat/OpenAiRepository.h"
 #include "conversation/AiChatBloc.h"
 #include "storage/LocalDb.h"
+#include "support/SignedInUserSetter.h"
 #include "ui/kit/Toast.h"
 
 #include <QSignalSpy>
@@ -40,7 +41,7 @@ TEST_F(SignInWiring, AStoredSignInLeadsFromTheSplashToTheHomeShellWithTheUserFil
         AppWriterRepository earlierRun{services};
         signedIn = registerFresh(earlierRun);
     }
-    services.currentUserId.clear();
+    test::SignedInUserSetter::setId(services, QString());
 
     BlocWrapper root(services.platform, services.settings, services.notifier, &window);
     QSignalSpy home(&root.appStartRelation(), &AppStartRelation::homeRequested);
@@ -53,6 +54,7 @@ TEST_F(SignInWiring, AStoredSignInLeadsFromTheSplashToTheHomeShellWithTheUserFil
     EXPECT_EQ(user.userId, signedIn.userId);
     EXPECT_EQ(user.username, signedIn.username);
     EXPECT_EQ(user.coin, signedIn.roleId);
+    EXPECT_EQ(root.userBloc().services().user.id(), signedIn.userId) << "the run acts for the restored user";
     // The conversation is loaded and greeted.
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return root.aiChatBloc().state().messages.messages().size() == 1; }, 10000));

@@ -3,6 +3,7 @@
 #include "platform/AppContext.h"
 #include "remote/AppWriterRepository.h"
 #include "support/LocalBackend.h"
+#include "support/SignedInUserSetter.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QCoro/QCoroTask>
@@ -44,7 +45,7 @@ protected:
 TEST_F(ObjectStorageServiceTest, StoreAcceptsTheSignedPutAndServesTheFile)
 {
     const AuthResult signedIn = registerFresh(repository);
-    services.currentUserId = signedIn.userId;
+    test::SignedInUserSetter::setId(services, signedIn.userId);
     services.platform.clock = std::make_shared<SystemClock>(); // the store checks the Date
     auto credentials = QCoro::waitFor(repository.fetchAliOSSData(true));
     ASSERT_TRUE(credentials);

@@ -114,7 +114,7 @@ TEST_F(Answering, GPT4IsRefusedBelowTheLimitsOfItsKeyData)
     limits.key = QStringLiteral("sk-local-gpt4");
     limits.fenxCoinLimit = 500;
     ASSERT_TRUE(storeGpt4RequestData(*guard.secrets, limits));
-    services.gpt4Key = limits.key;
+    user.useGpt4Key(limits.key);
     user.toggleUseGPT4();
     ask(QStringLiteral("你好"));
     ASSERT_EQ(entries().size(), 1); // the question is not added

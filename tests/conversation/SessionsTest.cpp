@@ -1,6 +1,7 @@
 #include "ChatFixture.h"
 
 #include "platform/HostServices.h"
+#include "support/SignedInUserSetter.h"
 
 #include <QFile>
 
@@ -151,7 +152,7 @@ TEST_F(Sessions, ClearingDeletingAndCuttingBackForRegeneration)
     EXPECT_TRUE(chat.state().selectMode);
     // The storage credentials outlive the conversation: a result shared after clearing still uploads.
     const AuthResult account = signIn();
-    services.currentUserId = account.userId;
+    test::SignedInUserSetter::setId(services, account.userId);
     const bool force = true;
     QCoro::waitFor(chat.fetchAliOSSData(force));
     ASSERT_TRUE(chat.state().aliyunOSSModel.has_value());

@@ -4,13 +4,14 @@
 // mode. None of it may throw; a switch whose minimum version cannot be read is off; choices come from
 // the record's lists or the deployment's default; the numbers the client computes with are in range.
 #include "FuzzCheck.h"
-#include "remote/Services.h"
 #include "platform/MemoryPreferences.h"
 #include "platform/RandomSource.h"
 #include "remote/FunctionSwitch.h"
 #include "remote/ProxySelection.h"
 #include "remote/RemoteConfigParser.h"
+#include "remote/Services.h"
 #include "storage/PreferenceKeys.h"
+#include "support/SignedInUserSetter.h"
 #include "util/Version.h"
 
 #include <cstdint>
@@ -167,9 +168,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             checkSwitches(config);
         }
     }
-    context.currentUserId = QStringLiteral("u1");
+    test::SignedInUserSetter::setId(context, QStringLiteral("u1"));
     checkSwitches(config);
-    context.currentUserId.clear();
+    test::SignedInUserSetter::setId(context, QString());
     checkChoices(config);
     return 0;
 }

@@ -2,6 +2,7 @@
 #include "remote/LoggingUploader.h"
 
 #include "RemoteFixture.h"
+#include "support/SignedInUserSetter.h"
 
 #include <stdexcept>
 
@@ -78,7 +79,7 @@ TEST_F(AnalyticsTest, PhonesReportEventsWithTheirAttributes)
     for (OperatingSystem os : {OperatingSystem::Android, OperatingSystem::IOS}) {
         sink->calls.clear();
         services.platform.os = os;
-        services.currentUserId = QStringLiteral("u9");
+        test::SignedInUserSetter::setId(services, QStringLiteral("u9"));
         everyCall();
         const QString key = os == OperatingSystem::IOS ? services.settings.umengIosKey()
                                                        : services.settings.umengAndroidKey();
@@ -121,7 +122,7 @@ TEST_F(AnalyticsTest, PhonesWithoutASinkStayQuiet)
 TEST_F(AnalyticsTest, ChatPageNameFollowsThePrivateKeyMode)
 {
     EXPECT_EQ(umeng::chatPageName(services), QStringLiteral("chatpage_online"));
-    services.usePrivateKey = true;
+    test::SignedInUserSetter::setUsePrivateKey(services, true);
     EXPECT_EQ(umeng::chatPageName(services), QStringLiteral("chatpage_offline"));
 }
 

@@ -4,8 +4,10 @@
 #include "support/FakeWindowManager.h"
 #include "support/LocalBackend.h"
 #include "support/ScriptedHttpServer.h"
+#include "support/SignedInUserSetter.h"
 
 #include <QCoro/QCoroTask>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace fenx;
@@ -34,6 +36,7 @@ protected:
 TEST_F(AppWriterAccounts, RegistrationSignsInAndStoresTheAccountRecord)
 {
     const QString phone = freshPhone();
+    const QSignalSpy announced(&repository, &AppWriterRepository::signedIn);
     const AuthState state =
         QCoro::waitFor(repository.registerByPhone(QString(), phone, QStringLiteral("secret-123")));
     ASSERT_TRUE(std::holds_alternative<AuthSuccess>(state)) << failureOf(state).toStdString();
@@ -47,7 +50,8 @@ TEST_F(AppWriterAccounts, RegistrationSignsInAndStoresTheAccountRecord)
     EXPECT_EQ(result.coinVip, 0);
     EXPECT_TRUE(result.enableGPT4);
     EXPECT_GT(result.expiresIn, QDateTime::currentMSecsSinceEpoch());
-    EXPECT_EQ(services.currentUserId, result.userId);
+    ASSERT_EQ(announced.count(), 1);
+    EXPECT_EQ(announced.first().first().toString(), result.userId);
 
     const auto& prefs = *guard.preferences;
     EXPECT_EQ(AuthResult::fromJsonText(prefs.getString(prefkeys::kLoginResult).value_or(QString())), result);
@@ -126,13 +130,14 @@ TEST_F(AppWriterAccounts, ADuplicatePhoneAndAWrongPasswordGiveTheirTexts)
 TEST_F(AppWriterAccounts, AStoredSignInIsRestoredAfterARestart)
 {
     const AuthResult signedIn = registerFresh(repository);
-    services.currentUserId.clear();
 
     AppWriterRepository restarted{services}; // a new process: only the preference store remains
+    const QSignalSpy announced(&restarted, &AppWriterRepository::signedIn);
     const AuthState state = QCoro::waitFor(restarted.initAppAuth());
     ASSERT_TRUE(std::holds_alternative<AuthSuccess>(state));
     EXPECT_EQ(std::get<AuthSuccess>(state).result, signedIn);
-    EXPECT_EQ(services.currentUserId, signedIn.userId);
+    ASSERT_EQ(announced.count(), 1);
+    EXPECT_EQ(announced.first().first().toString(), signedIn.userId);
 
     // Without its credential the stored session cannot be used.
     guard.secrets->remove(prefkeys::kLoginCredential);
@@ -242,7 +247,7 @@ TEST_F(AppWriterAccounts, ALostSessionEndsTheDesktopApplicationThreeSecondsAfter
     EXPECT_FALSE(window->closed);
 
     // A visitor has no session to lose.
-    services.currentUserId.clear();
+    test::SignedInUserSetter::setId(services, QString());
     EXPECT_FALSE(repository.loginErrorAction(lost, QStringLiteral("test")));
 }
 

@@ -87,6 +87,5 @@ TEST_F(AppWriterLocalBackend, ServiceKeysForSignedInUsers)
     const auto config = QCoro::waitFor(repository.initRequest());
     ASSERT_TRUE(config.status) << config.msg.toStdString();
     EXPECT_TRUE(config.data->startsWith(QLatin1Char('{')));
-    EXPECT_TRUE(
-        QCoro::waitFor(repository.requestLog(12, 1.0, false, services.currentUserId)).status);
+    EXPECT_TRUE(QCoro::waitFor(repository.requestLog(12, 1.0, false, services.user.id())).status);
 }

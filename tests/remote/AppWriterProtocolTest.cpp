@@ -6,6 +6,7 @@
 #include "support/LocalBackend.h"
 #include "support/RemoteSwitch.h"
 #include "support/ScriptedHttpServer.h"
+#include "support/SignedInUserSetter.h"
 #include "support/TestPaths.h"
 #include "texts/SystemMessageTable.h"
 
@@ -30,11 +31,10 @@ protected:
     void SetUp() override
     {
         services.notifier = notifier;
-        services.settings.set(QStringLiteral("backendEndpoint"),
-                                            backend.server.baseUrl() + "/v1");
+        services.settings.set(QStringLiteral("backendEndpoint"), backend.server.baseUrl() + "/v1");
         services.remote.resetToDefaults();
         repository.initAppWriter();
-        services.currentUserId = QStringLiteral("u1");
+        test::SignedInUserSetter::setId(services, QStringLiteral("u1"));
     }
 };
 

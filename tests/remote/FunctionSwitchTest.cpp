@@ -4,6 +4,7 @@
 #include "platform/RandomSource.h"
 #include "remote/LastElements.h"
 #include "remote/RemoteConfigRepository.h"
+#include "support/SignedInUserSetter.h"
 #include "support/TestPaths.h"
 
 #include <QCoro/QCoroTask>
@@ -141,7 +142,8 @@ TEST_F(FunctionSwitchTest, MalformedVersionsTurnSwitchesOffAndWarnOnce)
     const QStringList whenUsed = warningsOf([&] {
         for (int round = 0; round < 3; ++round) {
             for (const Case& c : cases) {
-                EXPECT_EQ(funcEnable(services, QString::fromLatin1(c.key), QStringLiteral("u1"), true), c.on) << c.key;
+                EXPECT_EQ(funcEnable(services, QString::fromLatin1(c.key), QStringLiteral("u1"), true), c.on)
+                    << c.key;
                 unreadable += round == 0 && !c.on ? 1 : 0;
             }
             EXPECT_FALSE(belowMinAppVersion(services));
@@ -228,7 +230,7 @@ TEST_F(FunctionSwitchTest, GPT4FollowsTheSwitchThenTheUsersFlag)
     EXPECT_TRUE(sEnableGPT4(services, true));
     installFunctions({entry(1.0, "all", "1.0.0", "EnableGPT4")});
     EXPECT_FALSE(sEnableGPT4(services, false)); // signed out: the switch needs a user
-    services.currentUserId = QStringLiteral("u1");
+    test::SignedInUserSetter::setId(services, QStringLiteral("u1"));
     EXPECT_TRUE(sEnableGPT4(services, false));
 }
 

@@ -7,6 +7,7 @@
 #include "support/RecordingNotifier.h"
 #include "support/RemoteSwitch.h"
 #include "support/SharedLocalService.h"
+#include "support/SignedInUserSetter.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
@@ -59,7 +60,8 @@ protected:
             .arg(++next, 4, 10, QLatin1Char('0'));
     }
 
-    // Registers and signs in a fresh phone number; its signed-in account record.
+    // Registers and signs in a fresh phone number, which the run then acts for as after a sign-in through
+    // the account layer; its signed-in account record.
     AuthResult registerFresh(AppWriterRepository& repository,
                              const QString& password = QStringLiteral("secret-123"),
                              const QString& inviteCode = {})
@@ -70,7 +72,10 @@ protected:
         EXPECT_NE(success, nullptr) << (std::holds_alternative<AuthFailure>(state)
                                             ? std::get<AuthFailure>(state).message.toStdString()
                                             : std::string("not signed in"));
-        return success ? success->result : AuthResult{};
+        if (!success)
+            return AuthResult{};
+        SignedInUserSetter::setId(services, success->result.userId);
+        return success->result;
     }
 };
 

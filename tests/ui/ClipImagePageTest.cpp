@@ -7,6 +7,7 @@
 #include "support/FakeBackend.h"
 #include "support/FakeHost.h"
 #include "support/RecordingNotifier.h"
+#include "support/SignedInUserSetter.h"
 #include "ui/kit/AuthUserAvatar.h"
 #include "ui/kit/CircleImage.h"
 #include "ui/kit/CustomAppBar.h"
@@ -242,7 +243,7 @@ protected:
         services.settings.set(QStringLiteral("backendEndpoint"), backend.server.baseUrl() + "/v1");
         services.platform.paths = std::make_shared<test::FakePaths>(dir.filePath(QStringLiteral("support")));
         ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("support")));
-        services.currentUserId = QStringLiteral("u1");
+        test::SignedInUserSetter::setId(services, QStringLiteral("u1"));
         appWriter = std::make_unique<AppWriterRepository>(services);
         user = std::make_unique<UserBloc>(services, *appWriter);
         AuthResult record;

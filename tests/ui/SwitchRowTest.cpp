@@ -68,12 +68,12 @@ TEST_F(SwitchRowTest, GptFourAndWebSearchWarnBeforeTheyTurnOn)
     user.updateUser({});
     SwitchRow row(chat, user, false);
 
-    services.gpt4Key.clear();
+    user.useGpt4Key(QString());
     row.button(QStringLiteral("GPT4"))->click();
     EXPECT_EQ(notifier->notices.last(), QStringLiteral("暂时无法启用GPT4, 请重启或等待能力开放!"));
     EXPECT_FALSE(user.state().useGPT4);
 
-    services.gpt4Key = QStringLiteral("sk-gpt4");
+    user.useGpt4Key(QStringLiteral("sk-gpt4"));
     if (!user.state().useContext)
         row.button(QStringLiteral("上下文"))->click();
     ASSERT_TRUE(user.state().useContext);
@@ -98,7 +98,7 @@ TEST_F(SwitchRowTest, DudoSwitchesAnEmptySessionAtOnceAndAsksFirstOtherwise)
 {
     signIn();
     setFunction(funckeys::kEnableGPT4, true);
-    services.gpt4Key = QStringLiteral("sk-gpt4");
+    user.useGpt4Key(QStringLiteral("sk-gpt4"));
     user.updateUser({});
     SwitchRow row(chat, user, false);
     QSignalSpy asked(&row, &SwitchRow::appSwitchNeedsDialog);

@@ -4,6 +4,7 @@
 #include "support/FakeHost.h"
 #include "support/OpenPanel.h"
 #include "support/ScriptedHttpServer.h"
+#include "support/SignedInUserSetter.h"
 #include "ui/kit/NoticePanel.h"
 #include "ui/upgrade/UpdateDialog.h"
 #include "ui/upgrade/UpgradePrompts.h"
@@ -281,7 +282,7 @@ TEST_F(UpgradeDialogsTest, TheNoticesSayWhatTheRecordSays)
               QStringLiteral("APP不可用,请尽快升级"));
     notice->button()->click();
 
-    services.currentUserId = QStringLiteral("u1");
+    test::SignedInUserSetter::setId(services, QStringLiteral("u1"));
     guard.preferences->remove(prefkeys::kAutoCodeGuild);
     int after = 0;
     checkAutoCodeGuild(navigator.get(), services, [&after] { ++after; });
@@ -315,7 +316,7 @@ TEST_F(UpgradeDialogsTest, LongTextsScrollAndTallPicturesShrinkSoTheButtonsStayO
     config.autoCodeParam.guildImageUrl = files.baseUrl() + QStringLiteral("/guide.png");
     config.autoCodeParam.enableGuild = true;
     services.remote.install(config);
-    services.currentUserId = QStringLiteral("u1");
+    test::SignedInUserSetter::setId(services, QStringLiteral("u1"));
     guard.preferences->remove(prefkeys::kAutoCodeGuild);
 
     // The dialog fits a small screen, its button within it.

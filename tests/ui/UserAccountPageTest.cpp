@@ -55,8 +55,8 @@ protected:
 TEST_F(UserAccountPageTest, SigningOutForgetsTheUserEmptiesTheChatAndLeavesForTheSignInPage)
 {
     chat.askSystem(QStringLiteral("一个问题"));
-    services.gpt4Key = QStringLiteral("sk-gpt4");
-    ASSERT_FALSE(services.currentUserId.isEmpty());
+    user.useGpt4Key(QStringLiteral("sk-gpt4"));
+    ASSERT_FALSE(services.user.id().isEmpty());
 
     page->confirmSignOut();
     ASSERT_NE(dialog(), nullptr);
@@ -67,8 +67,8 @@ TEST_F(UserAccountPageTest, SigningOutForgetsTheUserEmptiesTheChatAndLeavesForTh
     page->confirmSignOut();
     confirm();
     EXPECT_TRUE(user.state().isVisitor());
-    EXPECT_TRUE(services.currentUserId.isEmpty());
-    EXPECT_TRUE(services.gpt4Key.isEmpty());
+    EXPECT_TRUE(services.user.id().isEmpty());
+    EXPECT_TRUE(services.user.gpt4Key().isEmpty());
     EXPECT_FALSE(ClearButton::canClear(chat.state())) << "the conversation is emptied";
     EXPECT_EQ(signInRoads, QStringList{QStringLiteral("replace")});
     EXPECT_TRUE(analytics->events.contains(QStringLiteral("log_out@my")));
@@ -87,7 +87,7 @@ TEST_F(UserAccountPageTest, DeletingTheAccountRemovesItAndLeavesForTheSignInPage
     confirm();
     EXPECT_EQ(signInRoads, QStringList{QStringLiteral("replace")});
     EXPECT_TRUE(user.state().isVisitor());
-    EXPECT_TRUE(services.currentUserId.isEmpty()) << "nothing acts for a deleted account any more";
+    EXPECT_TRUE(services.user.id().isEmpty()) << "nothing acts for a deleted account any more";
     EXPECT_TRUE(analytics->events.contains(QStringLiteral("delete_user@my_info")));
     EXPECT_TRUE(ClearButton::canClear(chat.state())) << "deleting the account keeps the conversation";
     EXPECT_FALSE(signInAgain());
@@ -102,6 +102,7 @@ TEST_F(UserAccountPageTest, ARefusedDeletionShowsTheBackendsTextAndKeepsTheUserS
     confirm();
     EXPECT_EQ(notifier->notices.last(), QStringLiteral("删除失败!"));
     EXPECT_FALSE(user.state().isVisitor());
+    EXPECT_EQ(services.user.id(), account.userId) << "the run still acts for the user";
     EXPECT_TRUE(signInRoads.isEmpty());
     ASSERT_NE(dialog(), nullptr) << "the dialog stays for another try";
     EXPECT_FALSE(dialog()->isLoading());

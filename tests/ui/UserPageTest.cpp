@@ -4,6 +4,7 @@
 #include "remote/ProxySelection.h"
 #include "storage/PreferenceKeys.h"
 #include "support/RemoteSwitch.h"
+#include "support/SignedInUserSetter.h"
 #include "ui/kit/AsyncPopPicker.h"
 #include "ui/kit/TapArea.h"
 #include "ui/kit/Theme.h"
@@ -120,7 +121,7 @@ TEST_F(UserPageTest, RowsAndTheInvitationFollowTheUserThePlatformAndTheRemoteSwi
         for (const auto& [key, on] : c.switches)
             test::setSwitch(services.remote, key, on);
         QCoro::waitFor(user.init(c.signedIn ? signedIn : UserState::visitor()));
-        services.currentUserId = c.signedIn ? signedIn.performance->userId : QString();
+        test::SignedInUserSetter::setId(services, c.signedIn ? signedIn.performance->userId : QString());
         UserPage* page = openUserPage();
         EXPECT_EQ(page->rowLabels(), c.rows);
         EXPECT_EQ(page->inviteButton() != nullptr, c.invite);
@@ -312,10 +313,10 @@ TEST_F(UserStatusTest, TheToggleEntrySwitchesTheKeyAndThePageNamesAndIsLogged)
     EXPECT_FALSE(user.state().usePrivateKey);
     badge.run(StatusEntry::Action::ToggleKey);
     EXPECT_TRUE(user.state().usePrivateKey);
-    EXPECT_TRUE(services.usePrivateKey);
+    EXPECT_TRUE(services.user.usePrivateKey());
     badge.run(StatusEntry::Action::ToggleKey);
     EXPECT_FALSE(user.state().usePrivateKey);
-    EXPECT_FALSE(services.usePrivateKey);
+    EXPECT_FALSE(services.user.usePrivateKey());
     EXPECT_EQ(analytics->events, (QStringList{QStringLiteral("change_mode@chatpage_online"),
                                               QStringLiteral("change_mode@chatpage_offline")}));
 

@@ -1,6 +1,7 @@
 #include "remote/GlobalRemoteConfig.h"
 #include "storage/PreferenceKeys.h"
 #include "support/ContextGuard.h"
+#include "support/SignedInUserSetter.h"
 #include "upgrade/AnnouncementChecker.h"
 #include "upgrade/DownloadSize.h"
 #include "upgrade/UpgradeChecker.h"
@@ -41,7 +42,8 @@ TEST(UpgradeChecker, AnUpdateIsDueOnlyForAnOlderRun)
         {"the same version", OperatingSystem::Linux, QStringLiteral("1.9.0"), {}},
         {"a newer run", OperatingSystem::Windows, QStringLiteral("1.10.0"), {}},
         {"an older run", OperatingSystem::Windows, QStringLiteral("1.8.8"), QStringLiteral("1.9.0")},
-        {"iOS compares with its own version", OperatingSystem::IOS, QStringLiteral("1.9.0"), QStringLiteral("2.0.0")},
+        {"iOS compares with its own version", OperatingSystem::IOS, QStringLiteral("1.9.0"),
+         QStringLiteral("2.0.0")},
         {"an unreadable running version", OperatingSystem::Linux, QStringLiteral("dev"), {}},
     };
     for (const Case& c : cases) {
@@ -84,8 +86,8 @@ TEST(UpgradeChecker, TheDialogComesBackAtTheNextLocalMidnight)
 TEST(DownloadSize, ReadsInTheUnitOfItsSize)
 {
     const std::pair<qint64, const char*> cases[] = {
-        {0, "0.00 Kb"},          {512, "0.50 Kb"},          {1048575, "1024.00 Kb"},
-        {1048576, "1.00 Mb"},    {1572864, "1.50 Mb"},      {qint64(1) << 30, "1.00 Gb"},
+        {0, "0.00 Kb"},       {512, "0.50 Kb"},     {1048575, "1024.00 Kb"},
+        {1048576, "1.00 Mb"}, {1572864, "1.50 Mb"}, {qint64(1) << 30, "1.00 Gb"},
     };
     for (const auto& [bytes, text] : cases)
         EXPECT_EQ(downloadSizeText(bytes), QString::fromLatin1(text)) << bytes;
@@ -136,20 +138,21 @@ TEST_F(Announcements, OnlyForItsSceneAndPlatform)
     const Case cases[] = {
         {"no scene means login", announcement(QStringLiteral("k1"), 1, QStringLiteral("all")),
          QStringLiteral("login"), OperatingSystem::Linux, true},
-        {"another scene", announcement(QStringLiteral("k2"), 1, QStringLiteral("all")), QStringLiteral("question"),
-         OperatingSystem::Linux, false},
-        {"its own scene", announcement(QStringLiteral("k3"), 1, QStringLiteral("all"), QStringLiteral("init")),
+        {"another scene", announcement(QStringLiteral("k2"), 1, QStringLiteral("all")),
+         QStringLiteral("question"), OperatingSystem::Linux, false},
+        {"its own scene",
+         announcement(QStringLiteral("k3"), 1, QStringLiteral("all"), QStringLiteral("init")),
          QStringLiteral("init"), OperatingSystem::Linux, true},
         {"its platform", announcement(QStringLiteral("k4"), 1, QStringLiteral("windows|linux")),
          QStringLiteral("login"), OperatingSystem::Linux, true},
         {"another platform", announcement(QStringLiteral("k5"), 1, QStringLiteral("android")),
          QStringLiteral("login"), OperatingSystem::Linux, false},
-        {"ios is not macos", announcement(QStringLiteral("k6"), 1, QStringLiteral("ios")), QStringLiteral("login"),
-         OperatingSystem::MacOS, false},
+        {"ios is not macos", announcement(QStringLiteral("k6"), 1, QStringLiteral("ios")),
+         QStringLiteral("login"), OperatingSystem::MacOS, false},
         {"an empty platform shows nothing", announcement(QStringLiteral("k7"), 1, QString()),
          QStringLiteral("login"), OperatingSystem::Linux, false},
-        {"no showings asked", announcement(QStringLiteral("k8"), 0, QStringLiteral("all")), QStringLiteral("login"),
-         OperatingSystem::Linux, false},
+        {"no showings asked", announcement(QStringLiteral("k8"), 0, QStringLiteral("all")),
+         QStringLiteral("login"), OperatingSystem::Linux, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -171,7 +174,7 @@ TEST_F(Announcements, TheOldestUsableVersionWarnsOnlyOlderRuns)
 
 TEST_F(Announcements, TheGuideNeverShowsWhenDisabledAndOtherwiseItsTimes)
 {
-    guard.services.currentUserId = QStringLiteral("u1");
+    test::SignedInUserSetter::setId(guard.services, QStringLiteral("u1"));
     GlobalRemoteConfig config = GlobalRemoteConfig::defaults(guard.services);
     config.autoCodeParam.guildShowTimes = 2;
     config.autoCodeParam.enableGuild = false;
@@ -180,7 +183,7 @@ TEST_F(Announcements, TheGuideNeverShowsWhenDisabledAndOtherwiseItsTimes)
     EXPECT_TRUE(AnnouncementChecker::guideDue(guard.services, config));
     EXPECT_TRUE(AnnouncementChecker::guideDue(guard.services, config));
     EXPECT_FALSE(AnnouncementChecker::guideDue(guard.services, config));
-    guard.services.currentUserId.clear();
+    test::SignedInUserSetter::setId(guard.services, QString());
     store.remove(prefkeys::kAutoCodeGuild);
     EXPECT_FALSE(AnnouncementChecker::guideDue(guard.services, config)) << "only for a signed-in user";
 }

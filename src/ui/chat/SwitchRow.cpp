@@ -86,7 +86,7 @@ void SwitchRow::refresh()
 {
     const UserState& user = m_user.state();
     const Services& services = m_chat.services();
-    const QString userId = services.currentUserId;
+    const QString userId = services.user.id();
     showSwitch(m_context, QStringLiteral("上下文"), user.useContext, !user.useApp);
     showSwitch(m_gpt4, QStringLiteral("GPT4"), user.useGPT4, gpt4Available(services, user));
     showSwitch(m_net, QStringLiteral("联网"), user.useNet,
@@ -119,7 +119,7 @@ void SwitchRow::pressContext()
 
 void SwitchRow::pressGpt4()
 {
-    if (m_chat.services().gpt4Key.isEmpty()) {
+    if (m_chat.services().user.gpt4Key().isEmpty()) {
         m_chat.services().notify(Notifier::Kind::Warning,
                                  QStringLiteral("暂时无法启用GPT4, 请重启或等待能力开放!"));
         return;

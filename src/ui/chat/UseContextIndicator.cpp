@@ -43,8 +43,7 @@ UseContextIndicator::UseContextIndicator(AiChatBloc& chat, UserBloc& user, QWidg
 QString UseContextIndicator::textFor(const Services& services, const AiChatState& chat, const UserState& user)
 {
     QString mode;
-    if (user.useApp &&
-        funcEnable(services, funckeys::kEnableAutoCode, services.currentUserId, true, true))
+    if (user.useApp && funcEnable(services, funckeys::kEnableAutoCode, services.user.id(), true, true))
         mode = QStringLiteral("dudo");
     else if (user.useContext) {
         const QList<Message>& messages = chat.messages.messages();

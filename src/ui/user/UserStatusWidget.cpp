@@ -204,8 +204,6 @@ void UserStatusWidget::run(StatusEntry::Action action)
         return;
     case StatusEntry::Action::ToggleKey:
         services.logging.onEvent(umeng::kChangeMode, umeng::chatPageName(services));
-        // The analytics page names follow the mode the user now chose.
-        services.usePrivateKey = !m_holders.user.state().usePrivateKey;
         m_holders.user.toggleUseKey();
         return;
     }
