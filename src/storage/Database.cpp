@@ -199,6 +199,19 @@ void Database::createFunction(const char* name, int argCount, SqlFunction functi
         throw DbError(errorText(m_handle, std::string("cannot create the function ") + name));
 }
 
+fts5_api* Database::fts5()
+{
+    fts5_api* api = nullptr;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(m_handle, "SELECT fts5(?)", -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_bind_pointer(statement, 1, static_cast<void*>(&api), "fts5_api_ptr", nullptr) == SQLITE_OK)
+        sqlite3_step(statement);
+    sqlite3_finalize(statement);
+    if (!api)
+        throw DbError(errorText(m_handle, "the full-text extension is not available"));
+    return api;
+}
+
 void Database::onRowChange(std::function<void(const RowChange&)> listener)
 {
     m_rowChange = std::move(listener);

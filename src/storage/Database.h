@@ -13,6 +13,7 @@ struct sqlite3;
 struct sqlite3_stmt;
 struct sqlite3_context;
 struct sqlite3_value;
+struct fts5_api;
 
 namespace fenx {
 
@@ -75,6 +76,8 @@ public:
     // A deterministic SQL function of argCount arguments, callable from this connection's statements.
     using SqlFunction = void (*)(sqlite3_context*, int argCount, sqlite3_value** args);
     void createFunction(const char* name, int argCount, SqlFunction function);
+    // The full-text extension's interface on this connection, to give it tokenizers. Throws DbError.
+    fts5_api* fts5();
 
     // A row of a table (rowid tables only) that a statement of this connection inserted, updated or
     // deleted. Reported while the statement runs, so a listener must not use the connection; rows a

@@ -2,6 +2,7 @@
 
 #include "platform/PrivateFile.h"
 #include "storage/SearchFunctions.h"
+#include "storage/SearchTokenizer.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
@@ -16,9 +17,10 @@ namespace fenx {
 namespace {
 
 // Bump when the layout of the index file changes: an index of another format is rebuilt.
-constexpr qint64 kFormat = 1;
+constexpr qint64 kFormat = 2;
 constexpr qint64 kFirstId = std::numeric_limits<qint64>::min();
 constexpr qint64 kLastId = std::numeric_limits<qint64>::max();
+static_assert(SearchIndex::kIndexedQueryLength == kSearchTrigramStride + 2);
 // Message rows indexed per statement, and how long one step on the event loop may take. At about
 // 10 µs a row (mixed Chinese and English answers) a step stays well below a frame.
 constexpr int kChunkRows = 256;
@@ -27,10 +29,11 @@ constexpr qint64 kStepBudgetMs = 8;
 // detail=none keeps no positions: a third of the size and half the build time of a full index. A query
 // then asks for rows holding each of its trigrams, and every candidate is checked against the text
 // itself (search_has), which a match needs anyway for case and for the snippet. The trigrams are
-// compared as given: both the indexed text and the query are folded the same way (search_fold).
+// compared as given: both the indexed text and the query are folded the same way (search_fold). Hits
+// are never ranked, so no column sizes are kept either (columnsize=0).
 constexpr const char* kCreateIndex =
-    "CREATE VIRTUAL TABLE search_index.search_message USING fts5(content, detail=none, "
-    "tokenize='trigram case_sensitive 1');"
+    "CREATE VIRTUAL TABLE search_index.search_message USING fts5(content, detail=none, columnsize=0, "
+    "tokenize='search_trigram');"
     "CREATE TABLE search_index.search_state (key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
     // Each step commits a small segment; merging 16 at a time instead of 4 rewrites the index fewer
     // times while it is built.
@@ -39,27 +42,40 @@ constexpr const char* kCreateIndex =
 const std::string kHitColumns = "SELECT m.id, m.session_id, m.content FROM main.chat_message m "
                                 "JOIN main.chat_session s ON s.id = m.session_id ";
 
-// An FTS5 query asking for trigrams of the folded query: non-overlapping ones from the start and the
-// last one, each a quoted string, so nothing in the text is read as query syntax. Trigrams holding a
-// control character are left out (FTS5 ends a string at a NUL): every candidate is checked against the
-// whole query anyway. Empty when no trigram is left, and the rows are then scanned.
+// An FTS5 query for the rows that may hold the folded query. The index holds the trigrams starting at
+// every kSearchTrigramStride-th character of a text, so wherever the query occurs, its trigrams starting
+// at one offset modulo the stride are all in the index: one group of trigrams for each offset, joined by
+// OR. A group asks for non-overlapping trigrams from its start and its last one, each a quoted string,
+// so nothing in the text is read as query syntax. Trigrams holding a control character are left out
+// (FTS5 ends a string at a NUL): every candidate is checked against the whole query anyway. Empty when a
+// group has no trigram left, and the rows are then scanned.
 QString matchExpression(const QString& folded)
 {
+    constexpr qsizetype kStride = kSearchTrigramStride;
+    constexpr qsizetype kStep = (3 + kStride - 1) / kStride * kStride;
     const QList<uint> points = folded.toUcs4();
-    QStringList parts;
-    const auto add = [&points, &parts](qsizetype at) {
-        QString piece = QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData() + at), 3);
-        if (std::any_of(piece.cbegin(), piece.cend(),
-                        [](QChar c) { return c.category() == QChar::Other_Control; }))
-            return;
-        parts.append(QLatin1Char('"') + piece.replace(QLatin1Char('"'), QLatin1String("\"\"")) +
-                     QLatin1Char('"'));
-    };
-    for (qsizetype at = 0; at + 3 <= points.size(); at += 3)
-        add(at);
-    if (points.size() % 3 != 0)
-        add(points.size() - 3);
-    return parts.join(QLatin1String(" AND "));
+    QStringList groups;
+    for (qsizetype offset = 0; offset < kStride; ++offset) {
+        QStringList parts;
+        const auto add = [&points, &parts](qsizetype at) {
+            QString piece = QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData() + at), 3);
+            if (std::any_of(piece.cbegin(), piece.cend(),
+                            [](QChar c) { return c.category() == QChar::Other_Control; }))
+                return;
+            parts.append(QLatin1Char('"') + piece.replace(QLatin1Char('"'), QLatin1String("\"\"")) +
+                         QLatin1Char('"'));
+        };
+        qsizetype at = offset;
+        for (; at + 3 <= points.size(); at += kStep)
+            add(at);
+        const qsizetype last = offset + (points.size() - 3 - offset) / kStride * kStride;
+        if (last > at - kStep)
+            add(last);
+        if (parts.isEmpty())
+            return {};
+        groups.append(QLatin1Char('(') + parts.join(QLatin1String(" AND ")) + QLatin1Char(')'));
+    }
+    return groups.join(QLatin1String(" OR "));
 }
 
 QString boundedQuery(const QString& text)
@@ -105,6 +121,7 @@ SearchIndex::SearchIndex(Database& db, QString path)
     QObject::connect(&m_stepTimer, &QTimer::timeout, &m_stepTimer, [this] { step(); });
     try {
         registerSearchFunctions(m_db);
+        registerSearchTokenizer(m_db);
     } catch (const DbError& error) {
         disable(error.what());
         return;

@@ -38,8 +38,9 @@ struct SearchHit {
 // Session titles are few and are always scanned.
 class SearchIndex {
 public:
-    // Queries of fewer characters than this (a trigram) scan every message, newest first, until limit.
-    static constexpr int kIndexedQueryLength = 3;
+    // Queries of fewer characters than this scan every message, newest first, until limit: the index
+    // holds a text's trigrams at every second character, which a query of four characters always meets.
+    static constexpr int kIndexedQueryLength = 4;
     // Longer queries search their first kMaxQueryLength characters.
     static constexpr int kMaxQueryLength = 200;
     static constexpr int kMaxResults = 500;

@@ -112,6 +112,11 @@ TEST_P(SearchTable, FindsSubstringsLiterallyIgnoringAsciiCase)
         {"排序", {{1, 1}}},     // two characters: scanned
         {"快速排序", {{1, 1}}}, // Chinese substring
         {"排序的平均", {{1, 1}}},
+        {"速排序", {{1, 1}}},     // three characters: scanned
+        {"速排序的", {{1, 1}}},   // four characters, from an odd character of the text
+        {"排序的平", {{1, 1}}},   // and from an even one
+        {"速排序的平", {{1, 1}}}, // five, from an odd one
+        {"se a Bin", {{1, 2}}},
         {"search", {{1, 2}}},        // English word
         {"BINARY search", {{1, 2}}}, // ASCII case ignored
         {"100%", {{2, 3}}},          // not a wildcard: "100 done" is not found

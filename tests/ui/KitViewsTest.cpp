@@ -7,6 +7,7 @@
 #include "ui/kit/DialogSupport.h"
 #include "ui/kit/DragSurface.h"
 #include "ui/kit/FirstCharHead.h"
+#include "ui/kit/FrameThrottle.h"
 #include "ui/kit/Icons.h"
 #include "ui/kit/MessageInputDialog.h"
 #include "ui/kit/MessagePanel.h"
@@ -139,6 +140,20 @@ TEST(CircleImage, CoversTheInsetCircleInsideAWhiteRim)
     EXPECT_EQ(image.pixelColor(20, 20).rgb(), QColor(Qt::red).rgb());
     EXPECT_EQ(image.pixelColor(20, 6).rgb(), QColor(Qt::red).rgb()) << "a wide picture still covers the top";
     EXPECT_EQ(image.pixelColor(20, 1).rgb(), QColor(Qt::white).rgb()) << "the rim";
+}
+
+// The first request runs at once; the ones that follow within the frame run once, when it ends.
+TEST(FrameThrottle, RequestsWithinAFrameRunOnceWhenItEnds)
+{
+    int runs = 0;
+    FrameThrottle throttle([&runs] { ++runs; });
+    throttle.request();
+    EXPECT_EQ(runs, 1);
+    // The frame cannot end while the event loop does not turn.
+    for (int i = 0; i < 5; ++i)
+        throttle.request();
+    EXPECT_EQ(runs, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&runs] { return runs == 2; }));
 }
 
 TEST(CheckIndicator, BlueDiscWhenSelectedGreyRingOtherwise)

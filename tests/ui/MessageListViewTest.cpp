@@ -25,6 +25,20 @@ QList<Message> conversation(int n)
     return messages;
 }
 
+// Counts the paints of the widget it watches.
+class PaintCounter final : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
 class MessageListViewTest : public ::testing::Test {
 protected:
     MessageListView view{MessageListView::Options{}};
@@ -186,6 +200,26 @@ TEST_F(MessageListViewTest, TheStopControlStaysPutWhileTheAnswerStreams)
         EXPECT_EQ(view.stopRect(), stop);
         view.scrollToBottom();
     }
+}
+
+// The list paints at most once a frame, whatever asks: a change that comes after the frame's paint
+// (here the avatar, as the cursor's blink or a scroll would) waits for the frame to end.
+TEST_F(MessageListViewTest, ChangesWithinAFramePaintOnceItEnds)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    PaintCounter counter;
+    view.viewport()->installEventFilter(&counter);
+    view.setMessages(conversation(3));
+    // Posted events only: the frame's timer cannot end the frame here.
+    QCoreApplication::sendPostedEvents();
+    const int painted = counter.paints;
+    ASSERT_GE(painted, 1);
+    QPixmap avatar(16, 16);
+    avatar.fill(Qt::red);
+    view.setUserAvatar(avatar);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(counter.paints, painted);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return counter.paints > painted; }));
 }
 
 // On a wide window bubbles stop at a width that reads well; on a narrow one they keep their three

@@ -45,6 +45,7 @@ MessageListView::MessageListView(Options options, QWidget* parent)
     , m_options(options)
     , m_style(ItemStyle::standard(options.phone))
     , m_logo(QStringLiteral(":/assets/images/app_logo.png"))
+    , m_repaint(new FrameThrottle([this] { viewport()->update(); }, this))
 {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -54,7 +55,7 @@ MessageListView::MessageListView(Options options, QWidget* parent)
     m_blink.setInterval(kBlinkMs);
     connect(&m_blink, &QTimer::timeout, this, [this] {
         m_barVisible = !m_barVisible;
-        viewport()->update();
+        m_repaint->request();
     });
     m_typing.setInterval(kTypingMs);
     connect(&m_typing, &QTimer::timeout, this, &MessageListView::advanceTyping);
@@ -132,7 +133,7 @@ void MessageListView::setMessages(const QList<Message>& messages)
     rebuildTops();
     m_stickToBottom = m_stickToBottom && wasAtBottom;
     settleViewport();
-    viewport()->update();
+    m_repaint->request();
 }
 
 void MessageListView::setSelection(const QList<int>& selects, bool selectMode)
@@ -148,14 +149,14 @@ void MessageListView::setSelection(const QList<int>& selects, bool selectMode)
         rebuildTops();
         settleViewport();
     }
-    viewport()->update();
+    m_repaint->request();
 }
 
 void MessageListView::setUserAvatar(const QPixmap& avatar)
 {
     m_avatar = avatar;
     m_avatarCircle = {};
-    viewport()->update();
+    m_repaint->request();
 }
 
 void MessageListView::setEnableUserChange(bool enable)
@@ -167,7 +168,7 @@ void MessageListView::setEnableUserChange(bool enable)
         invalidate(m_lastRealIndex);
         rebuildTops();
         settleViewport();
-        viewport()->update();
+        m_repaint->request();
     }
 }
 
@@ -179,7 +180,7 @@ void MessageListView::setDecoration(const QString& head, const QString& end)
         invalidate(int(m_messages.size()) - 1);
         rebuildTops();
         settleViewport();
-        viewport()->update();
+        m_repaint->request();
     }
 }
 
@@ -340,7 +341,7 @@ void MessageListView::scrollContentsBy(int, int)
         m_stickToBottom = atBottom();
         settleViewport();
     }
-    viewport()->update();
+    m_repaint->request();
 }
 
 QRect MessageListView::stopRect() const
@@ -402,7 +403,7 @@ void MessageListView::advanceTyping()
     }
     rebuildTops();
     settleViewport();
-    viewport()->update();
+    m_repaint->request();
 }
 
 std::optional<int> MessageListView::hit(const QPoint& point, QPointF* local)

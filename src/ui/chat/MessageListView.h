@@ -2,6 +2,7 @@
 
 #include "storage/Message.h"
 #include "ui/chat/MessageItemLayout.h"
+#include "ui/kit/FrameThrottle.h"
 
 #include <QAbstractScrollArea>
 #include <QHash>
@@ -116,6 +117,9 @@ private:
     bool m_barVisible = true;
     QTimer m_blink;
     QTimer m_typing;
+    // Every repaint of the viewport goes through it: the stream, the cursor's blink, scrolling and the
+    // avatar each ask for one, and together they still paint at most once a frame.
+    FrameThrottle* m_repaint;
     QHash<QString, int> m_revealed; // system texts being written out, by generate id
     QString m_typeDoneFor;          // the answer whose writing out was reported
 };

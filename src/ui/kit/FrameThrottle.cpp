@@ -4,18 +4,14 @@
 
 namespace fenx::ui {
 
-namespace {
-
-constexpr int kFrameMs = 16;
-
-} // namespace
-
 FrameThrottle::FrameThrottle(std::function<void()> action, QObject* parent)
     : QObject(parent)
     , m_action(std::move(action))
 {
     m_frame.setSingleShot(true);
     m_frame.setInterval(kFrameMs);
+    // A coarse timer may fire up to 5% early, which would let more than one run into a frame.
+    m_frame.setTimerType(Qt::PreciseTimer);
     connect(&m_frame, &QTimer::timeout, this, [this] {
         if (std::exchange(m_pending, false)) {
             m_action();

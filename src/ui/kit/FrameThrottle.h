@@ -12,6 +12,9 @@ namespace fenx::ui {
 class FrameThrottle final : public QObject {
     Q_OBJECT
 public:
+    // A frame of a 60 Hz screen, rounded up to whole milliseconds: runs are never closer than 1/60 s.
+    static constexpr int kFrameMs = 17;
+
     explicit FrameThrottle(std::function<void()> action, QObject* parent = nullptr);
 
     void request();
