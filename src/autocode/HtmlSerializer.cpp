@@ -91,7 +91,7 @@ QByteArray tagName(const GumboElement& element)
 
 QByteArray attributeName(const GumboAttribute& attribute)
 {
-    const QByteArray local(attribute.name);
+    QByteArray local(attribute.name);
     switch (attribute.attr_namespace) {
     case GUMBO_ATTR_NAMESPACE_XLINK:
         return "xlink:" + local;

@@ -113,7 +113,7 @@ QString fenceLanguage(const QString& fileName)
         {QStringLiteral("yml"), QStringLiteral("yaml")},
         {QStringLiteral("sh"), QStringLiteral("bash")},
     };
-    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    QString suffix = QFileInfo(fileName).suffix().toLower();
     const bool plainWord = std::all_of(suffix.cbegin(), suffix.cend(), [](QChar c) {
         return (c >= u'a' && c <= u'z') || isAsciiDigit(c) || c == u'+' || c == u'#' || c == u'-';
     });

@@ -47,7 +47,7 @@ std::optional<QByteArray> createKey(const QString& keyPath, QString* problem)
     QString failure;
     if (writeNewPrivateFile(keyPath, key, &failure))
         return key;
-    if (const auto landed = readKey(keyPath))
+    if (auto landed = readKey(keyPath))
         return landed;
     *problem = failure;
     return std::nullopt;

@@ -103,7 +103,7 @@ bool AppWriterRepository::loginErrorAction(const BackendFailure& error, const QS
 QString AppWriterRepository::commonErrorString(const BackendFailure& error) const
 {
     if (error.isBackendError()) {
-        const QString text = m_services.texts.randomOneCopywritingMessage(
+        QString text = m_services.texts.randomOneCopywritingMessage(
             QStringLiteral("kCommonErrorCKey") + QString::number(error.code),
             error.code == 429 ? QStringLiteral("操作太频繁，请稍后再试!") : QString());
         if (!text.isEmpty())

@@ -84,6 +84,7 @@ public:
     QCoro::Task<Result<AutoCodeExampleModel>> queryAutoCodeExample(QString userId, bool isRecommend);
 
     // The response of a function execution: "code", "message" and the payload fields.
+    // NOLINTNEXTLINE(bugprone-exception-escape): the json member's moves do not throw
     struct FunctionAnswer {
         int code = 0;
         QString message;

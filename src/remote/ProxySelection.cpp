@@ -89,10 +89,10 @@ QString getProxyUrl(const Services& services, bool useGPT4)
             return *security;
         if (!switchOn(services, funckeys::kEnableProxyAutoSwitch))
             return services.remote.current()->proxy;
-        const QString dynamic = store.getString(prefkeys::kDynamicProxyUrl).value_or(QString());
+        QString dynamic = store.getString(prefkeys::kDynamicProxyUrl).value_or(QString());
         if (!dynamic.isEmpty())
             return dynamic;
-        const QString drawn = randomOneProxyUrl(services);
+        QString drawn = randomOneProxyUrl(services);
         store.setString(prefkeys::kDynamicProxyUrl, drawn);
         return drawn;
     } catch (const std::exception& error) {

@@ -82,7 +82,7 @@ QCoro::Task<std::optional<QString>> RequestChange::initRequest()
         co_await readBounded(reply.get(), {kMaxJsonAnswerBytes, kTimeOutMs, kTotalTimeOutMs});
     if (!services) {
         // The network access manager took its replies with it.
-        reply.release();
+        static_cast<void>(reply.release());
         co_return std::nullopt;
     }
     if (!body.ok()) {

@@ -12,7 +12,7 @@ constexpr int kTurnMs = 900;
 ActivitySpinner::ActivitySpinner(int radius, QColor color, QWidget* parent)
     : QWidget(parent)
     , m_radius(radius)
-    , m_color(std::move(color))
+    , m_color(color)
     , m_turn(new QVariantAnimation(this))
 {
     setFixedSize(2 * radius, 2 * radius);

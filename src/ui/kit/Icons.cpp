@@ -37,7 +37,7 @@ class TintedIconEngine final : public QIconEngine {
 public:
     TintedIconEngine(QString name, QColor color)
         : m_name(std::move(name))
-        , m_color(std::move(color))
+        , m_color(color)
     {}
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override

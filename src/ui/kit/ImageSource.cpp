@@ -31,7 +31,7 @@ QImage decode(QImageReader& reader, int maxSide)
         const QSize scaled = size.scaled(maxSide, maxSide, Qt::KeepAspectRatio);
         reader.setScaledSize(QSize(std::max(1, scaled.width()), std::max(1, scaled.height())));
     }
-    const QImage image = reader.read();
+    QImage image = reader.read();
     if (image.isNull() || std::max(image.width(), image.height()) <= maxSide)
         return image;
     return image.scaled(maxSide, maxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
