@@ -3,6 +3,7 @@
 #include "conversation/AiChatBloc.h"
 #include "remote/AppWriterRepository.h"
 #include "remote/GlobalRemoteConfig.h"
+#include "support/ClockDrive.h"
 #include "ui/autocode/AutoCodeExampleDataPage.h"
 #include "ui/autocode/AutoCodeExamplePage.h"
 #include "ui/autocode/CodeEditor.h"
@@ -261,9 +262,11 @@ TEST_F(SpellWindow, APersonGeneratesAnAppEditsItSharesItAndKeepsItInTheirGallery
     const QString prompt = QStringLiteral("做一个标题页，写着欢迎光临");
     const Message generated = ask(shell, root->aiChatBloc(), prompt);
     share(shell, QStringLiteral("标题页"));
-    ASSERT_TRUE(QTest::qWaitFor(
+    // The hint follows the result a moment later on the run's clock.
+    ASSERT_TRUE(test::advanceUntil(
+        *guard.clock,
         [&] { return root->aiChatBloc().state().messages.messages().last().subType == kMSTACResultHint; },
-        5000));
+        100, 5000));
 
     clickItemButton(shell, kMSTACResult, QStringLiteral("手动修改"));
     ui::CodeEditor* editor = nullptr;

@@ -4,6 +4,7 @@
 #include "chat/StreamMarkers.h"
 #include "remote/GlobalRemoteConfig.h"
 #include "remote/RemoteConfigParser.h"
+#include "support/ClockDrive.h"
 #include "support/ContextGuard.h"
 #include "support/RecordingNotifier.h"
 #include "support/ScriptedHttpServer.h"
@@ -72,7 +73,8 @@ protected:
             [this](const OpenAiAnswer& answer) { updates.append(answer); }, std::move(contextList),
             baseUrl.isEmpty() ? server.baseUrl() : baseUrl, QStringLiteral("sk-test"), false, useGPT4,
             useNet);
-        return QCoro::waitFor(task);
+        // The scripted pauses are real; a step of a tenth of the shortest time-out keeps their order.
+        return test::awaitAdvancing(*guard.clock, std::move(task), 20);
     }
 
     nlohmann::json sentBody(int index = 0) const
@@ -120,7 +122,7 @@ TEST_F(OpenAiRepositoryTest, SendsTheRequestTheEndpointExpects)
 TEST_F(OpenAiRepositoryTest, ServiceProxiesGetTheSystemPromptFirst)
 {
     services.settings.set(QStringLiteral("proxyHostSuffix"),
-                                        QStringLiteral("127.0.0.1:%1").arg(server.port()));
+                          QStringLiteral("127.0.0.1:%1").arg(server.port()));
     server.setScript(ScriptedHttpServer::streamScript({"data: [DONE]\n\n"}));
     OpenAiConfig config;
     config.contextSize = 0;
@@ -590,8 +592,9 @@ QString refusalOf(QCoro::Task<OpenAiAnswer> task)
 // and the caller hears why.
 TEST_F(OpenAiRepositoryTest, KeysAreNeverSentOverPlainHttpToAnotherHost)
 {
-    const GlobalRemoteConfig record = parseRemoteConfig(
-        test::dataFile(QStringLiteral("remote/plain_http_record.json")), *services.remote.current(), services);
+    const GlobalRemoteConfig record =
+        parseRemoteConfig(test::dataFile(QStringLiteral("remote/plain_http_record.json")),
+                          *services.remote.current(), services);
     ASSERT_EQ(record.proxyUrlList.size(), 2);
     services.remote.install(record);
     QStringList bases = record.proxyUrlList + record.networkParam.securityProxyUrl;
