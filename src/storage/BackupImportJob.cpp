@@ -1,5 +1,6 @@
 #include "storage/BackupImportJob.h"
 
+#include "platform/Clock.h"
 #include "storage/BackupFile.h"
 #include "storage/Database.h"
 #include "storage/LocalDb.h"
@@ -14,13 +15,13 @@ constexpr int kProgressIntervalMs = 50;
 
 } // namespace
 
-BackupImportJob::BackupImportJob(LocalDb& db, const Clock& clock, const QString& file, const BackupLimits& limits)
+BackupImportJob::BackupImportJob(LocalDb& db, Clock& clock, const QString& file, const BackupLimits& limits)
     : m_db(db)
+    , m_progressTimer(clock.timer(this))
 {
     m_db.searchIndex().setHeld(true);
-    m_progressTimer.setInterval(kProgressIntervalMs);
-    connect(&m_progressTimer, &QTimer::timeout, this, [this] { emit progressed(progress()); });
-    m_progressTimer.start();
+    connect(m_progressTimer, &ClockTimer::timeout, this, [this] { emit progressed(progress()); });
+    m_progressTimer->start(kProgressIntervalMs);
     m_thread = std::thread(&BackupImportJob::run, this, m_db.path(), std::cref(clock), file, limits);
 }
 
@@ -55,7 +56,7 @@ void BackupImportJob::finish()
 {
     m_thread.join();
     m_finished = true;
-    m_progressTimer.stop();
+    m_progressTimer->stop();
     if (m_db.isOpen())
         m_db.searchIndex().setHeld(false);
     if (!m_result.problem.isEmpty())

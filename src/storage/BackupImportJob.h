@@ -4,7 +4,6 @@
 
 #include <QObject>
 #include <QString>
-#include <QTimer>
 #include <atomic>
 #include <optional>
 #include <thread>
@@ -12,6 +11,7 @@
 namespace fenx {
 
 class Clock;
+class ClockTimer;
 class LocalDb;
 
 // Imports a backup into the chat database on a thread of its own, over a connection of its own to the
@@ -26,8 +26,9 @@ public:
         QString problem;                 // why nothing was imported, otherwise
     };
 
-    // Starts at once. The database must be open; db and clock (which stamps the rows) outlive the job.
-    BackupImportJob(LocalDb& db, const Clock& clock, const QString& file, const BackupLimits& limits = {});
+    // Starts at once. The database must be open; db and clock (which stamps the rows and times the
+    // progress) outlive the job.
+    BackupImportJob(LocalDb& db, Clock& clock, const QString& file, const BackupLimits& limits = {});
     // Stops an import still running and waits for its thread: what it wrote is rolled back.
     ~BackupImportJob() override;
 
@@ -38,7 +39,7 @@ public:
     const Result& result() const { return m_result; }
 
 signals:
-    // Now and then while the import runs.
+    // Every 50 ms of the clock while the import runs.
     void progressed(double share);
     // Once the import is committed or given up, on the thread that made the job.
     void finished();
@@ -52,7 +53,7 @@ private:
     std::atomic<bool> m_stop = false;
     Result m_result; // written by the thread, read once it has ended
     bool m_finished = false;
-    QTimer m_progressTimer;
+    ClockTimer* m_progressTimer;
     std::thread m_thread;
 };
 

@@ -189,14 +189,16 @@ protected:
     ui::AutoCodeExampleDataPage* openGallery()
     {
         ui::AutoCodeExampleDataPage* shown = nullptr;
-        QTest::qWaitFor(
+        // The run's clock moves on while the service answers, past the loading view's minimum.
+        test::advanceUntil(
+            *guard.clock,
             [&] {
                 for (auto* page : window.findChildren<ui::AutoCodeExamplePage*>())
                     if (page->isVisible())
                         shown = qobject_cast<ui::AutoCodeExampleDataPage*>(page->body()->current());
                 return shown != nullptr;
             },
-            10000);
+            100, 10000);
         return shown;
     }
     static void leave(QWidget* page)
