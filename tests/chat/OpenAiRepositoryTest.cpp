@@ -276,7 +276,15 @@ TEST_F(OpenAiRepositoryTest, CancelAndDroppedConnectionsEndAsCancelled)
         {{0, ScriptedHttpServer::head(200, "text/event-stream")},
          {0, ScriptedHttpServer::chunk(ScriptedHttpServer::contentEvent(QStringLiteral("part")))},
          {5000, ScriptedHttpServer::chunk("data: [DONE]\n\n")}});
-    QTimer::singleShot(300, &repository, [this] { repository.cancelRequest(); });
+    // Cancelled once the first part is shown, while the rest is still seconds away.
+    QTimer cancelOnceShown;
+    QObject::connect(&cancelOnceShown, &QTimer::timeout, &repository, [&] {
+        if (updates.isEmpty())
+            return;
+        repository.cancelRequest();
+        cancelOnceShown.stop();
+    });
+    cancelOnceShown.start(0);
     EXPECT_EQ(ask(context({{"user", QStringLiteral("q")}})).showResult, markers::kCancel);
     EXPECT_EQ(updates.last().showResult, QStringLiteral("part"));
     EXPECT_TRUE(notifier->notices.isEmpty()) << "a cancel by the user is not reported as a network fault";
@@ -320,6 +328,7 @@ TEST_F(OpenAiRepositoryTest, ABurstIsReadASliceATurnAndKeptWhole)
     pulse.setInterval(0);
     QObject::connect(&pulse, &QTimer::timeout, [&] {
         seenAtTurns.insert(updates.size());
+        // Blocking, not waiting: the loop must not turn while the local server's burst comes in.
         if (updates.size() == 1 && !std::exchange(slowTurnTaken, true))
             QThread::msleep(100);
     });
@@ -359,6 +368,7 @@ TEST_F(OpenAiRepositoryTest, ACancelWhileABurstIsStillBeingReadEndsTheAnswer)
     pulse.setInterval(0);
     QObject::connect(&pulse, &QTimer::timeout, [&] {
         if (updates.size() == 1 && !std::exchange(slowTurnTaken, true)) {
+            // Blocking, not waiting: the loop must not turn while the local server's burst comes in.
             QThread::msleep(100);
         } else if (updates.size() == 2) {
             repository.cancelRequest();

@@ -4,6 +4,7 @@
 #include "storage/PreferenceKeys.h"
 #include "support/FakeBackend.h"
 #include "support/LocalBackend.h"
+#include "support/NetworkIdle.h"
 #include "support/RemoteSwitch.h"
 #include "support/ScriptedHttpServer.h"
 #include "support/TestPaths.h"
@@ -30,8 +31,7 @@ protected:
     void SetUp() override
     {
         services.notifier = notifier;
-        services.settings.set(QStringLiteral("backendEndpoint"),
-                                            backend.server.baseUrl() + "/v1");
+        services.settings.set(QStringLiteral("backendEndpoint"), backend.server.baseUrl() + "/v1");
         services.remote.resetToDefaults();
         repository.initAppWriter();
         services.currentUserId = QStringLiteral("u1");
@@ -151,7 +151,7 @@ TEST_F(AppWriterProtocol, SystemMessagesAreFetchedOnlyWhenTheServiceHasANewerVer
     test::setSwitch(services.remote, funckeys::kEnableSystemMessageRequest, true);
     setVersion(13);
     repository.requestSystemMessageAndFill(true);
-    QTest::qWait(200);
+    ASSERT_TRUE(test::waitForRequestsToEnd(services.network));
     EXPECT_TRUE(backend.calls.isEmpty());
 
     setVersion(14);

@@ -2,6 +2,7 @@
 #include "remote/GlobalRemoteConfig.h"
 #include "storage/PreferenceKeys.h"
 #include "support/FakeHost.h"
+#include "support/NetworkIdle.h"
 #include "support/OpenPanel.h"
 #include "support/ScriptedHttpServer.h"
 #include "ui/kit/NoticePanel.h"
@@ -179,10 +180,10 @@ TEST_F(UpgradeDialogsTest, AFailedOrCancelledDownloadLeavesNoFileAndLetsThePerso
     offer = shown<UpdatePanel>();
     ASSERT_NE(offer, nullptr);
     offer->confirmButton()->click();
-    QTest::qWait(100);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return offer->progress() > 0; })) << "the first bytes are in";
     offer->cancelButton()->click();
     EXPECT_EQ(shown<UpdatePanel>(), nullptr);
-    QTest::qWait(50);
+    ASSERT_TRUE(test::waitForRequestsToEnd(services.network));
     EXPECT_FALSE(QFile::exists(target));
 }
 
