@@ -1,12 +1,13 @@
 #include "account/CountDownBloc.h"
 
-#include <QTimer>
+#include "platform/Clock.h"
 
 namespace fenx {
 
-CountDownBloc::CountDownBloc(QObject* parent)
+CountDownBloc::CountDownBloc(Clock& clock, QObject* parent)
     : QObject(parent)
     , StateHolder<CountDownState>(CountDownInitial{})
+    , m_clock(clock)
 {}
 
 void CountDownBloc::doCountDown()
@@ -19,7 +20,7 @@ void CountDownBloc::doCountDown()
         return;
     }
     publish(CountingDown{m_counter});
-    QTimer::singleShot(1000, this, &CountDownBloc::doCountDown);
+    m_clock.singleShot(1000, this, [this] { doCountDown(); });
 }
 
 void CountDownBloc::resetCountDown()

@@ -7,6 +7,8 @@
 
 namespace fenx {
 
+class Clock;
+
 // A code may be requested.
 struct CountDownInitial {
     bool operator==(const CountDownInitial&) const = default;
@@ -25,7 +27,8 @@ class CountDownBloc final : public QObject, public StateHolder<CountDownState> {
 public:
     static constexpr int kSeconds = 60;
 
-    explicit CountDownBloc(QObject* parent = nullptr);
+    // The seconds are counted on clock, which outlives the holder.
+    explicit CountDownBloc(Clock& clock, QObject* parent = nullptr);
 
     void doCountDown();
     // Back to the start. A tick already waiting still arrives and counts on from 59.
@@ -33,6 +36,7 @@ public:
     int counter() const { return m_counter; }
 
 private:
+    Clock& m_clock;
     int m_counter = kSeconds;
 };
 

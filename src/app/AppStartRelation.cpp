@@ -14,8 +14,8 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QPushButton>
 #include <optional>
@@ -23,13 +23,12 @@
 namespace fenx {
 
 namespace {
-constexpr int kCloseDelayMs = 3000;
-
 // Moves the damaged database aside, named with the time, so the repair starts afresh without losing it.
 // Gives the copy's path, an empty text when there was no file, nothing when the file could not be moved.
 std::optional<QString> keepDamagedCopy(const QString& path, qint64 nowMs)
 {
-    const QStringList suffixes{QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")};
+    const QStringList suffixes{QString(), QStringLiteral("-wal"), QStringLiteral("-shm"),
+                               QStringLiteral("-journal")};
     // A log left beside a missing database would be replayed into the fresh one.
     if (!QFile::exists(path)) {
         for (const QString& suffix : suffixes.mid(1))
@@ -38,9 +37,8 @@ std::optional<QString> keepDamagedCopy(const QString& path, qint64 nowMs)
     }
     const QFileInfo info(path);
     const QString stamp = QDateTime::fromMSecsSinceEpoch(nowMs).toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    const QString copy =
-        info.dir().filePath(info.completeBaseName() + QStringLiteral("-damaged-") + stamp + QLatin1Char('.') +
-                            info.suffix());
+    const QString copy = info.dir().filePath(info.completeBaseName() + QStringLiteral("-damaged-") + stamp +
+                                             QLatin1Char('.') + info.suffix());
     // The log files go with the file they belong to: SQLite finds them by its name, and one left beside
     // the fresh database would be replayed into it.
     for (const QString& suffix : suffixes) {

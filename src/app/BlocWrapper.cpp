@@ -43,7 +43,7 @@ BlocWrapper::BlocWrapper(Platform platform, DeploymentSettings settings, std::sh
     , m_appBloc(std::make_unique<AppBloc>(*m_appRepository))
     , m_authBloc(std::make_unique<AuthBloc>(*m_appWriter))
     , m_aiChatBloc(std::make_unique<AiChatBloc>(m_services, *m_appWriter))
-    , m_view(new MyApp(m_services.platform.windowManager, host))
+    , m_view(new MyApp(m_services.platform, host))
     , m_window(host ? host->window() : nullptr)
     , m_keySetRelation(std::make_unique<KeySetRelation>(userBloc()))
     , m_appStartRelation(std::make_unique<AppStartRelation>(
@@ -85,7 +85,7 @@ BlocWrapper::~BlocWrapper()
 CountDownBloc& BlocWrapper::countDownBloc()
 {
     if (!m_countDownBloc)
-        m_countDownBloc = std::make_unique<CountDownBloc>();
+        m_countDownBloc = std::make_unique<CountDownBloc>(*m_services.platform.clock);
     return *m_countDownBloc;
 }
 

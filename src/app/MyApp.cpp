@@ -8,10 +8,10 @@
 
 namespace fenx {
 
-MyApp::MyApp(std::shared_ptr<WindowManager> windowManager, QWidget* parent)
+MyApp::MyApp(const Platform& platform, QWidget* parent)
     : QWidget(parent)
     , m_navigator(new ui::Navigator(this))
-    , m_splash(new ui::SplashPage(std::move(windowManager)))
+    , m_splash(new ui::SplashPage(platform.windowManager))
 {
     setObjectName(QStringLiteral("MyApp"));
     setWindowTitle(QStringLiteral("芬铎"));
@@ -19,7 +19,7 @@ MyApp::MyApp(std::shared_ptr<WindowManager> windowManager, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_navigator);
     m_navigator->push(ui::NoAnimRouter(m_splash));
-    ui::Toast::setHost(this);
+    ui::Toast::setHost(this, platform.clock);
 }
 
 } // namespace fenx

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/HostServices.h"
+#include "platform/Platform.h"
 
 #include "ui/shell/SplashPage.h"
 
@@ -18,8 +18,9 @@ class SplashPage;
 class MyApp final : public QWidget {
     Q_OBJECT
 public:
-    // The splash moves the window through windowManager where there is one.
-    explicit MyApp(std::shared_ptr<WindowManager> windowManager, QWidget* parent = nullptr);
+    // The splash moves the window through the platform's window manager where there is one; the
+    // notices count their time on the platform's clock.
+    explicit MyApp(const Platform& platform, QWidget* parent = nullptr);
 
     ui::Navigator* navigator() const { return m_navigator; }
     // Null once a page has taken the splash's place.

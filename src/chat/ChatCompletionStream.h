@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chat/OpenAiAnswer.h"
+#include "remote/GlobalRemoteConfig.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -28,9 +29,9 @@ struct CompletionPlan {
     double factor = 1;   // user-perceived characters of JSON text to tokens
     int streamLimit = 0; // an estimate at or above it is refused before sending
     std::function<Shape(int usedTokens)> shape;
-    int headTimeoutMs = 20000;
-    int gapTimeoutMs = 20000;
-    int totalTimeoutMs = 600000;
+    int headTimeoutMs = NetworkParam{}.streamRequestTimeOutMil;
+    int gapTimeoutMs = NetworkParam{}.streamReceiveTimeOutMil;
+    int totalTimeoutMs = NetworkParam{}.streamTotalTimeOutMil;
 };
 
 // The streaming machinery both chat clients share: the prompt estimate and its limit, the pre-cost

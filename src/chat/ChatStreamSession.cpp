@@ -36,22 +36,25 @@ ChatStreamSession::ChatStreamSession(Services& services, Request request, OnRead
     , m_services(services)
     , m_request(std::move(request))
     , m_onRead(std::move(onRead))
+    , m_headTimer(services.platform.clock->timer(this))
+    , m_gapTimer(services.platform.clock->timer(this))
+    , m_totalTimer(services.platform.clock->timer(this))
 {
-    m_headTimer.setSingleShot(true);
-    m_gapTimer.setSingleShot(true);
-    m_totalTimer.setSingleShot(true);
+    m_headTimer->setSingleShot(true);
+    m_gapTimer->setSingleShot(true);
+    m_totalTimer->setSingleShot(true);
     m_nextSlice.setSingleShot(true);
     connect(&m_nextSlice, &QTimer::timeout, this, &ChatStreamSession::readSlice);
-    connect(&m_headTimer, &QTimer::timeout, this, [this] {
+    connect(m_headTimer, &ClockTimer::timeout, this, [this] {
         qWarning().noquote() << "chatStream: no response head within" << m_request.headTimeoutMs << "ms";
         end(markers::kContentEmpty);
         closeReply();
     });
-    connect(&m_gapTimer, &QTimer::timeout, this, [this] {
+    connect(m_gapTimer, &ClockTimer::timeout, this, [this] {
         qWarning().noquote() << "chatStream: nothing received for" << m_request.gapTimeoutMs << "ms";
         stop(markers::kConnectTimeout, QStringLiteral("网络不稳定，连接中断！"));
     });
-    connect(&m_totalTimer, &QTimer::timeout, this, [this] {
+    connect(m_totalTimer, &ClockTimer::timeout, this, [this] {
         qWarning().noquote() << "chatStream: the request took longer than" << m_request.totalTimeoutMs
                              << "ms";
         stop(markers::kConnectTimeout, QStringLiteral("回答时间过长，已停止接收！"));
@@ -75,8 +78,8 @@ QCoro::Task<QString> ChatStreamSession::run()
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &ChatStreamSession::onHead);
     connect(m_reply, &QNetworkReply::readyRead, this, &ChatStreamSession::onReadyRead);
     connect(m_reply, &QNetworkReply::finished, this, &ChatStreamSession::onFinished);
-    m_headTimer.start(m_request.headTimeoutMs);
-    m_totalTimer.start(m_request.totalTimeoutMs);
+    m_headTimer->start(m_request.headTimeoutMs);
+    m_totalTimer->start(m_request.totalTimeoutMs);
 
     QPointer<ChatStreamSession> self(this);
     if (!m_result)
@@ -100,9 +103,9 @@ void ChatStreamSession::onHead()
     if (m_headArrived || !m_reply)
         return;
     m_headArrived = true;
-    m_headTimer.stop();
+    m_headTimer->stop();
     m_status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    m_gapTimer.start(m_request.gapTimeoutMs);
+    m_gapTimer->start(m_request.gapTimeoutMs);
 }
 
 void ChatStreamSession::onReadyRead()
@@ -127,7 +130,7 @@ void ChatStreamSession::readSlice()
         const QByteArray bytes = m_reply->readAll();
         if (m_result)
             return;
-        m_gapTimer.start(m_request.gapTimeoutMs);
+        m_gapTimer->start(m_request.gapTimeoutMs);
         if (!appendErrorBody(bytes)) {
             // What came is enough to tell what failed.
             endWithErrorBody();
@@ -138,7 +141,7 @@ void ChatStreamSession::readSlice()
     const QByteArray bytes = m_reply->read(kSliceBytes);
     if (m_result)
         return;
-    m_gapTimer.start(m_request.gapTimeoutMs);
+    m_gapTimer->start(m_request.gapTimeoutMs);
     if (!m_frame.isValid() || m_frame.hasExpired(kFrameMs)) {
         m_frame.start();
         m_frameBytes = 0;
@@ -270,9 +273,9 @@ void ChatStreamSession::end(const QString& result)
     if (m_result)
         return;
     m_result = result;
-    m_headTimer.stop();
-    m_gapTimer.stop();
-    m_totalTimer.stop();
+    m_headTimer->stop();
+    m_gapTimer->stop();
+    m_totalTimer->stop();
     m_nextSlice.stop();
     emit ended();
 }

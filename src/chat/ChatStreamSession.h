@@ -1,6 +1,8 @@
 #pragma once
 
 #include "chat/ChatStreamDecoder.h"
+#include "platform/Clock.h"
+#include "remote/GlobalRemoteConfig.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -29,9 +31,9 @@ public:
         QUrl url;
         QString key;
         QByteArray body;
-        int headTimeoutMs = 20000;
-        int gapTimeoutMs = 20000;
-        int totalTimeoutMs = 600000;
+        int headTimeoutMs = NetworkParam{}.streamRequestTimeOutMil;
+        int gapTimeoutMs = NetworkParam{}.streamReceiveTimeOutMil;
+        int totalTimeoutMs = NetworkParam{}.streamTotalTimeOutMil;
     };
     // Called after every read that did not end the answer with a failure: the text it added (maybe
     // empty) and the answer so far. A burst is read in slices, each in its own event-loop turn.
@@ -39,8 +41,7 @@ public:
     // The most of the stream one read takes (the rest waits for the next turn of the event loop).
     static constexpr qint64 kSliceBytes = 64 * 1024;
 
-    ChatStreamSession(Services& services, Request request, OnRead onRead,
-                      QObject* parent = nullptr);
+    ChatStreamSession(Services& services, Request request, OnRead onRead, QObject* parent = nullptr);
     ~ChatStreamSession() override;
 
     // Sends the request and waits for its end: the answer text (possibly empty) or a marker.
@@ -71,9 +72,10 @@ private:
     Request m_request;
     OnRead m_onRead;
     QPointer<QNetworkReply> m_reply;
-    QTimer m_headTimer;
-    QTimer m_gapTimer;
-    QTimer m_totalTimer;
+    // The time-outs count the run's clock; the slices pace frames and keep real time.
+    ClockTimer* m_headTimer;
+    ClockTimer* m_gapTimer;
+    ClockTimer* m_totalTimer;
     QTimer m_nextSlice;
     QElapsedTimer m_frame;
     qint64 m_frameBytes = 0;

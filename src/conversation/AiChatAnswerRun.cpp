@@ -7,8 +7,9 @@
 #include "remote/LoggingUploader.h"
 #include "remote/ProxySelection.h"
 
-#include <QCoro/QCoroTimer>
-#include <chrono>
+#include "platform/Clock.h"
+
+#include <memory>
 
 namespace fenx {
 
@@ -23,10 +24,10 @@ nlohmann::ordered_json contextFor(const AiChatState& state, const UserState& use
     return only;
 }
 
-QCoro::Task<> resendDelay(int seconds)
+QCoro::Task<> resendDelay(std::shared_ptr<Clock> clock, int seconds)
 {
     if (seconds >= 0)
-        co_await QCoro::sleepFor(std::chrono::seconds(seconds));
+        co_await clock->after(qint64(seconds) * 1000);
 }
 
 } // namespace
@@ -41,7 +42,8 @@ QCoro::Task<AiChatBloc::AnswerOutcome> AiChatBloc::runAnswer(std::shared_ptr<Ans
             append(Message::answer(MsgStatus::start));
         const nlohmann::ordered_json contextList = contextFor(state(), userState, plan->question);
         if (plan->autoResend) {
-            co_await resendDelay(m_services.remote.current()->networkParam.resendDelay);
+            co_await resendDelay(m_services.platform.clock,
+                                 m_services.remote.current()->networkParam.resendDelay);
             if (!alive)
                 co_return AnswerOutcome{};
         }
@@ -55,10 +57,9 @@ QCoro::Task<AiChatBloc::AnswerOutcome> AiChatBloc::runAnswer(std::shared_ptr<Ans
             answer = co_await autoCodeAnswer(plan->question, plan->key, baseUrl, plan->useGPT4,
                                              plan->onPreCost, onUpdate);
         else
-            answer = co_await m_openAi.chatStream(state().openAiConfig, plan->onPreCost, onUpdate,
-                                                  contextList, baseUrl, plan->key,
-                                                  !plan->signedIn && userState.useApp, plan->useGPT4,
-                                                  userState.useNet);
+            answer = co_await m_openAi.chatStream(
+                state().openAiConfig, plan->onPreCost, onUpdate, contextList, baseUrl, plan->key,
+                !plan->signedIn && userState.useApp, plan->useGPT4, userState.useNet);
         if (!alive)
             co_return AnswerOutcome{};
         const Kind kind = markers::isFailure(answer.showResult) ? Kind::failedAnswer : Kind::answered;
@@ -82,9 +83,9 @@ QCoro::Task<> AiChatBloc::settle(std::shared_ptr<AnswerPlan> plan, AnswerOutcome
                 cost(userState, answer.totalTokens - plan->preCharged, plan->multiple, plan->onCost);
                 if (plan->onSuccess)
                     plan->onSuccess(answer.totalTokens, plan->multiple, plan->useGPT4, answer.showResult);
-                stored = Message::answer(MsgStatus::typing, answer.showResult, answer.totalTokens,
-                                         answer.extraJson, int(plan->multiple), answer.realResult,
-                                         answer.subType);
+                stored =
+                    Message::answer(MsgStatus::typing, answer.showResult, answer.totalTokens,
+                                    answer.extraJson, int(plan->multiple), answer.realResult, answer.subType);
             }
             lastMessageSave(stored, false, false);
             AiChatStateChanges changes;

@@ -2,8 +2,6 @@
 // AutoCode driver, which answers with files made from the model's answer.
 #include "conversation/AiChatBloc.h"
 
-#include <QTimer>
-
 namespace fenx {
 
 QCoro::Task<OpenAiAnswer> AiChatBloc::autoCodeAnswer(QString question, QString key, QString baseUrl,
@@ -27,20 +25,20 @@ QCoro::Task<OpenAiAnswer> AiChatBloc::autoCodeAnswer(QString question, QString k
     input.onPreCost = std::move(onPreCost);
     input.onUpdate = std::move(onUpdate);
     input.onAutoSay = [this](const QString& text, int subType) {
-        QTimer::singleShot(200, this, [this, text, subType] { system(text, subType); });
+        m_services.platform.clock->singleShot(200, this, [this, text, subType] { system(text, subType); });
     };
-    input.onUpdateUserInput = m_lifetime.guard([this](const QString& generateId, const QString& realContent,
-                                                      int subType) {
-        for (const Message& message : state().messages.messages()) {
-            if (message.generateId == generateId) {
-                MessageChanges changes;
-                changes.realContent = realContent;
-                changes.subType = subType;
-                lastMessageUpdate(message.copyWith(changes));
-                return;
+    input.onUpdateUserInput =
+        m_lifetime.guard([this](const QString& generateId, const QString& realContent, int subType) {
+            for (const Message& message : state().messages.messages()) {
+                if (message.generateId == generateId) {
+                    MessageChanges changes;
+                    changes.realContent = realContent;
+                    changes.subType = subType;
+                    lastMessageUpdate(message.copyWith(changes));
+                    return;
+                }
             }
-        }
-    });
+        });
     co_return co_await m_autoCode.chat(question, std::move(input));
 }
 

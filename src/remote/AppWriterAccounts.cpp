@@ -12,7 +12,6 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QPointer>
-#include <QTimer>
 
 namespace fenx {
 
@@ -150,7 +149,7 @@ QCoro::Task<AuthState> AppWriterRepository::authByUsername(QString password, QSt
             m_services.notify(Notifier::Kind::Error, rewarded.msg);
         else if (rewarded.status && !registerInviteUserCode.isEmpty())
             m_services.notify(Notifier::Kind::Success, rewarded.msg);
-        QTimer::singleShot(kFirstLoginHintDelayMs, this, [this] {
+        m_services.platform.clock->singleShot(kFirstLoginHintDelayMs, this, [this] {
             m_services.notify(Notifier::Kind::Success,
                               m_services.texts.randomOneCopywritingMessage(
                                   QStringLiteral("kFirstLoginCKey"),

@@ -15,10 +15,6 @@
 
 namespace fenx {
 
-namespace {
-constexpr int kLogoutDelayMs = 3000;
-}
-
 void reportFailure(const LoggingUploader& log, const QString& tag, const QString& text)
 {
     qWarning().noquote() << tag << "failed:" << text;
@@ -93,7 +89,7 @@ bool AppWriterRepository::loginErrorAction(const BackendFailure& error, const QS
         return false;
     if (isDesktop(context.platform.os)) {
         m_services.notify(Notifier::Kind::Success, QStringLiteral("登录已过期，3秒后APP将退出，请重新登录!"));
-        closeApplicationLater(m_services.platform, kLogoutDelayMs);
+        closeApplicationLater(m_services.platform, kCloseDelayMs);
     } else {
         m_services.notify(Notifier::Kind::Success, QStringLiteral("登录已过期, 请重新登录!"));
     }

@@ -8,9 +8,9 @@
 
 namespace fenx {
 
-BackupImportJob::BackupImportJob(LocalDb& db, const Clock& clock, const QString& file,
-                                 const BackupLimits& limits)
-    : m_db(db)
+BackupImportJob::BackupImportJob(LocalDb& db, Clock& clock, const QString& file, const BackupLimits& limits)
+    : DatabaseJob(clock)
+    , m_db(db)
 {
     m_db.searchIndex().setHeld(true);
     start([this, path = m_db.path(), &clock, file, limits] { run(path, clock, file, limits); });

@@ -23,7 +23,7 @@ public:
     };
 
     // Starts at once. The database must be open; db and clock (which stamps the rows) outlive the job.
-    BackupImportJob(LocalDb& db, const Clock& clock, const QString& file, const BackupLimits& limits = {});
+    BackupImportJob(LocalDb& db, Clock& clock, const QString& file, const BackupLimits& limits = {});
     // Stops an import still running and waits for its thread: what it wrote is rolled back.
     ~BackupImportJob() override;
 

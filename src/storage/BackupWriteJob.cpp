@@ -5,7 +5,8 @@
 
 namespace fenx {
 
-BackupWriteJob::BackupWriteJob(LocalDb& db, const Clock& clock, const QString& directory)
+BackupWriteJob::BackupWriteJob(LocalDb& db, Clock& clock, const QString& directory)
+    : DatabaseJob(clock)
 {
     start([this, path = db.path(), &clock, directory] { run(path, clock, directory); });
 }

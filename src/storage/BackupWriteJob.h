@@ -18,7 +18,7 @@ class BackupWriteJob final : public DatabaseJob {
     Q_OBJECT
 public:
     // Starts at once. The database must be open; db and clock (which names the file) outlive the job.
-    BackupWriteJob(LocalDb& db, const Clock& clock, const QString& directory);
+    BackupWriteJob(LocalDb& db, Clock& clock, const QString& directory);
     ~BackupWriteJob() override;
 
     // Once finished.

@@ -1,5 +1,7 @@
 #include "storage/DatabaseJob.h"
 
+#include "platform/Clock.h"
+
 namespace fenx {
 
 namespace {
@@ -8,10 +10,10 @@ constexpr int kProgressIntervalMs = 50;
 
 } // namespace
 
-DatabaseJob::DatabaseJob()
+DatabaseJob::DatabaseJob(Clock& clock)
+    : m_progressTimer(clock.timer(this))
 {
-    m_progressTimer.setInterval(kProgressIntervalMs);
-    connect(&m_progressTimer, &QTimer::timeout, this, [this] { emit progressed(progress()); });
+    connect(m_progressTimer, &ClockTimer::timeout, this, [this] { emit progressed(progress()); });
 }
 
 DatabaseJob::~DatabaseJob()
@@ -21,7 +23,7 @@ DatabaseJob::~DatabaseJob()
 
 void DatabaseJob::start(std::function<void()> work)
 {
-    m_progressTimer.start();
+    m_progressTimer->start(kProgressIntervalMs);
     m_thread = std::thread([this, work = std::move(work)] {
         work();
         // Dropped unposted when the job goes first.
@@ -46,7 +48,7 @@ void DatabaseJob::finish()
 {
     m_thread.join();
     m_finished = true;
-    m_progressTimer.stop();
+    m_progressTimer->stop();
     ended();
     emit finished();
 }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QObject>
-#include <QTimer>
 #include <atomic>
 #include <functional>
 #include <thread>
 
 namespace fenx {
+
+class Clock;
+class ClockTimer;
 
 // Long work on the chat database on a thread of its own, over a connection of its own to the same file,
 // so the window stays responsive whatever the size of the history. It tells its share done now and then
@@ -21,13 +23,14 @@ public:
     void cancel() { m_stop = true; }
 
 signals:
-    // Now and then while the work runs.
+    // Every 50 ms of the run's clock while the work runs.
     void progressed(double share);
     // Once the work has ended (done, failed or stopped), on the thread that made the job.
     void finished();
 
 protected:
-    DatabaseJob();
+    // clock times the progress and outlives the job.
+    explicit DatabaseJob(Clock& clock);
     ~DatabaseJob() override;
 
     // Runs work on the job's thread.
@@ -46,7 +49,7 @@ private:
     std::atomic<double> m_share = 0;
     std::atomic<bool> m_stop = false;
     bool m_finished = false;
-    QTimer m_progressTimer;
+    ClockTimer* m_progressTimer;
     std::thread m_thread;
 };
 

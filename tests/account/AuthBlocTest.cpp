@@ -1,5 +1,6 @@
 #include "account/AuthBloc.h"
 #include "account/CountDownBloc.h"
+#include "platform/Clock.h"
 #include "remote/AppWriterRepository.h"
 #include "storage/PreferenceKeys.h"
 #include "support/LocalBackend.h"
@@ -137,22 +138,27 @@ TEST_F(AuthBlocTest, AFailedAttemptPublishesOneFailureWithItsMessage)
 
 TEST(CountDownBlocTest, ARequestCountsDownFrom59AndAResetStartsOver)
 {
-    CountDownBloc bloc;
+    ManualClock clock;
+    CountDownBloc bloc(clock);
     QList<CountDownState> states;
     auto subscription = bloc.listen([&](const CountDownState& state) { states << state; });
-    // Each call stands for one tick of the one-second timer.
-    for (int tick = 0; tick < 60; ++tick)
-        bloc.doCountDown();
+    bloc.doCountDown();
+    clock.advanceMs(999);
+    EXPECT_EQ(states.size(), 1) << "a tick waits a whole second";
+    clock.advanceMs(59000 - 999);
     ASSERT_EQ(states.size(), 60);
     EXPECT_EQ(states.first(), CountDownState(CountingDown{59}));
     EXPECT_EQ(states[58], CountDownState(CountingDown{1}));
     EXPECT_EQ(states.last(), CountDownState(CountDownInitial{}));
     EXPECT_EQ(bloc.counter(), 60);
+    clock.advanceMs(5000);
+    EXPECT_EQ(states.size(), 60) << "the end sets off no further tick";
 
     bloc.doCountDown();
-    bloc.doCountDown();
+    clock.advanceMs(1000);
+    EXPECT_EQ(bloc.state(), CountDownState(CountingDown{58}));
     bloc.resetCountDown();
     EXPECT_EQ(bloc.state(), CountDownState(CountDownInitial{}));
-    bloc.doCountDown(); // a tick still waiting counts on from 59
+    clock.advanceMs(1000); // the tick still waiting counts on from 59
     EXPECT_EQ(bloc.state(), CountDownState(CountingDown{59}));
 }

@@ -3,6 +3,7 @@
 #include "storage/DbOpenHelper.h"
 #include "storage/LocalDb.h"
 #include "storage/MessageDao.h"
+#include "support/ClockDrive.h"
 #include "support/GeneratedBackup.h"
 #include "ui/chat/SwitchRow.h"
 #include "ui/history/ChatHistory.h"
@@ -88,12 +89,14 @@ public:
         ASSERT_NE(history, nullptr);
         history->backupMenu()->restore();
         clickConfirm();
-        ASSERT_TRUE(QTest::qWaitFor(
+        // The progress is told on the run's clock, which moves on while the rows are written.
+        ASSERT_TRUE(test::advanceUntil(
+            *guard.clock,
             [] {
                 const ui::ProgressPanel* panel = openPanel<ui::ProgressPanel>();
                 return panel && panel->share() > 0;
             },
-            20000));
+            50, 20000));
         ASSERT_NE(openPanel<ui::ProgressPanel>(), nullptr) << "the restore ended before the quit";
     }
 

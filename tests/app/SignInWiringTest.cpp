@@ -77,12 +77,12 @@ TEST_F(SignInWiring, TheSignInScreensShowFailuresAndGoHomeOnSuccess)
 {
     AppWriterRepository repository{services};
     AuthBloc auth(repository);
-    CountDownBloc countDown;
+    CountDownBloc countDown(*services.platform.clock);
     UserBloc user(services, repository);
     AiChatBloc chat(services, repository);
     AuthRelation relation(auth, countDown, user, chat);
     QSignalSpy home(&relation, &AuthRelation::homeRequested);
-    ui::Toast::setHost(&window);
+    ui::Toast::setHost(&window, services.platform.clock);
 
     const QString phone = freshPhone();
     QCoro::waitFor(auth.add(AuthRegisterByPhone{phone, QStringLiteral("secret-123"), QString(), QString()}));

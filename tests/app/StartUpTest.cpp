@@ -103,8 +103,10 @@ TEST_F(StartUp, CorruptDatabaseFailsIntoTheRepairOffer)
     ASSERT_NE(ui::Toast::current(), nullptr);
     EXPECT_EQ(ui::Toast::current()->text(),
               QStringLiteral("修复完成, 3秒后将自动退出, 请重新打开APP! \n原数据库已保留在: ") + copy);
+    guard.clock->advanceMs(2999);
     EXPECT_FALSE(windowManager->closed);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return windowManager->closed; }, 5000));
+    guard.clock->advanceMs(1);
+    EXPECT_TRUE(windowManager->closed);
 }
 
 TEST_F(StartUp, UnwritableDataFolderIsReported)

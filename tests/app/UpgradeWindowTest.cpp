@@ -3,6 +3,7 @@
 #include "conversation/AiChatBloc.h"
 #include "remote/AppWriterRepository.h"
 #include "remote/GlobalRemoteConfig.h"
+#include "support/ClockDrive.h"
 #include "ui/autocode/AutoCodeExampleDataPage.h"
 #include "ui/autocode/AutoCodeExamplePage.h"
 #include "ui/autocode/CodeEditor.h"
@@ -189,15 +190,16 @@ protected:
     ui::AutoCodeExampleDataPage* openGallery()
     {
         ui::AutoCodeExampleDataPage* shown = nullptr;
-        // The caller checks what comes back.
-        static_cast<void>(QTest::qWaitFor(
+        // The run's clock moves on while the service answers, past the loading view's minimum.
+        test::advanceUntil(
+            *guard.clock,
             [&] {
                 for (auto* page : window.findChildren<ui::AutoCodeExamplePage*>())
                     if (page->isVisible())
                         shown = qobject_cast<ui::AutoCodeExampleDataPage*>(page->body()->current());
                 return shown != nullptr;
             },
-            10000));
+            100, 10000);
         return shown;
     }
     static void leave(QWidget* page)
@@ -263,9 +265,11 @@ TEST_F(SpellWindow, APersonGeneratesAnAppEditsItSharesItAndKeepsItInTheirGallery
     const QString prompt = QStringLiteral("做一个标题页，写着欢迎光临");
     const Message generated = ask(shell, root->aiChatBloc(), prompt);
     share(shell, QStringLiteral("标题页"));
-    ASSERT_TRUE(QTest::qWaitFor(
+    // The hint follows the result a moment later on the run's clock.
+    ASSERT_TRUE(test::advanceUntil(
+        *guard.clock,
         [&] { return root->aiChatBloc().state().messages.messages().last().subType == kMSTACResultHint; },
-        5000));
+        100, 5000));
 
     clickItemButton(shell, kMSTACResult, QStringLiteral("手动修改"));
     ui::CodeEditor* editor = nullptr;

@@ -5,7 +5,6 @@
 #include "remote/GlobalRemoteConfig.h"
 #include "support/ContextGuard.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -46,12 +45,14 @@ nlohmann::json chromeCapabilities(const QString& chromium, const QString& profil
 // Waits until the element's computed display is "none" and gives the last value seen.
 QString displayOnceHidden(WebDriverSession& session, const QString& element)
 {
-    const QDeadlineTimer deadline(30000);
-    QString display = session.cssValue(element, QStringLiteral("display"));
-    while (display != u"none" && !deadline.hasExpired()) {
-        QTest::qWait(100);
-        display = session.cssValue(element, QStringLiteral("display"));
-    }
+    // The browser is a real process: its page is asked again until it answers so, within a generous cap.
+    QString display;
+    static_cast<void>(QTest::qWaitFor(
+        [&] {
+            display = session.cssValue(element, QStringLiteral("display"));
+            return display == u"none";
+        },
+        30000));
     return display;
 }
 

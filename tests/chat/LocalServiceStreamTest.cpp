@@ -1,6 +1,7 @@
 #include "chat/OpenAiRepository.h"
 #include "chat/StreamMarkers.h"
 #include "remote/GlobalRemoteConfig.h"
+#include "support/ClockDrive.h"
 #include "support/ContextGuard.h"
 #include "support/SharedLocalService.h"
 
@@ -41,7 +42,8 @@ protected:
         auto task = repository.chatStream(
             OpenAiConfig{}, {}, [this](const OpenAiAnswer& answer) { updates << answer.showResult; }, context,
             base, key, false, false, false);
-        return QCoro::waitFor(task);
+        // A tenth of the time-outs per turn: they still leave the service a good real second.
+        return test::awaitAdvancing(*guard.clock, std::move(task), 30);
     }
 };
 

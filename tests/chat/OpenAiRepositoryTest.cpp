@@ -4,6 +4,7 @@
 #include "chat/StreamMarkers.h"
 #include "remote/GlobalRemoteConfig.h"
 #include "remote/RemoteConfigParser.h"
+#include "support/ClockDrive.h"
 #include "support/ContextGuard.h"
 #include "support/RecordingNotifier.h"
 #include "support/ScriptedHttpServer.h"
@@ -72,7 +73,8 @@ protected:
             [this](const OpenAiAnswer& answer) { updates.append(answer); }, std::move(contextList),
             baseUrl.isEmpty() ? server.baseUrl() : baseUrl, QStringLiteral("sk-test"), false, useGPT4,
             useNet);
-        return QCoro::waitFor(task);
+        // The scripted pauses are real; a step of a tenth of the shortest time-out keeps their order.
+        return test::awaitAdvancing(*guard.clock, std::move(task), 20);
     }
 
     nlohmann::json sentBody(int index = 0) const
@@ -120,7 +122,7 @@ TEST_F(OpenAiRepositoryTest, SendsTheRequestTheEndpointExpects)
 TEST_F(OpenAiRepositoryTest, ServiceProxiesGetTheSystemPromptFirst)
 {
     services.settings.set(QStringLiteral("proxyHostSuffix"),
-                                        QStringLiteral("127.0.0.1:%1").arg(server.port()));
+                          QStringLiteral("127.0.0.1:%1").arg(server.port()));
     server.setScript(ScriptedHttpServer::streamScript({"data: [DONE]\n\n"}));
     OpenAiConfig config;
     config.contextSize = 0;
@@ -274,7 +276,15 @@ TEST_F(OpenAiRepositoryTest, CancelAndDroppedConnectionsEndAsCancelled)
         {{0, ScriptedHttpServer::head(200, "text/event-stream")},
          {0, ScriptedHttpServer::chunk(ScriptedHttpServer::contentEvent(QStringLiteral("part")))},
          {5000, ScriptedHttpServer::chunk("data: [DONE]\n\n")}});
-    QTimer::singleShot(300, &repository, [this] { repository.cancelRequest(); });
+    // Cancelled once the first part is shown, while the rest is still seconds away.
+    QTimer cancelOnceShown;
+    QObject::connect(&cancelOnceShown, &QTimer::timeout, &repository, [&] {
+        if (updates.isEmpty())
+            return;
+        repository.cancelRequest();
+        cancelOnceShown.stop();
+    });
+    cancelOnceShown.start(0);
     EXPECT_EQ(ask(context({{"user", QStringLiteral("q")}})).showResult, markers::kCancel);
     EXPECT_EQ(updates.last().showResult, QStringLiteral("part"));
     EXPECT_TRUE(notifier->notices.isEmpty()) << "a cancel by the user is not reported as a network fault";
@@ -318,6 +328,7 @@ TEST_F(OpenAiRepositoryTest, ABurstIsReadASliceATurnAndKeptWhole)
     pulse.setInterval(0);
     QObject::connect(&pulse, &QTimer::timeout, [&] {
         seenAtTurns.insert(updates.size());
+        // Blocking, not waiting: the loop must not turn while the local server's burst comes in.
         if (updates.size() == 1 && !std::exchange(slowTurnTaken, true))
             QThread::msleep(100);
     });
@@ -357,6 +368,7 @@ TEST_F(OpenAiRepositoryTest, ACancelWhileABurstIsStillBeingReadEndsTheAnswer)
     pulse.setInterval(0);
     QObject::connect(&pulse, &QTimer::timeout, [&] {
         if (updates.size() == 1 && !std::exchange(slowTurnTaken, true)) {
+            // Blocking, not waiting: the loop must not turn while the local server's burst comes in.
             QThread::msleep(100);
         } else if (updates.size() == 2) {
             repository.cancelRequest();
@@ -590,8 +602,9 @@ QString refusalOf(QCoro::Task<OpenAiAnswer> task)
 // and the caller hears why.
 TEST_F(OpenAiRepositoryTest, KeysAreNeverSentOverPlainHttpToAnotherHost)
 {
-    const GlobalRemoteConfig record = parseRemoteConfig(
-        test::dataFile(QStringLiteral("remote/plain_http_record.json")), *services.remote.current(), services);
+    const GlobalRemoteConfig record =
+        parseRemoteConfig(test::dataFile(QStringLiteral("remote/plain_http_record.json")),
+                          *services.remote.current(), services);
     ASSERT_EQ(record.proxyUrlList.size(), 2);
     services.remote.install(record);
     QStringList bases = record.proxyUrlList + record.networkParam.securityProxyUrl;

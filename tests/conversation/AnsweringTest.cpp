@@ -3,6 +3,7 @@
 #include "chat/StreamMarkers.h"
 #include "remote/FunctionSwitch.h"
 #include "remote/Gpt4RequestData.h"
+#include "support/NetworkIdle.h"
 #include "support/ScriptedHttpServer.h"
 
 using namespace fenx;
@@ -34,7 +35,7 @@ TEST_F(Answering, ASignedInQuestionIsAnsweredChargedOnceInTwoPartsStoredAndReadB
     EXPECT_EQ(chat.state().sessionMessageCost, answer.cost);
     // The pre-charge and the rest add up to the whole answer.
     EXPECT_EQ(coinOnceCharged(200 - answer.cost), 200 - answer.cost);
-    QTest::qWait(300);
+    ASSERT_TRUE(test::waitForRequestsToEnd(services.network));
     EXPECT_EQ(backendBalances(), (Coin{200 - answer.cost, 0}));
 
     chat.typeDone();
@@ -100,7 +101,7 @@ TEST_F(Answering, AStreamThatFailsBeforeAnyTextIsAnErrorOnBothRoadsAndCostsNothi
         EXPECT_EQ(last().status, MsgStatus::error);
         EXPECT_TRUE(last().content.contains(QStringLiteral("回答内容过长"))) << last().content.toStdString();
         if (signedIn) {
-            QTest::qWait(300);
+            ASSERT_TRUE(test::waitForRequestsToEnd(services.network));
             EXPECT_EQ(backendBalances(), (Coin{200, 0}));
         }
     }
@@ -238,7 +239,7 @@ TEST_F(Answering, AFullContextOrARefusedPreChargeKeepsTheProxyOtherFailuresChang
     config.networkParam.streamReceiveTimeOutMil = 300;
     config.proxyUrlList = QStringList{QStringLiteral("http://127.0.0.1:9")};
     services.remote.install(config);
-    ask(QStringLiteral("你好"));
+    askUntilTimedOut(QStringLiteral("你好"));
     EXPECT_EQ(last().content, QStringLiteral("请求超时, 请更换网络或者稍后重试 ~"));
     EXPECT_EQ(guard.preferences->getString(prefkeys::kDynamicProxyUrl), QStringLiteral("http://127.0.0.1:9"));
 }

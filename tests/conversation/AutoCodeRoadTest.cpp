@@ -69,14 +69,15 @@ protected:
         });
     }
 
-    // Asks, waits for the hint that follows a result (or a moment when none comes), then finishes
-    // writing out the answer as the chat view does.
+    // The hint that follows a result is said a moment after it, well within this.
+    static constexpr qint64 kHintDueMs = 1000;
+
+    // Asks, lets the moment for the hint that follows a result pass, then finishes writing out the
+    // answer as the chat view does.
     void askAndSettle(const QString& question)
     {
-        const qsizetype before = entries().size();
         ask(question);
-        QTest::qWait(250);
-        static_cast<void>(QTest::qWaitFor([&] { return entries().size() > before + 2; }, 1000));
+        guard.clock->advanceMs(kHintDueMs);
         chat.typeDone();
     }
 
@@ -215,7 +216,7 @@ TEST_F(AutoCodeRoadTest, RefusedRequestMakesNoFilesAndNoHint)
                  R"("invalid_request_error","param":"messages","code":"context_length_exceeded"}})");
     });
     ask(QStringLiteral("写一个计算器"));
-    QTest::qWait(300);
+    guard.clock->advanceMs(kHintDueMs);
     EXPECT_EQ(last().status, MsgStatus::error);
     EXPECT_TRUE(withSubType(kMSTACResultHint).isEmpty());
     EXPECT_TRUE(withSubType(kMSTACResult).isEmpty());

@@ -7,6 +7,7 @@
 #include "remote/RemoteConfigRepository.h"
 #include "storage/LocalDb.h"
 #include "storage/PreferenceKeys.h"
+#include "support/ClockDrive.h"
 #include "support/LocalBackend.h"
 
 #include <QNetworkAccessManager>
@@ -91,6 +92,11 @@ protected:
     }
 
     void ask(const QString& question) { QCoro::waitFor(logic.sendMessage(question)); }
+    // Asks where a stream time-out must end the answer: the run's clock moves while the service answers.
+    void askUntilTimedOut(const QString& question)
+    {
+        awaitAdvancing(*guard.clock, logic.sendMessage(question), 20);
+    }
 
     QList<MessagePo> storedRows() { return services.database.messageDao().search(chat.currentSessionId()); }
     const Message& last() const { return chat.state().messages.messages().last(); }

@@ -1,6 +1,7 @@
 #include "ChatFixture.h"
 
 #include "account/AuthBloc.h"
+#include "support/NetworkIdle.h"
 #include "support/ScriptedHttpServer.h"
 
 #include <memory>
@@ -19,7 +20,7 @@ protected:
     void slowAnswers() { useProxy(service->origin() + QStringLiteral("/mode/event-delay-ms=50,events=20")); }
 
     // Lets every request started end (the slow answer and the charges after it).
-    static void letRequestsEnd() { QTest::qWait(2500); }
+    void letRequestsEnd() { ASSERT_TRUE(waitForRequestsToEnd(services.network)); }
 
     static bool streaming(const AiChatBloc& holder)
     {
@@ -80,9 +81,9 @@ TEST_F(InFlightDestruction, TheChatLogicGoesWhileItsAnswerStreamsAndIsCharged)
     chatLogic->sendMessage(QStringLiteral("你好"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return streaming(chat); }, 10000));
     chatLogic.reset();
-    letRequestsEnd();
     // The controller that stays finishes the answer.
-    EXPECT_EQ(last().status, MsgStatus::typing);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return last().status == MsgStatus::typing; }, 20000));
+    letRequestsEnd();
 }
 
 TEST_F(InFlightDestruction, TheUserStateGoesWhileItFetchesKeysAndCoins)

@@ -176,7 +176,7 @@ TEST_F(StreamedAnswer, HowEverTheAnswerEndsItsRowHoldsWhatTheConversationShows)
                 QTimer::singleShot(0, &chat, [this] { chat.cancelSend(); });
         });
         // No resend is offered, so the first request's end is the answer's.
-        QCoro::waitFor(chat.send(QStringLiteral("你好"), {}, {}, user.state()));
+        test::awaitAdvancing(*guard.clock, chat.send(QStringLiteral("你好"), {}, {}, user.state()), 20);
         watching.cancel();
 
         EXPECT_EQ(firstPieceStored, std::optional<bool>(true));

@@ -351,6 +351,8 @@ TEST_F(StreamModesTest, ClientsHangingUpDoNotHurtTheService)
         client->hangUp();
         clients.append(client);
     }
+    // The service is a process of its own and says nothing when it notices a hang-up: this
+    // outlasts the slowest mode's next write (its 300 ms head or stall).
     QThread::msleep(700);
 
     const RawResponse health = get("/health");

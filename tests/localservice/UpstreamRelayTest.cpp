@@ -110,6 +110,8 @@ TEST_F(UpstreamRelayTest, AClientHangingUpOnARelayedStreamDoesNotHurtTheService)
     client.send("POST", "/v1/chat/completions", {"Authorization: Bearer " + kLocalKey}, chatBody("你好"));
     EXPECT_TRUE(client.readUntil("data: "));
     client.hangUp();
+    // The service is a process of its own and says nothing when it notices the hang-up: its relay
+    // writes again within 20 ms, so this leaves it many writes to the closed connection first.
     QThread::msleep(300);
 
     relayTo(upstream->origin());

@@ -230,8 +230,10 @@ TEST_F(AppWriterAccounts, ALostSessionEndsTheDesktopApplicationThreeSecondsAfter
 
     EXPECT_EQ(QCoro::waitFor(repository.updateUserName(QStringLiteral("x"))), QString());
     EXPECT_EQ(notifier->notices, QStringList{QStringLiteral("登录已过期，3秒后APP将退出，请重新登录!")});
+    guard.clock->advanceMs(2999);
     EXPECT_FALSE(window->closed);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window->closed; }, 5000));
+    guard.clock->advanceMs(1);
+    EXPECT_TRUE(window->closed);
 
     // With the switch off the failure is an ordinary one.
     test::setSwitch(services.remote, funckeys::kEnableAuthAutoLogout, false);
@@ -243,7 +245,7 @@ TEST_F(AppWriterAccounts, ALostSessionEndsTheDesktopApplicationThreeSecondsAfter
     window->closed = false;
     EXPECT_TRUE(repository.loginErrorAction(lost, QStringLiteral("test")));
     EXPECT_EQ(notifier->notices.last(), QStringLiteral("登录已过期, 请重新登录!"));
-    QTest::qWait(3500);
+    guard.clock->advanceMs(10'000);
     EXPECT_FALSE(window->closed);
 
     // A visitor has no session to lose.

@@ -4,6 +4,7 @@
 #include "storage/PreferenceKeys.h"
 #include "support/FakeBackend.h"
 #include "support/LocalBackend.h"
+#include "support/NetworkIdle.h"
 #include "support/RemoteSwitch.h"
 #include "support/ScriptedHttpServer.h"
 #include "support/SignedInUserSetter.h"
@@ -151,7 +152,7 @@ TEST_F(AppWriterProtocol, SystemMessagesAreFetchedOnlyWhenTheServiceHasANewerVer
     test::setSwitch(services.remote, funckeys::kEnableSystemMessageRequest, true);
     setVersion(13);
     repository.requestSystemMessageAndFill(true);
-    QTest::qWait(200);
+    ASSERT_TRUE(test::waitForRequestsToEnd(services.network));
     EXPECT_TRUE(backend.calls.isEmpty());
 
     setVersion(14);

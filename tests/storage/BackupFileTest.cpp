@@ -25,9 +25,12 @@ public:
         : m_now(startMs)
     {}
     qint64 nowMs() const override { return m_now++; }
+    // The rows' times are all it is read for.
+    ClockTimer* timer(QObject* parent) override { return m_timers.timer(parent); }
 
 private:
     mutable qint64 m_now;
+    ManualClock m_timers;
 };
 
 MessagePo message(qint64 id, qint64 sessionId, const QString& content, qint64 createAt, int type = 0)

@@ -64,11 +64,12 @@ TEST_F(BackupImportJobTest, ImportsBesideTheWindowAndTheIndexTakesInTheImportedR
     BackupImportJob job(services.database, *context.clock, file);
     QSignalSpy progressed(&job, &BackupImportJob::progressed);
     // The window's connection goes on reading and searching while the rows are written, and sees
-    // either none of them or all.
+    // either none of them or all; the run's clock moves on, and the progress is told, meanwhile.
     int turns = 0;
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         ++turns;
+        context.clock->advanceMs(50);
         const qsizetype seen = sessions().queryAll().size();
         EXPECT_TRUE(seen == 1 || seen == 401) << seen;
         EXPECT_EQ(index().search(QStringLiteral("当前会话"), 10).size(), 1);
@@ -78,6 +79,7 @@ TEST_F(BackupImportJobTest, ImportsBesideTheWindowAndTheIndexTakesInTheImportedR
     ticker.stop();
 
     EXPECT_GT(turns, 0);
+    EXPECT_FALSE(progressed.isEmpty());
     const BackupImportJob::Result& result = job.result();
     EXPECT_EQ(result.problem, QString());
     ASSERT_TRUE(result.currentId.has_value());

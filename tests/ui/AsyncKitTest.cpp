@@ -130,9 +130,11 @@ TEST(AlertConformDialog, ConfirmRunsOnceAndClosesOnlyOnSuccess)
 TEST(AlertConformDialog, CancelClosesWithFalseEvenWhileConfirming)
 {
     Gate gate;
+    bool confirmed = false;
     auto* dialog = new AlertConformDialog(QStringLiteral("注销账号"), QStringLiteral("注销后无法恢复"),
                                           [&]() -> QCoro::Task<bool> {
                                               co_await gate.wait();
+                                              confirmed = true;
                                               co_return true;
                                           });
     QPointer<AlertConformDialog> alive(dialog);
@@ -146,7 +148,7 @@ TEST(AlertConformDialog, CancelClosesWithFalseEvenWhileConfirming)
     EXPECT_EQ(result, QDialog::Rejected);
     waitUntil([&] { return alive.isNull(); });
     gate.open();
-    QTest::qWait(10);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return confirmed; })) << "the confirmation ends after its dialog";
 }
 
 TEST(AsyncPopPicker, ARowClosesTheSheetBeforeItsTaskRuns)

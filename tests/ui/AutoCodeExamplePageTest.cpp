@@ -1,5 +1,6 @@
 #include "ui/autocode/AutoCodeExamplePage.h"
 #include "UserPagesFixture.h"
+#include "platform/Clock.h"
 #include "remote/GlobalRemoteConfig.h"
 #include "storage/PreferenceKeys.h"
 #include "support/OpenPanel.h"
@@ -13,7 +14,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
-#include <QTimer>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -47,16 +47,17 @@ protected:
     }
 
     // The list once the minimum loading time is over.
-    static AutoCodeExampleDataPage* list(AutoCodeExamplePage& page)
+    AutoCodeExampleDataPage* list(AutoCodeExamplePage& page)
     {
-        QTimer* timer = page.body()->minimumLoadingTimer();
+        ClockTimer* timer = page.body()->minimumLoadingTimer();
         static_cast<void>(QTest::qWaitFor(
             [&] {
                 return timer->isActive() || qobject_cast<AutoCodeExampleDataPage*>(page.body()->current());
             },
             kAnswerWaitMs));
         if (timer->isActive())
-            timer->start(0);
+            guard.clock->advanceMs(
+                qint64(services.remote.current()->autoCodeParam.loadAutoCodeExampleMinDuration) * 1000);
         static_cast<void>(QTest::qWaitFor(
             [&] { return qobject_cast<AutoCodeExampleDataPage*>(page.body()->current()) != nullptr; },
             kAnswerWaitMs));
@@ -80,10 +81,12 @@ TEST_F(AutoCodeExamplePageTest, AnEarlyAnswerWaitsOnTheLoadingViewForTheMinimum)
     services.remote.install(record);
     AutoCodeExamplePage page(galleryHolders(), false);
     guard.clock->advanceMs(200);
-    QTimer* timer = page.body()->minimumLoadingTimer();
+    ClockTimer* timer = page.body()->minimumLoadingTimer();
     ASSERT_TRUE(QTest::qWaitFor([&] { return timer->isActive(); }, kAnswerWaitMs));
-    EXPECT_EQ(timer->interval(), 800);
+    guard.clock->advanceMs(799);
     EXPECT_NE(qobject_cast<PageLoading*>(page.body()->current()), nullptr);
+    guard.clock->advanceMs(1);
+    EXPECT_NE(qobject_cast<AutoCodeExampleDataPage*>(page.body()->current()), nullptr);
     EXPECT_TRUE(notifier->notices.contains(QStringLiteral("暂无法术，可以使用 'dudo' 功能生成法术!")));
 }
 

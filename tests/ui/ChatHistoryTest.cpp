@@ -447,6 +447,7 @@ TEST_F(BackupMenuTest, ALargeRestoreShowsItsProgressAndTheWindowGoesOn)
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         ++ticks;
+        guard.clock->advanceMs(50); // the progress is told on the run's clock
         if (ProgressPanel* shown = openPanel<ProgressPanel>())
             shares << shown->share();
     });
@@ -527,8 +528,13 @@ TEST_F(HistorySearchTest, TheSearchFieldFindsOldAnswersAndOpensThemAtTheMessage)
         EXPECT_EQ(titles, c.titles);
     }
 
+    // Typing searches after a pause in typing.
+    history->searchField()->setText(QStringLiteral("归"));
+    guard.clock->advanceMs(ChatHistory::kSearchPauseMs - 1);
     history->searchField()->setText(QStringLiteral("归并"));
-    history->search();
+    guard.clock->advanceMs(ChatHistory::kSearchPauseMs - 1);
+    EXPECT_TRUE(history->results()->results().isEmpty()) << "a key within the pause starts it over";
+    guard.clock->advanceMs(1);
     ASSERT_EQ(history->results()->results().size(), 2) << "the question and its answer";
     const SearchHit hit = history->results()->results().first();
     ASSERT_TRUE(hit.messageId.has_value());

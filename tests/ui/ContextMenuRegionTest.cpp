@@ -19,7 +19,7 @@ struct RecordingRegion {
     QList<QPoint> positions;
     ContextMenuRegion* region;
 
-    explicit RecordingRegion(QWidget* parent, bool phone = false)
+    explicit RecordingRegion(QWidget* parent, Clock& clock, bool phone = false)
         : region(new ContextMenuRegion(
               [this](QWidget* context, const QPoint& position) -> QWidget* {
                   positions << position;
@@ -27,7 +27,7 @@ struct RecordingRegion {
                   menu->addAction(QStringLiteral("复制"));
                   return menu;
               },
-              new QLabel(QStringLiteral("消息"), nullptr), phone, parent))
+              new QLabel(QStringLiteral("消息"), nullptr), phone, clock, parent))
     {}
 };
 
@@ -51,7 +51,7 @@ struct ContextMenuRegionTest : ::testing::Test {
 
 TEST_F(ContextMenuRegionTest, RightClickOpensTheMenuAtThePointer)
 {
-    RecordingRegion first(&window);
+    RecordingRegion first(&window, *guard.clock);
     layout->addWidget(first.region);
     showWindow();
 
@@ -69,8 +69,8 @@ TEST_F(ContextMenuRegionTest, RightClickOpensTheMenuAtThePointer)
 
 TEST_F(ContextMenuRegionTest, OneMenuAtATimeAcrossRegions)
 {
-    RecordingRegion first(&window);
-    RecordingRegion second(&window);
+    RecordingRegion first(&window, *guard.clock);
+    RecordingRegion second(&window, *guard.clock);
     layout->addWidget(first.region);
     layout->addWidget(second.region);
     showWindow();
@@ -83,8 +83,7 @@ TEST_F(ContextMenuRegionTest, OneMenuAtATimeAcrossRegions)
     EXPECT_TRUE(!firstMenu || !firstMenu->isVisible());
     EXPECT_FALSE(first.region->isMenuShown());
     EXPECT_TRUE(second.region->isMenuShown());
-    QTest::qWait(0);
-    EXPECT_TRUE(firstMenu.isNull()) << "a replaced menu is deleted";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return firstMenu.isNull(); })) << "a replaced menu is deleted";
 }
 
 TEST_F(ContextMenuRegionTest, LongPressOpensTheMenuOnlyOnPhones)
@@ -96,7 +95,7 @@ TEST_F(ContextMenuRegionTest, LongPressOpensTheMenuOnlyOnPhones)
     for (const Case& c : {Case{OperatingSystem::Linux, false}, Case{OperatingSystem::Windows, false},
                           Case{OperatingSystem::Android, true}, Case{OperatingSystem::IOS, true}}) {
         SCOPED_TRACE(operatingSystemName(c.os).toStdString());
-        RecordingRegion region(&window, isPhone(c.os));
+        RecordingRegion region(&window, *guard.clock, isPhone(c.os));
         layout->addWidget(region.region);
         showWindow();
         layout->activate();
@@ -104,13 +103,14 @@ TEST_F(ContextMenuRegionTest, LongPressOpensTheMenuOnlyOnPhones)
         const QPoint at(20, 8);
         const QPoint pressedAt = region.region->mapToGlobal(at);
         QTest::mousePress(region.region, Qt::LeftButton, {}, at);
+        guard.clock->advanceMs(ContextMenuRegion::kLongPressMs - 1);
+        EXPECT_FALSE(region.region->isMenuShown()) << "a press held shorter is no long press";
+        guard.clock->advanceMs(1);
+        EXPECT_EQ(region.region->isMenuShown(), c.opens);
         if (c.opens) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return region.region->isMenuShown(); }, 3000));
             ASSERT_EQ(region.positions.size(), 1);
             EXPECT_EQ(region.positions.first(), pressedAt);
         } else {
-            QTest::qWait(ContextMenuRegion::kLongPressMs + 200);
-            EXPECT_FALSE(region.region->isMenuShown());
             EXPECT_TRUE(region.positions.isEmpty());
         }
         QTest::mouseRelease(region.region, Qt::LeftButton, {}, at);
@@ -123,8 +123,8 @@ TEST_F(ContextMenuRegionTest, LongPressOpensTheMenuOnlyOnPhones)
 
 TEST_F(ContextMenuRegionTest, PrimaryTapOrRemovalHidesOnlyItsOwnMenu)
 {
-    RecordingRegion first(&window);
-    RecordingRegion second(&window);
+    RecordingRegion first(&window, *guard.clock);
+    RecordingRegion second(&window, *guard.clock);
     layout->addWidget(first.region);
     layout->addWidget(second.region);
     showWindow();
@@ -147,7 +147,7 @@ TEST_F(ContextMenuRegionTest, PrimaryTapOrRemovalHidesOnlyItsOwnMenu)
 
 TEST_F(ContextMenuRegionTest, AMenuThatClosesItselfIsForgotten)
 {
-    RecordingRegion first(&window);
+    RecordingRegion first(&window, *guard.clock);
     layout->addWidget(first.region);
     showWindow();
     QTest::mouseClick(first.region, Qt::RightButton, {}, QPoint(5, 5));
@@ -155,6 +155,5 @@ TEST_F(ContextMenuRegionTest, AMenuThatClosesItselfIsForgotten)
     ASSERT_TRUE(menu);
     menu->hide();
     EXPECT_FALSE(first.region->isMenuShown());
-    QTest::qWait(0);
-    EXPECT_TRUE(menu.isNull());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return menu.isNull(); }));
 }

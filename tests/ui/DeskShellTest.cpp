@@ -1,6 +1,7 @@
 #include "account/AuthBloc.h"
 #include "conversation/ChatFixture.h"
 #include "support/FakeWindowManager.h"
+#include "support/NetworkIdle.h"
 #include "support/RecordingAnalytics.h"
 #include "texts/SystemMessageTable.h"
 #include "ui/chat/AiChatPage.h"
@@ -184,7 +185,7 @@ TEST_F(DeskShellTest, AHelpQuestionIsShownLocallyAndAPromptIsAsked)
     EXPECT_EQ(entries()[before].content, question.question);
     EXPECT_EQ(entries()[before + 1].type, kMessageTypeSystem);
     EXPECT_EQ(entries()[before + 1].content, question.answer);
-    QTest::qWait(300);
+    ASSERT_TRUE(test::waitForRequestsToEnd(services.network));
     EXPECT_EQ(entries().size(), before + 2) << "nothing is asked";
 
     shell->useHelpEntry(QAData{QStringLiteral("写诗"), QStringLiteral("写一首关于春天的诗"), true});

@@ -1,5 +1,6 @@
 #include "ui/user/InvitePage.h"
 #include "UserPagesFixture.h"
+#include "platform/Clock.h"
 #include "remote/GlobalRemoteConfig.h"
 #include "ui/kit/LoadingError.h"
 #include "ui/kit/PageLoading.h"
@@ -10,7 +11,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace fenx;
@@ -140,13 +140,13 @@ TEST_F(InvitePageTest, AnEarlyAnswerWaitsOnTheLoadingViewForTheRestOfTheMinimum)
         services.remote.install(record);
         InvitePage page(holders);
         guard.clock->advanceMs(c.elapsedMs);
-        QTimer* timer = page.minimumLoadingTimer();
+        ClockTimer* timer = page.minimumLoadingTimer();
         ASSERT_TRUE(QTest::qWaitFor([&] { return timer->isActive(); }, kAnswerWaitMs));
-        EXPECT_EQ(timer->interval(), c.restMs);
+        guard.clock->advanceMs(c.restMs - 1);
         EXPECT_NE(qobject_cast<PageLoading*>(page.body()), nullptr);
         // The rest of the wait is over.
-        timer->start(0);
-        EXPECT_NE(waitForBody<InviteDataPage>(page), nullptr);
+        guard.clock->advanceMs(1);
+        EXPECT_NE(qobject_cast<InviteDataPage*>(page.body()), nullptr);
     }
 }
 

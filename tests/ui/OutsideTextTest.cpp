@@ -1,5 +1,6 @@
 #include "UserPagesFixture.h"
 #include "account/UserBloc.h"
+#include "platform/Clock.h"
 #include "remote/GlobalRemoteConfig.h"
 #include "support/OpenPanel.h"
 #include "ui/history/HistoryChat.h"
@@ -64,11 +65,11 @@ protected:
     void SetUp() override
     {
         UserPagesTest::SetUp();
-        Toast::setHost(navigator.get());
+        Toast::setHost(navigator.get(), services.platform.clock);
     }
     void TearDown() override
     {
-        Toast::setHost(nullptr);
+        Toast::setHost(nullptr, nullptr);
         UserPagesTest::TearDown();
     }
     QWidget* shownPage(QWidget* page)
@@ -149,7 +150,8 @@ TEST_F(OutsideTextTest, PagesShowTextsFromOutsideAsWritten)
     user.updateUser({.username = kMarkup});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Toast::setHost(navigator.get()); // a fresh toast: one still shown would take the next in turn
+        Toast::setHost(navigator.get(),
+                       services.platform.clock); // a fresh toast: one still shown would take the next in turn
         QWidget* root = c.build();
         expectShownLiterally(root, kMarkup);
         if (root && !root->parent())
@@ -192,7 +194,7 @@ TEST(LongOutsideText, RowsTitlesAndToastsLayOutOnlyWhatCanBeSeen)
     SearchHit messageHit = titleHit;
     messageHit.messageId = 1;
     QWidget host;
-    Toast::setHost(&host);
+    Toast::setHost(&host, std::make_shared<ManualClock>());
     Toast::error(huge);
     struct Case {
         const char* name;
@@ -213,7 +215,7 @@ TEST(LongOutsideText, RowsTitlesAndToastsLayOutOnlyWhatCanBeSeen)
         EXPECT_TRUE(c.laidOut.endsWith(QStringLiteral("…")));
         EXPECT_LE(c.laidOut.size(), c.start.size() + kMostShownCharacters);
     }
-    Toast::setHost(nullptr);
+    Toast::setHost(nullptr, nullptr);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "account/AuthBloc.h"
 #include "account/CountDownBloc.h"
+#include "platform/Clock.h"
 #include "platform/MemoryPreferences.h"
 #include "remote/AppWriterRepository.h"
 #include "storage/PreferenceKeys.h"
@@ -73,7 +74,8 @@ TEST(SignInKit, TheAgreementLineStartsFromTheStoredAcceptanceAndTogglesFromCircl
 
 TEST(SignInKit, TheCodeButtonFollowsTheCountDown)
 {
-    CountDownBloc countDown;
+    ManualClock clock;
+    CountDownBloc countDown(clock);
     int asked = 0;
     CountDownButton button(countDown, [&asked] { ++asked; });
     EXPECT_EQ(button.text(), QStringLiteral("发送验证码"));
@@ -82,9 +84,10 @@ TEST(SignInKit, TheCodeButtonFollowsTheCountDown)
     EXPECT_EQ(asked, 1);
 
     countDown.doCountDown();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return button.text() == QStringLiteral("59 秒后重试"); }, 3000))
-        << button.text().toStdString();
+    EXPECT_EQ(button.text(), QStringLiteral("59 秒后重试"));
     EXPECT_FALSE(button.isEnabled());
+    clock.advanceMs(1000);
+    EXPECT_EQ(button.text(), QStringLiteral("58 秒后重试"));
     countDown.resetCountDown();
     EXPECT_EQ(button.text(), QStringLiteral("发送验证码"));
     EXPECT_TRUE(button.isEnabled());

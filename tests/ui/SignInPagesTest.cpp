@@ -28,7 +28,7 @@ class SignInPages : public test::LocalBackendTest {
 protected:
     AppWriterRepository appWriter{services};
     AuthBloc auth{appWriter};
-    CountDownBloc countDown;
+    CountDownBloc countDown{*services.platform.clock};
     SignInHolders holders{services, auth, countDown, appWriter};
 
     void SetUp() override

@@ -1,4 +1,5 @@
 #include "ui/kit/Toast.h"
+#include "platform/Clock.h"
 #include "ui/kit/ModalCover.h"
 #include "ui/kit/ToastQueue.h"
 
@@ -7,6 +8,7 @@
 #include <QTextLayout>
 #include <gtest/gtest.h>
 
+using namespace fenx;
 using namespace fenx::ui;
 
 namespace {
@@ -38,9 +40,10 @@ struct Host {
     {
         window.resize(size);
         window.show();
-        Toast::setHost(&window);
+        Toast::setHost(&window, clock);
     }
-    ~Host() { Toast::setHost(nullptr); }
+    ~Host() { Toast::setHost(nullptr, nullptr); }
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
     QWidget window;
 };
 
@@ -92,16 +95,23 @@ TEST(Toast, ShowsCentredInTheColourOfItsKindAndHidesAfterItsTime)
     EXPECT_NEAR(toast->geometry().center().x(), centre.x(), 1);
     EXPECT_NEAR(toast->geometry().center().y(), centre.y(), 1);
 
-    // Short times, so that the test waits little; the order does not depend on them.
-    Toast::setHost(&host.window);
-    Toast::toast(QStringLiteral("已保存"), Toast::successColor(), 0.3);
+    Toast::setHost(&host.window, host.clock);
+    Toast::toast(QStringLiteral("已保存"), Toast::successColor(), 3);
     toast = Toast::current();
-    Toast::toast(QStringLiteral("出错了"), Toast::errorColor(), 0.3);
+    Toast::toast(QStringLiteral("出错了"), Toast::errorColor(), 3);
     EXPECT_EQ(Toast::current(), toast) << "one notice window";
-    EXPECT_EQ(toast->text(), QStringLiteral("已保存")) << "the first stays until it could be read";
     EXPECT_EQ(toast->waiting(), 1);
+    host.clock->advanceMs(ToastQueue::kMinShownMs - 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(toast->text(), QStringLiteral("已保存")) << "the first stays until it could be read";
+    host.clock->advanceMs(1);
+    // The fade between the two runs in real time.
     EXPECT_TRUE(QTest::qWaitFor([&] { return toast->text() == QStringLiteral("出错了"); }, 3000));
     EXPECT_EQ(toast->color(), Toast::errorColor());
+    host.clock->advanceMs(2999);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(toast->isVisible()) << "the second keeps its own time";
+    host.clock->advanceMs(1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !toast->isVisible(); }, 3000));
 }
 
@@ -138,7 +148,7 @@ TEST(Toast, FitsItsTextOnOneLineAndWrapsOnlyWhereALineMayBreak)
     Host host;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
-        Toast::setHost(&host.window); // a fresh notice window, nothing waiting
+        Toast::setHost(&host.window, host.clock); // a fresh notice window, nothing waiting
         Toast::success(c.text);
         auto* label = Toast::current()->findChild<QLabel*>();
         ASSERT_NE(label, nullptr);

@@ -2,6 +2,7 @@
 #include "remote/GlobalRemoteConfig.h"
 #include "storage/PreferenceKeys.h"
 #include "support/FakeHost.h"
+#include "support/NetworkIdle.h"
 #include "support/OpenPanel.h"
 #include "support/ScriptedHttpServer.h"
 #include "support/SignedInUserSetter.h"
@@ -192,7 +193,7 @@ TEST_F(UpgradeDialogsTest, AFailedOrCancelledDownloadLeavesNoFileAndLetsThePerso
     EXPECT_EQ(offer->sizeText()->text(), QStringLiteral("48.83 Kb/195.31 Kb"));
     offer->cancelButton()->click();
     EXPECT_EQ(shown<UpdatePanel>(), nullptr);
-    QTest::qWait(50);
+    ASSERT_TRUE(test::waitForRequestsToEnd(services.network));
     EXPECT_FALSE(QFile::exists(target));
 }
 

@@ -90,7 +90,10 @@ TEST_F(UpdateDownloadTest, ACancelledTransferEndsAndLeavesNothing)
     server.setScript({{0, head(bytes.size())}, {0, bytes.left(10'000)}, {5'000, bytes.mid(10'000)}});
     UpdateDownload download(network, QUrl(server.baseUrl() + QStringLiteral("/Fenx.zip")), folder());
     QSignalSpy finished(&download, &UpdateDownload::finished);
-    QTest::qWait(200); // the head and the first bytes are in; the rest is 5 s away
+    QSignalSpy progressed(&download, &UpdateDownload::progressed);
+    // The head and the first bytes are in; the rest is 5 s away.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !progressed.isEmpty() && progressed.last().at(0).toLongLong() == 10'000; }));
     ASSERT_TRUE(download.isRunning());
     download.cancel();
     EXPECT_EQ(finish(finished), QStringLiteral("cancelled"));

@@ -28,7 +28,7 @@ AutoCodeExamplePage::AutoCodeExamplePage(Holders holders, bool isRecommend, QWid
     : DragSurface(holders.services.platform.windowManager, parent)
     , m_holders(holders)
     , m_isRecommend(isRecommend)
-    , m_body(new LoadingBody([this] { retry(); }))
+    , m_body(new LoadingBody([this] { retry(); }, *holders.services.platform.clock))
 {
     reportPageViews(this, holders.services.logging, kPageName);
     setAutoFillBackground(true);

@@ -1,6 +1,7 @@
 #include "ui/history/ChatHistory.h"
 
 #include "conversation/AiChatBloc.h"
+#include "platform/Clock.h"
 #include "remote/AnalyticsNames.h"
 #include "remote/Services.h"
 #include "ui/history/HistoryBkPopMenu.h"
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedLayout>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace fenx::ui {
@@ -31,7 +31,7 @@ ChatHistory::ChatHistory(ChatContentPage::Holders holders, QWidget* parent)
     , m_empty(new QLabel(QStringLiteral("暂无历史会话\n可在首页右上角保存对话")))
     , m_body(new QStackedLayout)
     , m_search(new QLineEdit)
-    , m_searchPause(new QTimer(this))
+    , m_searchPause(holders.chat.services().platform.clock->timer(this))
     , m_results(new SearchResultView)
     , m_noResults(new QLabel(QStringLiteral("没有找到相关内容")))
     , m_backupMenu(new HistoryBkPopMenu(holders.chat))
@@ -62,9 +62,9 @@ ChatHistory::ChatHistory(ChatContentPage::Holders holders, QWidget* parent)
         QStringLiteral("QLineEdit { background: #F2F3F5; border: none; border-radius: 8px;"
                        " padding: 7px 10px; font-size: 14px; }"));
     m_searchPause->setSingleShot(true);
-    m_searchPause->setInterval(150);
-    connect(m_searchPause, &QTimer::timeout, this, &ChatHistory::search);
-    connect(m_search, &QLineEdit::textChanged, m_searchPause, qOverload<>(&QTimer::start));
+    connect(m_searchPause, &ClockTimer::timeout, this, &ChatHistory::search);
+    connect(m_search, &QLineEdit::textChanged, m_searchPause,
+            [this] { m_searchPause->start(kSearchPauseMs); });
     connect(m_results, &SearchResultView::opened, this, &ChatHistory::openResult);
 
     auto* layout = new QVBoxLayout(this);

@@ -8,7 +8,10 @@
 class QLabel;
 class QLineEdit;
 class QStackedLayout;
-class QTimer;
+
+namespace fenx {
+class ClockTimer;
+} // namespace fenx
 
 namespace fenx::ui {
 
@@ -23,6 +26,9 @@ class SessionListView;
 class ChatHistory final : public DragSurface {
     Q_OBJECT
 public:
+    // Typing searches once the field has been left alone this long.
+    static constexpr int kSearchPauseMs = 150;
+
     explicit ChatHistory(ChatContentPage::Holders holders, QWidget* parent = nullptr);
 
     SessionListView* list() const { return m_list; }
@@ -47,7 +53,7 @@ private:
     QLabel* m_empty;
     QStackedLayout* m_body;
     QLineEdit* m_search;
-    QTimer* m_searchPause;
+    ClockTimer* m_searchPause;
     SearchResultView* m_results;
     QLabel* m_noResults;
     HistoryBkPopMenu* m_backupMenu;

@@ -1,9 +1,9 @@
 #include "ui/kit/ContextMenuRegion.h"
 
+#include "platform/Clock.h"
 #include "ui/kit/ContextMenuController.h"
 
 #include <QMouseEvent>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace fenx::ui {
@@ -15,20 +15,19 @@ constexpr int kTouchSlop = 18;
 
 } // namespace
 
-ContextMenuRegion::ContextMenuRegion(MenuBuilder contextMenuBuilder, QWidget* child, bool phone,
+ContextMenuRegion::ContextMenuRegion(MenuBuilder contextMenuBuilder, QWidget* child, bool phone, Clock& clock,
                                      QWidget* parent)
     : QWidget(parent)
     , m_contextMenuBuilder(std::move(contextMenuBuilder))
     , m_phone(phone)
-    , m_longPress(new QTimer(this))
+    , m_longPress(clock.timer(this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     if (child)
         layout->addWidget(child);
     m_longPress->setSingleShot(true);
-    m_longPress->setInterval(kLongPressMs);
-    connect(m_longPress, &QTimer::timeout, this, &ContextMenuRegion::longPressRecognised);
+    connect(m_longPress, &ClockTimer::timeout, this, &ContextMenuRegion::longPressRecognised);
 }
 
 ContextMenuRegion::~ContextMenuRegion()
@@ -59,7 +58,7 @@ void ContextMenuRegion::mousePressEvent(QMouseEvent* event)
         m_longPressFired = false;
         if (m_phone) {
             m_longPressPosition = event->globalPosition().toPoint();
-            m_longPress->start();
+            m_longPress->start(kLongPressMs);
         }
         event->accept();
         return;

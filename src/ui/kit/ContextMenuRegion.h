@@ -5,7 +5,10 @@
 #include <functional>
 #include <optional>
 
-class QTimer;
+namespace fenx {
+class Clock;
+class ClockTimer;
+} // namespace fenx
 
 namespace fenx::ui {
 
@@ -20,8 +23,9 @@ public:
     // How long a press must be held to count as a long press.
     static constexpr int kLongPressMs = 500;
 
-    // On phones a long press opens the menu too.
-    ContextMenuRegion(MenuBuilder contextMenuBuilder, QWidget* child, bool phone, QWidget* parent);
+    // On phones a long press, timed on clock, opens the menu too.
+    ContextMenuRegion(MenuBuilder contextMenuBuilder, QWidget* child, bool phone, Clock& clock,
+                      QWidget* parent);
     ~ContextMenuRegion() override;
 
     void showMenuAt(const QPoint& globalPosition);
@@ -38,7 +42,7 @@ private:
 
     MenuBuilder m_contextMenuBuilder;
     bool m_phone;
-    QTimer* m_longPress;
+    ClockTimer* m_longPress;
     std::optional<QPoint> m_longPressPosition;
     // The release ending a recognised long press is not a tap.
     bool m_longPressFired = false;

@@ -1,22 +1,22 @@
 #include "ui/kit/LoadingBody.h"
 
+#include "platform/Clock.h"
 #include "ui/kit/LoadingError.h"
 #include "ui/kit/PageLoading.h"
 
 #include <QStackedLayout>
-#include <QTimer>
 
 namespace fenx::ui {
 
-LoadingBody::LoadingBody(std::function<void()> retry, QWidget* parent)
+LoadingBody::LoadingBody(std::function<void()> retry, Clock& clock, QWidget* parent)
     : QWidget(parent)
     , m_retry(std::move(retry))
     , m_stack(new QStackedLayout(this))
-    , m_minimumLoading(new QTimer(this))
+    , m_minimumLoading(clock.timer(this))
 {
     m_minimumLoading->setObjectName(QStringLiteral("minimumLoading"));
     m_minimumLoading->setSingleShot(true);
-    connect(m_minimumLoading, &QTimer::timeout, this, &LoadingBody::showPending);
+    connect(m_minimumLoading, &ClockTimer::timeout, this, &LoadingBody::showPending);
     showLoading();
 }
 
@@ -32,7 +32,7 @@ void LoadingBody::finish(std::function<QWidget*()> makeContent, qint64 elapsedMs
     m_pending = makeContent ? std::move(makeContent) : std::function<QWidget*()>();
     const qint64 restMs = minimumMs - elapsedMs;
     if (restMs > 0)
-        m_minimumLoading->start(int(restMs));
+        m_minimumLoading->start(restMs);
     else
         showPending();
 }

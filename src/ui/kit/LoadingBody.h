@@ -4,7 +4,11 @@
 #include <functional>
 
 class QStackedLayout;
-class QTimer;
+
+namespace fenx {
+class Clock;
+class ClockTimer;
+} // namespace fenx
 
 namespace fenx::ui {
 
@@ -14,7 +18,8 @@ namespace fenx::ui {
 class LoadingBody final : public QWidget {
     Q_OBJECT
 public:
-    explicit LoadingBody(std::function<void()> retry, QWidget* parent = nullptr);
+    // The minimum is timed on clock.
+    LoadingBody(std::function<void()> retry, Clock& clock, QWidget* parent = nullptr);
 
     // The loading view, now.
     void showLoading();
@@ -24,9 +29,8 @@ public:
 
     // The view on show: a PageLoading, a LoadingError or the content.
     QWidget* current() const { return m_current; }
-    // Holds the loading view up when the answer came early (single shot, its interval the rest of the
-    // minimum).
-    QTimer* minimumLoadingTimer() const { return m_minimumLoading; }
+    // Holds the loading view up when the answer came early (single shot, for the rest of the minimum).
+    ClockTimer* minimumLoadingTimer() const { return m_minimumLoading; }
 
 signals:
     // The content or the error view is on show.
@@ -40,7 +44,7 @@ private:
     std::function<QWidget*()> m_pending;
     QStackedLayout* m_stack;
     QWidget* m_current = nullptr;
-    QTimer* m_minimumLoading;
+    ClockTimer* m_minimumLoading;
 };
 
 } // namespace fenx::ui

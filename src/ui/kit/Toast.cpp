@@ -1,10 +1,10 @@
 #include "ui/kit/Toast.h"
 
+#include "platform/Clock.h"
 #include "ui/kit/PlainLabel.h"
 #include "ui/kit/Theme.h"
 
 #include <QDebug>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -12,7 +12,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPropertyAnimation>
-#include <QTimer>
 #include <algorithm>
 
 namespace fenx::ui {
@@ -20,6 +19,7 @@ namespace fenx::ui {
 namespace {
 
 QPointer<QWidget> g_host;
+std::shared_ptr<Clock> g_clock;
 QPointer<Toast> g_toast;
 constexpr int kAnimationMs = 250;
 constexpr int kFontPixels = 15;
@@ -27,24 +27,15 @@ constexpr int kPaddingX = 20;
 constexpr int kPaddingY = 12;
 constexpr int kRadius = 10;
 
-qint64 nowMs()
-{
-    static QElapsedTimer clock = [] {
-        QElapsedTimer started;
-        started.start();
-        return started;
-    }();
-    return clock.elapsed();
-}
-
 } // namespace
 
-void Toast::setHost(QWidget* host)
+void Toast::setHost(QWidget* host, std::shared_ptr<Clock> clock)
 {
     if (g_toast)
         g_toast->deleteLater();
     g_toast = nullptr;
     g_host = host;
+    g_clock = host ? std::move(clock) : nullptr;
 }
 
 Toast* Toast::current()
@@ -73,7 +64,7 @@ void Toast::toast(const QString& text, const QColor& color, double seconds)
     if (!g_host)
         return;
     if (!g_toast)
-        g_toast = new Toast(g_host);
+        g_toast = new Toast(g_host, g_clock);
     g_toast->offer({text, color, static_cast<qint64>(seconds * 1000)});
 }
 
@@ -86,12 +77,13 @@ void Toast::successLong(const QString& officialWebsite)
         successColor(), 10);
 }
 
-Toast::Toast(QWidget* host)
+Toast::Toast(QWidget* host, std::shared_ptr<Clock> clock)
     : QWidget(host, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
                         Qt::WindowTransparentForInput)
     , m_host(host)
     , m_label(new QLabel(this))
-    , m_timer(new QTimer(this))
+    , m_clock(std::move(clock))
+    , m_timer(m_clock->timer(this))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -113,7 +105,7 @@ Toast::Toast(QWidget* host)
     effect->setOpacity(0.0);
     setGraphicsEffect(effect);
     m_timer->setSingleShot(true);
-    connect(m_timer, &QTimer::timeout, this, &Toast::end);
+    connect(m_timer, &ClockTimer::timeout, this, &Toast::end);
     host->installEventFilter(this);
     if (host->window() != host)
         host->window()->installEventFilter(this);
@@ -126,7 +118,7 @@ QString Toast::text() const
 
 void Toast::offer(const ToastQueue::Notice& notice)
 {
-    if (const auto shown = m_queue.offer(notice, nowMs()))
+    if (const auto shown = m_queue.offer(notice, m_clock->nowMs()))
         display(*shown);
     scheduleEnd();
 }
@@ -144,7 +136,7 @@ void Toast::display(const ToastQueue::Notice& notice)
 void Toast::scheduleEnd()
 {
     if (const auto endsAt = m_queue.endsAtMs())
-        m_timer->start(static_cast<int>(std::max<qint64>(0, *endsAt - nowMs())));
+        m_timer->start(std::max<qint64>(0, *endsAt - m_clock->nowMs()));
 }
 
 void Toast::end()
@@ -152,7 +144,7 @@ void Toast::end()
     // Faded out first; the next notice, if one waits, comes in once this one has gone.
     fadeTo(0.0);
     connect(m_fade, &QPropertyAnimation::finished, this, [this] {
-        if (const auto next = m_queue.next(nowMs())) {
+        if (const auto next = m_queue.next(m_clock->nowMs())) {
             display(*next);
             scheduleEnd();
         } else {

@@ -6,10 +6,14 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <memory>
 
 class QLabel;
 class QPropertyAnimation;
-class QTimer;
+namespace fenx {
+class Clock;
+class ClockTimer;
+} // namespace fenx
 
 namespace fenx::ui {
 
@@ -19,8 +23,9 @@ namespace fenx::ui {
 class Toast final : public QWidget {
     Q_OBJECT
 public:
-    // The window the notices appear over; toasts shown before a host exists are printed only.
-    static void setHost(QWidget* host);
+    // The window the notices appear over, and the clock their time is counted on; toasts shown before a
+    // host exists are printed only.
+    static void setHost(QWidget* host, std::shared_ptr<Clock> clock);
     static Toast* current();
 
     static void toast(const QString& text, const QColor& color, double seconds = 2);
@@ -46,7 +51,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    explicit Toast(QWidget* host);
+    Toast(QWidget* host, std::shared_ptr<Clock> clock);
     void offer(const ToastQueue::Notice& notice);
     void display(const ToastQueue::Notice& notice);
     void scheduleEnd();
@@ -57,7 +62,8 @@ private:
     QPointer<QWidget> m_host;
     QLabel* m_label;
     QColor m_color;
-    QTimer* m_timer;
+    std::shared_ptr<Clock> m_clock;
+    ClockTimer* m_timer;
     ToastQueue m_queue;
     QPointer<QPropertyAnimation> m_fade;
 };

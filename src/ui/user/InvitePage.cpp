@@ -16,7 +16,7 @@ namespace fenx::ui {
 InvitePage::InvitePage(UserHolders holders, QWidget* parent)
     : QWidget(parent)
     , m_holders(holders)
-    , m_body(new LoadingBody([this] { retry(); }))
+    , m_body(new LoadingBody([this] { retry(); }, *holders.user.services().platform.clock))
 {
     reportPageViews(this, holders.user.services().logging, umeng::kInvitePage);
     layOutUserPage(this, holders.user.services().platform, QStringLiteral("奖励计划"))->addWidget(m_body, 1);
@@ -28,7 +28,7 @@ QWidget* InvitePage::body() const
     return m_body->current();
 }
 
-QTimer* InvitePage::minimumLoadingTimer() const
+ClockTimer* InvitePage::minimumLoadingTimer() const
 {
     return m_body->minimumLoadingTimer();
 }
@@ -57,8 +57,7 @@ QCoro::Task<> InvitePage::load()
             return new InviteDataPage(model, m_holders.user.services(), m_body);
         };
     }
-    // The elapsed time is measured on the run's clock; the rest of the wait is a timer, which the clock
-    // cannot drive.
+    // The elapsed time and the rest of the wait are both counted on the run's clock.
     m_body->finish(std::move(content), services.nowMs() - startMs,
                    qint64(services.remote.current()->networkParam.loadInviteDataMinDuration) * 1000);
 }

@@ -7,8 +7,6 @@
 #include <QCoro/QCoroTask>
 #include <QWidget>
 
-class QTimer;
-
 namespace fenx::ui {
 
 // "奖励计划": loads the signed-in user's invitation page and shows it, the loading view for at least the
@@ -21,9 +19,9 @@ public:
 
     // The view on show: a PageLoading, a LoadingError or an InviteDataPage.
     QWidget* body() const;
-    // Holds the loading view up when the answer came early (single shot, its interval the rest of the
-    // minimum); the body follows the answer when it fires.
-    QTimer* minimumLoadingTimer() const;
+    // Holds the loading view up when the answer came early (single shot, for the rest of the minimum);
+    // the body follows the answer when it fires.
+    ClockTimer* minimumLoadingTimer() const;
 
     // Loads the data, then shows it (or the error) once the minimum loading time is over.
     QCoro::Task<> load();
