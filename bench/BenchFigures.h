@@ -16,7 +16,7 @@ inline double processCpuSeconds()
 }
 
 // The least process CPU time of repeats runs: the run least disturbed by the shared machine.
-template<typename Run>
+template <typename Run>
 double bestCpuSeconds(Run&& run, int repeats)
 {
     double best = 1e9;

@@ -35,8 +35,8 @@ qsizetype decode(const QByteArray& stream)
     ChatStreamDecoder decoder;
     qsizetype characters = 0;
     for (qsizetype at = 0; at < stream.size(); at += kReadBytes)
-        characters += decoder.feed(QByteArrayView(stream).sliced(at, std::min(kReadBytes, stream.size() - at)))
-                          .size();
+        characters +=
+            decoder.feed(QByteArrayView(stream).sliced(at, std::min(kReadBytes, stream.size() - at))).size();
     characters += decoder.finish().size();
     if (decoder.overflow() != ChatStreamDecoder::Overflow::None)
         std::fprintf(stderr, "the stream went past a bound\n");

@@ -28,8 +28,8 @@ int main()
     const QByteArray text = documentList(40000);
     std::size_t sink = 0;
     const double bounded = bench::bestCpuSeconds([&] { sink += parsePeerJson(text).size(); }, 3);
-    const double plain = bench::bestCpuSeconds(
-        [&] { sink += nlohmann::json::parse(text.cbegin(), text.cend()).size(); }, 3);
+    const double plain =
+        bench::bestCpuSeconds([&] { sink += nlohmann::json::parse(text.cbegin(), text.cend()).size(); }, 3);
     std::printf("%.1f MB list of 40000 documents: %.1f ms with the depth bound, %.1f ms by the library alone "
                 "(%zu)\n",
                 double(text.size()) / 1e6, bounded * 1000, plain * 1000, sink);

@@ -212,7 +212,7 @@ Endings readEndings(const QString& dbPath)
         }
         session = rows.integer(0);
         asked = type == kMessageTypeAsk && numberOf.contains(content) ? std::optional(numberOf[content])
-                                                                       : std::nullopt;
+                                                                      : std::nullopt;
     }
     endings.lost = kQuestions - int(ended.size());
     return endings;
@@ -269,9 +269,13 @@ int main(int argc, char** argv)
         if (child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 && next > kQuestions)
             break;
         ++abnormalEnds;
-        std::fprintf(stderr, "the child asking questions %d.. ended abnormally at question %d (%s, code %d); "
-                             "the end of its log:\n%s\n",
-                     first, next, stuck ? "stuck" : child.exitStatus() == QProcess::CrashExit ? "crash" : "exit",
+        std::fprintf(stderr,
+                     "the child asking questions %d.. ended abnormally at question %d (%s, code %d); "
+                     "the end of its log:\n%s\n",
+                     first, next,
+                     stuck                                       ? "stuck"
+                     : child.exitStatus() == QProcess::CrashExit ? "crash"
+                                                                 : "exit",
                      child.exitCode(), logTail(logPath).constData());
         ++next; // the question it was on is not asked again
     }

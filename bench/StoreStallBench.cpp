@@ -3,11 +3,11 @@
 // stall a user would feel.
 #include "BenchFigures.h"
 #include "conversation/AiChatBloc.h"
-#include "remote/Services.h"
 #include "platform/Clock.h"
 #include "platform/MemoryPreferences.h"
 #include "remote/AppWriterRepository.h"
 #include "remote/GlobalRemoteConfig.h"
+#include "remote/Services.h"
 #include "storage/LocalDb.h"
 
 #include <QCoreApplication>

@@ -34,7 +34,8 @@ int main(int argc, char** argv)
     }
 
     QString problem;
-    DeploymentSettings settings = DeploymentSettings::load(DeploymentSettings::defaultOverridePath(), &problem);
+    DeploymentSettings settings =
+        DeploymentSettings::load(DeploymentSettings::defaultOverridePath(), &problem);
     // The host services the application is given; the registrars below fill it in.
     Platform platform = AppContext::defaultPlatform();
 

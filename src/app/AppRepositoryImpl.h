@@ -4,7 +4,6 @@
 
 #include <QCoro/QCoroTask>
 
-
 namespace fenx {
 
 class Services;

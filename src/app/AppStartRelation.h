@@ -20,8 +20,8 @@ class SplashPage;
 // Turns the outcome of start-up into what happens next. On success it restores the stored sign-in,
 // starts the user state as a visitor and loads the conversation; the restore's outcome then fills the
 // user state, greets and asks for the home shell, or asks for the sign-in page. On failure the splash offers
-// the repair, which closes the chat database and moves it aside (kept, named with the time), tells the user, and ends the program three seconds
-// later.
+// the repair, which closes the chat database and moves it aside (kept, named with the time), tells the user,
+// and ends the program three seconds later.
 class AppStartRelation final : public QObject {
     Q_OBJECT
 public:

@@ -9,7 +9,6 @@
 #include "remote/GlobalRemoteConfig.h"
 #include "texts/SystemMessageTable.h"
 
-
 namespace fenx {
 
 AutoCodeContext::AutoCodeContext(Services& services, QObject* parent)
@@ -78,10 +77,10 @@ QString AutoCodeContext::resultHint(int userFeedBackTimes, int hintTimes) const
                             : ((userFeedBackTimes % hintTimes) + std::abs(hintTimes)) % std::abs(hintTimes);
         remind = remainder == 0;
     }
-    return remind ? m_services.texts.randomOneCopywritingMessageP(autocodetexts::kResultHint2Key, autocodetexts::kResultHint2,
-                                                 autocodetexts::kNewSpell)
-                  : m_services.texts.randomOneCopywritingMessageP(autocodetexts::kResultHintKey, autocodetexts::kResultHint,
-                                                 autocodetexts::kNewSpell);
+    return remind ? m_services.texts.randomOneCopywritingMessageP(
+                        autocodetexts::kResultHint2Key, autocodetexts::kResultHint2, autocodetexts::kNewSpell)
+                  : m_services.texts.randomOneCopywritingMessageP(
+                        autocodetexts::kResultHintKey, autocodetexts::kResultHint, autocodetexts::kNewSpell);
 }
 
 QCoro::Task<OpenAiAnswer> AutoCodeContext::chat(QString text, AutoCodeInputData input)
@@ -89,10 +88,11 @@ QCoro::Task<OpenAiAnswer> AutoCodeContext::chat(QString text, AutoCodeInputData 
     const QList<Message> spell = getLastRealMessageContext(input.messages);
     m_context = ChatSession::getContextFromMessageList(spell);
     m_userInputSubType = m_context.empty() ? kMSTACUseMainPrompt : kMSTACUserFeedback;
-    const QString question = m_userInputSubType == kMSTACUseMainPrompt
-                                 ? autocodetexts::kRequirementPrefix + text
-                                 : m_services.texts.randomOneCopywritingMessageP(autocodetexts::kFeedbackPromptKey,
-                                                                autocodetexts::kFeedbackPrompt, text);
+    const QString question =
+        m_userInputSubType == kMSTACUseMainPrompt
+            ? autocodetexts::kRequirementPrefix + text
+            : m_services.texts.randomOneCopywritingMessageP(autocodetexts::kFeedbackPromptKey,
+                                                            autocodetexts::kFeedbackPrompt, text);
     const int subType = m_userInputSubType;
     co_return co_await generateAIResult(question, std::move(input), subType);
 }
@@ -102,8 +102,9 @@ QCoro::Task<OpenAiAnswer> AutoCodeContext::generateAIResult(QString question, Au
 {
     const Lifetime::Watch alive = m_lifetime.watch();
     m_context = userNext(m_context, question);
-    m_context.insert(m_context.begin(), fsystem(m_services.texts.randomOneCopywritingMessage(autocodetexts::kGeneratePromptKey,
-                                                                            autocodetexts::kGeneratePrompt)));
+    m_context.insert(m_context.begin(),
+                     fsystem(m_services.texts.randomOneCopywritingMessage(autocodetexts::kGeneratePromptKey,
+                                                                          autocodetexts::kGeneratePrompt)));
     if (input.onUpdateUserInput)
         input.onUpdateUserInput(input.generateId, question, subType);
 
@@ -114,15 +115,16 @@ QCoro::Task<OpenAiAnswer> AutoCodeContext::generateAIResult(QString question, Au
         co_return answer;
     m_context.push_back(roleMessage("assistant", answer.showResult));
 
-    const AutoCodeSteps::SpellFolderResult spell = AutoCodeSteps::makeSpellFolder(m_services, answer.realResult);
+    const AutoCodeSteps::SpellFolderResult spell =
+        AutoCodeSteps::makeSpellFolder(m_services, answer.realResult);
     const Tuple2& folder = spell.folder;
     if (folder.item1.isEmpty()) {
         OpenAiAnswerChanges failed;
         failed.subType = kMSTACResultError;
         failed.showResult = spell.pageRefused
                                 ? autocodetexts::kResultPageRefused
-                                : m_services.texts.randomOneCopywritingMessage(autocodetexts::kResultErrorHintKey,
-                                                              autocodetexts::kResultErrorHint);
+                                : m_services.texts.randomOneCopywritingMessage(
+                                      autocodetexts::kResultErrorHintKey, autocodetexts::kResultErrorHint);
         failed.realResult = answer.showResult;
         co_return answer.copyWith(failed);
     }

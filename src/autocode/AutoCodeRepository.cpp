@@ -29,12 +29,14 @@ QCoro::Task<OpenAiAnswer> AutoCodeRepository::chatStream(QString key, PreCost on
     plan.headTimeoutMs = remote->networkParam.streamRequestTimeOutMil;
     plan.gapTimeoutMs = remote->networkParam.streamReceiveTimeOutMil;
     plan.totalTimeoutMs = remote->networkParam.streamTotalTimeOutMil;
-    const QString model = useGPT4
-                              ? m_services.texts.getModelName(QStringLiteral("kGPT4ModelBigKey"), QStringLiteral("gpt-4-0613"))
-                              : m_services.texts.getModelName(QStringLiteral("kGPT35TurboBigModelKey"),
-                                             QStringLiteral("gpt-3.5-turbo-16k-0613"));
+    const QString model = useGPT4 ? m_services.texts.getModelName(QStringLiteral("kGPT4ModelBigKey"),
+                                                                  QStringLiteral("gpt-4-0613"))
+                                  : m_services.texts.getModelName(QStringLiteral("kGPT35TurboBigModelKey"),
+                                                                  QStringLiteral("gpt-3.5-turbo-16k-0613"));
     const CompletionPlan::Shape shape{model, param.maxToken, param.temperature};
-    plan.shape = [shape](int) { return shape; }; // NOLINT(performance-no-automatic-move): asked for more than once
+    plan.shape = [shape](int) {
+        return shape;
+    }; // NOLINT(performance-no-automatic-move): asked for more than once
 
     OpenAiAnswer answer =
         co_await m_stream.run(std::move(plan), std::move(onPreCost), std::move(onUpdate), baseUrl, key);

@@ -65,8 +65,8 @@ bool isCompleteSpellFolder(const QString& folder);
 void clearUnfinishedSpellFolders(const AppContext& context);
 
 // The framed page with banner and the record's footer; title and addresses are escaped for the page.
-QString buildEnterHtml(const GlobalRemoteConfig& config, const QString& bannerImageUrl, const QString& frameUrl,
-                       const QString& title);
+QString buildEnterHtml(const GlobalRemoteConfig& config, const QString& bannerImageUrl,
+                       const QString& frameUrl, const QString& title);
 // Only the frame, filling the window.
 QString buildEmptyEnterHtml(const QString& frameUrl);
 // A PyScript page that runs the given Python code, with the deployment's PyScript files.
@@ -86,7 +86,8 @@ QString getFileKey(const QString& folderName, const QString& localPath);
 QCoro::Task<bool> uploadOneFile(ObjectStorageClient& client, QString localPath, QString objectKey);
 // Uploads a spell folder once (the marker file remembers it), within the daily limit. Answers
 // (public address of "TidePortalEnter.html", "") or ("", the error text for the user).
-QCoro::Task<Tuple2> uploadDir(Services& services, QString folderPath, std::optional<AliyunOSSModel> credentials);
+QCoro::Task<Tuple2> uploadDir(Services& services, QString folderPath,
+                              std::optional<AliyunOSSModel> credentials);
 // Writes the titled share page into the answer's spell folder and uploads it (at every share or save,
 // outside the daily limit). Its public address, or none without credentials or when it failed.
 QCoro::Task<std::optional<QString>> saveAndUploadFile(Services& services, QString answer, QString page,

@@ -142,10 +142,10 @@ SpellFolderResult makeSpellFolder(const Services& services, const QString& answe
                             buildPyEmptyEnterHtml(services.settings, chat.files.first().item2)});
     files.append(Tuple2{QStringLiteral("TidePortalEnterEmpty.html"), buildEmptyEnterHtml(remoteEntry)});
     files.append(Tuple2{QStringLiteral("TidePortalEnterLocalEmpty.html"), buildEmptyEnterHtml(localEntry)});
-    files.append(
-        Tuple2{QStringLiteral("TidePortalEnter.html"), buildEnterHtml(*config, banner, remoteEntry, kEntryTitle)});
-    files.append(
-        Tuple2{QStringLiteral("TidePortalEnterLocal.html"), buildEnterHtml(*config, banner, localEntry, kEntryTitle)});
+    files.append(Tuple2{QStringLiteral("TidePortalEnter.html"),
+                        buildEnterHtml(*config, banner, remoteEntry, kEntryTitle)});
+    files.append(Tuple2{QStringLiteral("TidePortalEnterLocal.html"),
+                        buildEnterHtml(*config, banner, localEntry, kEntryTitle)});
 
     if (!QDir().mkpath(supportDir) || !writeSpellFolder(supportDir, spellFolder, files))
         return {};

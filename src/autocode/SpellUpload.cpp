@@ -66,7 +66,8 @@ QCoro::Task<bool> uploadOneFile(ObjectStorageClient& client, QString localPath, 
     co_return outcome.ok;
 }
 
-QCoro::Task<Tuple2> uploadDir(Services& services, QString folderPath, std::optional<AliyunOSSModel> credentials)
+QCoro::Task<Tuple2> uploadDir(Services& services, QString folderPath,
+                              std::optional<AliyunOSSModel> credentials)
 {
     if (!credentials)
         co_return uploadFailure(services, autocodetexts::kUploadFailed1Key, autocodetexts::kUploadFailed1);
@@ -98,7 +99,8 @@ QCoro::Task<Tuple2> uploadDir(Services& services, QString folderPath, std::optio
     for (const QString& file : files) {
         const QString key = getFileKey(folderName, file);
         if (!co_await uploadOneFile(client, file, key))
-            co_return uploadFailure(services, autocodetexts::kUploadFailed3Key, autocodetexts::kUploadFailed3);
+            co_return uploadFailure(services, autocodetexts::kUploadFailed3Key,
+                                    autocodetexts::kUploadFailed3);
     }
     if (!saveTextFile(folder.filePath(kUploadMarker), kUploadMarker))
         qWarning() << "AutoCode: the folder is uploaded but cannot be marked so:" << folderPath;

@@ -1,9 +1,9 @@
 // Coin balances: reading, the daily refill and charging.
 #include "remote/AppWriterRepository.h"
 
-#include "remote/Services.h"
 #include "remote/GlobalRemoteConfig.h"
 #include "remote/PeriodChecks.h"
+#include "remote/Services.h"
 #include "storage/PreferenceKeys.h"
 #include "texts/SystemMessageTable.h"
 
@@ -51,9 +51,9 @@ QCoro::Task<Coin> AppWriterRepository::getCoinOrFull(QString userId)
         co_return Coin{};
     }
     if (documents.value().empty()) {
-        m_services.notify(Notifier::Kind::Error,
-                   m_services.texts.randomOneCopywritingMessage(QStringLiteral("kFenxCoinInitErrorCKey"),
-                                               QStringLiteral("数据初始化失败，请重新登录!")));
+        m_services.notify(Notifier::Kind::Error, m_services.texts.randomOneCopywritingMessage(
+                                                     QStringLiteral("kFenxCoinInitErrorCKey"),
+                                                     QStringLiteral("数据初始化失败，请重新登录!")));
         co_return Coin{};
     }
     const FenxCoinModel model = co_await fullFenxCoin(documents.value().front());
@@ -70,10 +70,11 @@ QCoro::Task<FenxCoinModel> AppWriterRepository::fullFenxCoin(nlohmann::json docu
         const auto refilled = co_await fullFenxCoinReal(text(document, "$id"), text(document, "userId"));
         if (refilled.status && refilled.data) {
             if (refilled.data->isFull)
-                m_services.notify(Notifier::Kind::Success,
-                           m_services.texts.randomOneCopywritingMessage(QStringLiteral("kFullCoinCKey"),
-                                                       QStringLiteral("今日的免费铎值已到账！")),
-                           5);
+                m_services.notify(
+                    Notifier::Kind::Success,
+                    m_services.texts.randomOneCopywritingMessage(QStringLiteral("kFullCoinCKey"),
+                                                                 QStringLiteral("今日的免费铎值已到账！")),
+                    5);
             co_return *refilled.data;
         }
     }

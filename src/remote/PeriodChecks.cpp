@@ -4,7 +4,8 @@
 
 namespace fenx {
 
-bool checkKeyTimeSP(const QString& key, const Preferences& store, qint64 nowMs, int day, int hour, int seconds)
+bool checkKeyTimeSP(const QString& key, const Preferences& store, qint64 nowMs, int day, int hour,
+                    int seconds)
 {
     constexpr qint64 kSecondMs = 1000;
     const qint64 stored = store.getInt(key).value_or(0);

@@ -215,7 +215,8 @@ void readSubRecord(const Json& root, const char* key, AutoCodeParam& param, cons
     param = readParam(root, key, builtIn.autoCodeParam);
 }
 
-void readSubRecord(const Json& root, const char* key, RemoteOpenAiConfig& param, const GlobalRemoteConfig& builtIn)
+void readSubRecord(const Json& root, const char* key, RemoteOpenAiConfig& param,
+                   const GlobalRemoteConfig& builtIn)
 {
     param = readParam(root, key, builtIn.newOpenAiConfig);
 }

@@ -50,7 +50,8 @@ SearchSnippet makeSnippet(const QString& text, const QString& foldedQuery)
     if (end < text.size())
         snippet.text += kEllipsis;
 
-    for (int at = first; at >= 0 && at < end; at = int(folded.indexOf(foldedQuery, at + foldedQuery.size()))) {
+    for (int at = first; at >= 0 && at < end;
+         at = int(folded.indexOf(foldedQuery, at + foldedQuery.size()))) {
         const int length = std::min(int(foldedQuery.size()), end - at);
         snippet.matches.append(TextSpan{at - start + offset, length});
     }

@@ -14,7 +14,7 @@ struct TextSpan {
 
 // A piece of a text around the first match of a search, for one line of a result list.
 struct SearchSnippet {
-    QString text;           // line breaks and tabs shown as spaces; "…" where the text goes on
+    QString text;            // line breaks and tabs shown as spaces; "…" where the text goes on
     QList<TextSpan> matches; // every match inside text, clipped to it
 };
 

@@ -16,7 +16,8 @@ struct SessionPo {
     qint64 createAt = 0;
 
     // A row to insert, created at createAt; id -1 lets the database choose.
-    static SessionPo newRow(const QString& title, const QString& description, qint64 createAt, qint64 id = -1);
+    static SessionPo newRow(const QString& title, const QString& description, qint64 createAt,
+                            qint64 id = -1);
 
     // The keys of SessionColumns in column order; "id" is null when -1.
     nlohmann::ordered_json toJson() const;

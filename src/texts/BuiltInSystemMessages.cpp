@@ -33,8 +33,7 @@ QString utf8(const char* text)
 QList<SystemMessage> builtInSystemMessages(const DeploymentSettings& settings)
 {
     const QString outdatedNotice = utf8("zu提示：当前版本过低，请到直接升级，或者浏览器打开官网 ") +
-                                   settings.officialWebsite() +
-                                   utf8(" 升级到最新版本。");
+                                   settings.officialWebsite() + utf8(" 升级到最新版本。");
     const QString serviceUpgraded =
         utf8("由于系统升级，如果无法使用 GPT4，请将 APP 升级到最新版本，其他问题，请重启 APP。");
     const QString gpt4Unavailable = utf8("GPT4 暂时不可用，请等待服务器修复！");

@@ -34,7 +34,7 @@ public:
     Watch watch() const { return Watch(m_alive); }
 
     // A callback that does nothing once the object has gone (callbacks returning nothing only).
-    template<typename F>
+    template <typename F>
     auto guard(F callback) const
     {
         return [watch = watch(), callback = std::move(callback)](auto&&... args) {

@@ -101,7 +101,8 @@ std::vector<MarkdownBlock> parseMarkdownBlocks(const QString& markdown)
     QString pending;
     const auto flush = [&] {
         if (!pending.isEmpty())
-            blocks.push_back({MarkdownBlock::Kind::html, adaptHtml(std::exchange(pending, QString())), {}, {}});
+            blocks.push_back(
+                {MarkdownBlock::Kind::html, adaptHtml(std::exchange(pending, QString())), {}, {}});
     };
     for (cmark_node* node = cmark_node_first_child(document); node; node = cmark_node_next(node)) {
         if (cmark_node_get_type(node) != CMARK_NODE_CODE_BLOCK) {

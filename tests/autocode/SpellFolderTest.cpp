@@ -107,7 +107,8 @@ TEST_F(SpellFolderTest, WritesTheFilesAndEntryPages)
         EXPECT_EQ(HtmlDocument::attribute(iframes[0], "src"), entry.frame);
     }
     const QString enter = readText(folder + QStringLiteral("/TidePortalEnter.html"));
-    EXPECT_EQ(enter, AutoCodeSteps::buildEnterHtml(*services.remote.current(), QStringLiteral("https://img.example/banner.png"),
+    EXPECT_EQ(enter, AutoCodeSteps::buildEnterHtml(*services.remote.current(),
+                                                   QStringLiteral("https://img.example/banner.png"),
                                                    remoteEntry, QStringLiteral("芬铎APP")));
 }
 
@@ -169,8 +170,7 @@ TEST_F(SpellFolderTest, ChoosesTheEntryPage)
 
 TEST_F(SpellFolderTest, PythonAnswerGetsThePythonPage)
 {
-    services.settings.set(QStringLiteral("pyScriptScriptUrl"),
-                                        QStringLiteral("https://py.example/p.js"));
+    services.settings.set(QStringLiteral("pyScriptScriptUrl"), QStringLiteral("https://py.example/p.js"));
     const QString answer = test::autoCodeAnswer(QStringLiteral("python.md"));
     const Tuple2 result = chatToFiles(services, answer);
     EXPECT_EQ(result.item1, QDir(supportDir).filePath(AutoCodeSteps::spellFolderName(answer)));
@@ -186,8 +186,9 @@ TEST_F(SpellFolderTest, PythonAnswerGetsThePythonPage)
 
 TEST_F(SpellFolderTest, AnswerWithoutCodeWritesNothing)
 {
-    EXPECT_EQ(chatToFiles(services, QStringLiteral("I am not sure what you mean. Could you describe the app?")),
-              Tuple2{});
+    EXPECT_EQ(
+        chatToFiles(services, QStringLiteral("I am not sure what you mean. Could you describe the app?")),
+        Tuple2{});
     EXPECT_FALSE(QFileInfo::exists(supportDir));
 }
 

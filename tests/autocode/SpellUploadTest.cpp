@@ -130,8 +130,9 @@ TEST_F(SpellUploadTest, DailyLimitRefusesNewFoldersOnly)
     EXPECT_EQ(upload(spell(4).item1, credentials), (Tuple2{QString(), kLimitText}));
     EXPECT_EQ(store.requests().size(), sent);
     EXPECT_FALSE(upload(uploaded.item1, credentials).item1.isEmpty()) << "an uploaded folder costs nothing";
-    const auto shared = QCoro::waitFor(AutoCodeSteps::saveAndUploadFile(services, 
-        QStringLiteral("index.html\n```html\n<p>3</p>\n```\n"), QStringLiteral("<p>page</p>"), credentials));
+    const auto shared = QCoro::waitFor(
+        AutoCodeSteps::saveAndUploadFile(services, QStringLiteral("index.html\n```html\n<p>3</p>\n```\n"),
+                                         QStringLiteral("<p>page</p>"), credentials));
     EXPECT_TRUE(shared.has_value()) << "the share page is outside the limit";
 
     // The next day starts again from zero.
@@ -159,8 +160,8 @@ TEST_F(SpellUploadTest, RefusalsWithoutCredentialsOrFolder)
     EXPECT_EQ(upload(killed, credentials), (Tuple2{QString(), kFailedText}));
     EXPECT_EQ(todaysCount(), 0);
     EXPECT_TRUE(store.requests().isEmpty());
-    EXPECT_EQ(QCoro::waitFor(
-                  AutoCodeSteps::saveAndUploadFile(services, QStringLiteral("x"), QStringLiteral("p"), std::nullopt)),
+    EXPECT_EQ(QCoro::waitFor(AutoCodeSteps::saveAndUploadFile(services, QStringLiteral("x"),
+                                                              QStringLiteral("p"), std::nullopt)),
               std::nullopt);
 }
 
@@ -170,7 +171,8 @@ TEST_F(SpellUploadTest, SharePageIsReplacedAndUploaded)
     const Tuple2 folder = AutoCodeSteps::chatToFiles(services, answer);
     const QString name = QFileInfo(folder.item1).fileName();
     for (const QString& page : {QStringLiteral("<p>first</p>"), QStringLiteral("<p>second</p>")}) {
-        const auto address = QCoro::waitFor(AutoCodeSteps::saveAndUploadFile(services, answer, page, credentials));
+        const auto address =
+            QCoro::waitFor(AutoCodeSteps::saveAndUploadFile(services, answer, page, credentials));
         EXPECT_EQ(address, QStringLiteral("https://share.example/") + name +
                                QStringLiteral("/TidePortalEnterShare.html"));
         EXPECT_EQ(store.requests().last().body, page.toUtf8());
@@ -182,9 +184,9 @@ TEST_F(SpellUploadTest, SharePageIsReplacedAndUploaded)
     EXPECT_EQ(written.readAll(), "<p>second</p>");
 
     status = 500;
-    EXPECT_EQ(
-        QCoro::waitFor(AutoCodeSteps::saveAndUploadFile(services, answer, QStringLiteral("<p>third</p>"), credentials)),
-        std::nullopt)
+    EXPECT_EQ(QCoro::waitFor(AutoCodeSteps::saveAndUploadFile(services, answer,
+                                                              QStringLiteral("<p>third</p>"), credentials)),
+              std::nullopt)
         << "a page the store did not take has no address";
 }
 

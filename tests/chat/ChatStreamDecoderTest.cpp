@@ -82,8 +82,8 @@ TEST(ChatStreamDecoder, AZeroWidthNoBreakSpaceIsKeptAtTheStartOfEveryPiece)
 {
     const QString feff(QChar(0xFEFF));
     const QByteArray stream = "data: {\"choices\":[{\"delta\":{\"content\":\"" + feff.toUtf8() +
-                              "a\"}}]}\n\ndata: {\"choices\":[{\"delta\":{\"content\":\"" +
-                              feff.toUtf8() + "b\"}}]}\n\ndata: [DONE]\n\n";
+                              "a\"}}]}\n\ndata: {\"choices\":[{\"delta\":{\"content\":\"" + feff.toUtf8() +
+                              "b\"}}]}\n\ndata: [DONE]\n\n";
     const QString whole = feff + QStringLiteral("a") + feff + QStringLiteral("b");
     EXPECT_EQ(decode(stream).text, whole);
     std::vector<qsizetype> everyByte;

@@ -58,7 +58,8 @@ TEST(NextTokenCost, RangeFollowsContextAndGpt4)
     ASSERT_GT(prompt, 0);
 
     EXPECT_EQ(mayNextTokenCost(services, state, {}), std::make_pair(qint64(0), qint64(2048)));
-    EXPECT_EQ(mayNextTokenCost(services, state, {.useContext = true}), std::make_pair(2 * prompt, 2048 + 2 * prompt));
+    EXPECT_EQ(mayNextTokenCost(services, state, {.useContext = true}),
+              std::make_pair(2 * prompt, 2048 + 2 * prompt));
     EXPECT_EQ(mayNextTokenCost(services, state, {.useContext = true, .useGPT4 = true}),
               std::make_pair(8 * 16 * prompt, 8 * (2048 + 16 * prompt)));
 }

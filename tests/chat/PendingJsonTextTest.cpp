@@ -31,7 +31,8 @@ TEST(PendingJsonText, AgreesWithTheFullParserHoweverTheTextIsCut)
         "\xEF\xBB\xBF{}",
         "\xEF\xBB{}",
         " \xEF\xBB\xBF{}",
-        "\xEF\xBB\xBF\xEF\xBB\xBF" "1",
+        "\xEF\xBB\xBF\xEF\xBB\xBF"
+        "1",
         "\xEF",
         "",
         " ",

@@ -3,13 +3,13 @@
 #include "account/UserBloc.h"
 #include "conversation/AiChatBloc.h"
 #include "conversation/ChatLogic.h"
-#include "remote/Services.h"
 #include "platform/Clock.h"
 #include "platform/MemoryPreferences.h"
 #include "remote/AppWriterRepository.h"
 #include "remote/BackendClient.h"
 #include "remote/GlobalRemoteConfig.h"
 #include "remote/RemoteConfigRepository.h"
+#include "remote/Services.h"
 #include "storage/LocalDb.h"
 #include "storage/PreferenceKeys.h"
 
@@ -20,7 +20,8 @@ namespace fenx::test {
 
 // The services of a program of its own (a benchmark, a process a test kills) whose chat talks
 // to the local service at origin and stores into the database at dbPath: system clock, in-memory
-// preferences, a released version, stream time-outs of timeoutMs, no resend delay and no periodic refresh falling due.
+// preferences, a released version, stream time-outs of timeoutMs, no resend delay and no periodic refresh
+// falling due.
 struct ChatRoadContext {
     ChatRoadContext(const QString& origin, const QString& dbPath, int timeoutMs)
     {
@@ -67,14 +68,15 @@ public:
     // false when a step fails.
     bool signIn()
     {
-        const QString phone =
-            QStringLiteral("137%1").arg(QCoreApplication::applicationPid() % 100000000, 8, 10, QLatin1Char('0'));
+        const QString phone = QStringLiteral("137%1").arg(QCoreApplication::applicationPid() % 100000000, 8,
+                                                          10, QLatin1Char('0'));
         const AuthState state =
             QCoro::waitFor(appWriter.registerByPhone(QString(), phone, QStringLiteral("secret-123")));
         const auto* success = std::get_if<AuthSuccess>(&state);
         if (!success)
             return false;
-        const QStringList queries{BackendClient::equalQuery(QStringLiteral("userId"), success->result.userId)};
+        const QStringList queries{
+            BackendClient::equalQuery(QStringLiteral("userId"), success->result.userId)};
         const auto documents = QCoro::waitFor(appWriter.client().listDocuments(
             QStringLiteral("TEST_DATABASE_ID"), QStringLiteral("TEST_COLLECTION_ID_FENX_COIN"), queries));
         if (!documents.ok() || documents.value().empty())

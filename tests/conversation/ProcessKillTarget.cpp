@@ -46,7 +46,8 @@ int answerQuestions(const QString& origin, const QString& dbPath, int count)
             std::fprintf(stderr, "question %d was not answered: %s\n", n, qPrintable(last.content));
             return 1;
         }
-        report({{"answered", n}, {"question", question.toStdString()}, {"answer", last.content.toStdString()}});
+        report(
+            {{"answered", n}, {"question", question.toStdString()}, {"answer", last.content.toStdString()}});
         road.chat.typeDone();
     }
     road.useProxy(origin + kSlowModes);

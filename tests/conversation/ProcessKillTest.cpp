@@ -1,6 +1,7 @@
 // The chat database survives the process being killed while it writes: an answer streaming (which keeps
-// the part that had arrived) or a large backup being imported. The chat runs in a process of its own (ProcessKillTarget) that reports what it
-// has done; the test kills it with SIGKILL and opens the database as the next start would.
+// the part that had arrived) or a large backup being imported. The chat runs in a process of its own
+// (ProcessKillTarget) that reports what it has done; the test kills it with SIGKILL and opens the database as
+// the next start would.
 #include "storage/BackupFile.h"
 #include "storage/DbOpenHelper.h"
 #include "storage/LocalDb.h"

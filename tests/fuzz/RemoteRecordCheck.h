@@ -1,8 +1,8 @@
 #pragma once
 
 #include "FuzzCheck.h"
-#include "remote/Services.h"
 #include "remote/RemoteConfigParser.h"
+#include "remote/Services.h"
 
 namespace fenx::fuzz {
 

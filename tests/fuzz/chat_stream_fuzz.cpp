@@ -93,8 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         pending.append(QByteArrayView(payload).sliced(qsizetype(from)));
         const qsizetype bound = fenx::PendingJsonText::kMaxBareValueBytes;
-        const QByteArray value =
-            (payload.startsWith("\xEF\xBB\xBF") ? payload.sliced(3) : payload).trimmed();
+        const QByteArray value = (payload.startsWith("\xEF\xBB\xBF") ? payload.sliced(3) : payload).trimmed();
         const bool longNumber = parsed.is_number() && value.size() > bound;
         fenx::fuzz::require(pending.isWhole() == (!parsed.is_discarded() && !longNumber),
                             "the whole-value check disagrees with the full parser");

@@ -48,7 +48,8 @@ TEST_F(SingleInstanceTest, LeftoversOfAKilledCopyDoNotBlockTheNextStart)
     // The lock names a process that no longer runs, and its socket file is still there.
     QFile lock(lockPath());
     ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
-    lock.write(QByteArray::number(endedProcessId()) + "\nfenx\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    lock.write(QByteArray::number(endedProcessId()) + "\nfenx\n" + QSysInfo::machineHostName().toUtf8() +
+               "\n");
     lock.close();
     QFile socketFile(lockPath() + QStringLiteral(".sock"));
     ASSERT_TRUE(socketFile.open(QIODevice::WriteOnly));

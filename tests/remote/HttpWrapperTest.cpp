@@ -95,7 +95,8 @@ TEST_F(ZHttpTest, ClientsCarryTheirTimeOuts)
 {
     ZHttp http(services.network);
     const QUrl nowhere(QStringLiteral("http://127.0.0.1:9/"));
-    const std::pair<ZHttp::Client, int> cases[] = {{ZHttp::Client::Main, 20000}, {ZHttp::Client::Short, 10000}};
+    const std::pair<ZHttp::Client, int> cases[] = {{ZHttp::Client::Main, 20000},
+                                                   {ZHttp::Client::Short, 10000}};
     for (const auto& [client, timeout] : cases) {
         std::unique_ptr<QNetworkReply> reply(http.send(client, "GET", QNetworkRequest(nowhere)));
         EXPECT_EQ(reply->request().transferTimeout(), timeout);
@@ -112,8 +113,9 @@ TEST_F(ZHttpTest, ClientsCarryTheirTimeOuts)
 TEST_F(ZHttpTest, TheMainClientPrintsFailuresAndPassesTheAnswerOn)
 {
     PrintedLines printed;
-    QNetworkReply* reply = ZHttp(services.network).send(
-        ZHttp::Client::Main, "GET", QNetworkRequest(QUrl(service.origin() + "/health?fenx-fail=500")));
+    QNetworkReply* reply = ZHttp(services.network)
+                               .send(ZHttp::Client::Main, "GET",
+                                     QNetworkRequest(QUrl(service.origin() + "/health?fenx-fail=500")));
     QCoro::waitFor(qCoro(reply).waitForFinished());
     // Printing peeks at the answer: the caller still reads all of it.
     EXPECT_EQ(reply->readAll(), "failing as asked");
@@ -132,8 +134,9 @@ TEST_F(ZHttpTest, TransportFailuresPrintOnlyTheError)
     closed.close();
 
     PrintedLines printed;
-    QNetworkReply* reply = ZHttp(services.network).send(
-        ZHttp::Client::Main, "GET", QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port))));
+    QNetworkReply* reply = ZHttp(services.network)
+                               .send(ZHttp::Client::Main, "GET",
+                                     QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port))));
     finish(reply);
     ASSERT_EQ(PrintedLines::lines().size(), 1);
     EXPECT_TRUE(PrintedLines::lines().first().startsWith(QStringLiteral("==========请求异常: ")));
@@ -142,11 +145,13 @@ TEST_F(ZHttpTest, TransportFailuresPrintOnlyTheError)
 TEST_F(ZHttpTest, SuccessesAndTheShortClientPrintNothing)
 {
     PrintedLines printed;
-    EXPECT_EQ(finish(ZHttp(services.network).send(ZHttp::Client::Main, "GET",
-                                            QNetworkRequest(QUrl(service.origin() + "/health")))),
-              "ok");
-    finish(ZHttp(services.network).send(ZHttp::Client::Short, "GET",
-                                  QNetworkRequest(QUrl(service.origin() + "/health?fenx-fail=500"))));
+    EXPECT_EQ(
+        finish(ZHttp(services.network)
+                   .send(ZHttp::Client::Main, "GET", QNetworkRequest(QUrl(service.origin() + "/health")))),
+        "ok");
+    finish(ZHttp(services.network)
+               .send(ZHttp::Client::Short, "GET",
+                     QNetworkRequest(QUrl(service.origin() + "/health?fenx-fail=500"))));
     EXPECT_TRUE(PrintedLines::lines().isEmpty()) << PrintedLines::lines().join('\n').toStdString();
 }
 

@@ -39,7 +39,8 @@ TEST_F(PeriodChecksTest, DueOnceThePeriodHasPassed)
     for (const Case& c : cases) {
         context.preferences->setInt(QStringLiteral("k"), now() - c.storedAgoMs);
         EXPECT_EQ(checkKeyTime(services, QStringLiteral("k"), c.day, c.hour, c.seconds), c.due) << c.why;
-        EXPECT_EQ(checkKeyTimeSP(QStringLiteral("k"), *context.preferences, now(), c.day, c.hour, c.seconds), c.due)
+        EXPECT_EQ(checkKeyTimeSP(QStringLiteral("k"), *context.preferences, now(), c.day, c.hour, c.seconds),
+                  c.due)
             << c.why;
     }
 }

@@ -134,7 +134,8 @@ TEST_F(ProxySelectionTest, SecurityModeStates)
                        : QList<NewFunction>{{funckeys::kEnableSecurityModeSwitch, 0.0, "all", "1.0.0"}});
         draws({1});
         EXPECT_EQ(usedSecurityMode(services), c.used);
-        EXPECT_EQ(getSecurityProxyUrl(services), c.used ? std::optional<QString>(kSecurity[1]) : std::nullopt);
+        EXPECT_EQ(getSecurityProxyUrl(services),
+                  c.used ? std::optional<QString>(kSecurity[1]) : std::nullopt);
         EXPECT_EQ(getProxyUrl(services), c.used ? kSecurity[1] : kProxies[2]);
     }
 }

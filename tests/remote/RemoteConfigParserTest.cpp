@@ -214,8 +214,7 @@ TEST_F(RemoteConfigParserTest, TopLevelKeysOverrideTheRecordInForceAndSubRecords
 
 TEST_F(RemoteConfigParserTest, ProxyIsDrawnFromTheListAndPorxyIgnoredThen)
 {
-    services.platform.random =
-        std::make_shared<SequenceRandom>(std::initializer_list<int>{2, 0});
+    services.platform.random = std::make_shared<SequenceRandom>(std::initializer_list<int>{2, 0});
     const char* text = R"({"ProxyUrlList": ["http://a", "http://b", "http://c"], "Porxy": 5})";
     EXPECT_EQ(parse(text).proxy, QStringLiteral("http://c"));
     EXPECT_EQ(parse(text).proxy, QStringLiteral("http://a"));
@@ -284,7 +283,9 @@ TEST_F(RemoteConfigParserTest, EveryFieldSurvivesItsRemoteForm)
     config.isIOS = false;
 
     const std::string text = config.toJson().dump();
-    EXPECT_EQ(parseRemoteConfig(QByteArray::fromStdString(text), GlobalRemoteConfig::defaults(services), services), config);
+    EXPECT_EQ(
+        parseRemoteConfig(QByteArray::fromStdString(text), GlobalRemoteConfig::defaults(services), services),
+        config);
 }
 
 TEST_F(RemoteConfigParserTest, DeeplyNestedValuesAreRefusedAtParse)
@@ -338,7 +339,7 @@ struct RangeCase {
     double read;
     double expected;
     // Integer and floating fields alike; every value compared is exact in a double.
-    template<typename Read>
+    template <typename Read>
     RangeCase(const char* f, Read r, double e)
         : field(f)
         , read(static_cast<double>(r))
@@ -350,8 +351,9 @@ struct RangeCase {
 
 TEST_F(RemoteConfigParserTest, NumbersAreHeldToRangesTheClientCanComputeWith)
 {
-    const GlobalRemoteConfig c = parseRemoteConfig(
-        test::dataFile(QStringLiteral("remote/out_of_range_numbers.json")), *services.remote.current(), services);
+    const GlobalRemoteConfig c =
+        parseRemoteConfig(test::dataFile(QStringLiteral("remote/out_of_range_numbers.json")),
+                          *services.remote.current(), services);
     const RangeCase cases[] = {
         {"GPT4Fee -8", c.gpt4Fee, 0},
         {"Gpt35StreamFee -1.5", c.gpt35StreamFee, 0},

@@ -28,7 +28,8 @@ inline bool writeGeneratedBackup(const QString& path, int sessionCount, int mess
     if (!rows.isEmpty())
         rows.last().content += lastWords;
     QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(buildBackupJson(newestFirst, rows)) > 0 && file.flush();
+    return file.open(QIODevice::WriteOnly) && file.write(buildBackupJson(newestFirst, rows)) > 0 &&
+           file.flush();
 }
 
 } // namespace fenx::test

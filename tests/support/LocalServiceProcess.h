@@ -31,7 +31,10 @@ public:
         m_process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
 #endif
     }
-    ~LocalServiceProcess() { stop(); }
+    ~LocalServiceProcess()
+    {
+        stop();
+    }
     LocalServiceProcess(const LocalServiceProcess&) = delete;
     LocalServiceProcess& operator=(const LocalServiceProcess&) = delete;
 
@@ -102,8 +105,14 @@ public:
         return code;
     }
 
-    quint16 port() const { return m_port; }
-    QString origin() const { return m_origin; }
+    quint16 port() const
+    {
+        return m_port;
+    }
+    QString origin() const
+    {
+        return m_origin;
+    }
 
 private:
     QProcess m_process;

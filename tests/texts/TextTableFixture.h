@@ -17,10 +17,7 @@ namespace fenx::test {
 // The services and text table of a fresh run, on macOS at version 1.9.6.
 class TextTableTest : public ::testing::Test {
 protected:
-    TextTableTest()
-    {
-        services.platform.os = OperatingSystem::MacOS;
-    }
+    TextTableTest() { services.platform.os = OperatingSystem::MacOS; }
 
     void useRandom(std::initializer_list<int> values)
     {

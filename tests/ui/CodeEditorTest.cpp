@@ -6,12 +6,12 @@
 #include "ui/chat/MessageListView.h"
 #include "ui/kit/Routes.h"
 
-#include <Qsci/qscilexermarkdown.h>
-#include <Qsci/qsciscintilla.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <Qsci/qscilexermarkdown.h>
+#include <Qsci/qsciscintilla.h>
 #include <gtest/gtest.h>
 
 using namespace fenx;
@@ -29,12 +29,14 @@ TEST_F(CodeEditorTest, TheWholeTextComesBackHoweverThePageIsLeft)
         const char* name;
         QString edited; // none: left unchanged
     };
-    const Case cases[] = {{"unchanged", {}}, {"a block changed", QStringLiteral("```html\n<h1>新的</h1>\n```\n")}};
+    const Case cases[] = {{"unchanged", {}},
+                          {"a block changed", QStringLiteral("```html\n<h1>新的</h1>\n```\n")}};
     navigator->push(NoAnimRouter(new QWidget)); // the page the editor was opened from
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QStringList handedBack;
-        auto* page = new CodeEditor(services, kAnswer, [&handedBack](const QString& text) { handedBack << text; });
+        auto* page =
+            new CodeEditor(services, kAnswer, [&handedBack](const QString& text) { handedBack << text; });
         navigator->push(NoAnimRouter(page));
         EXPECT_EQ(page->text(), kAnswer);
         EXPECT_NE(qobject_cast<QsciLexerMarkdown*>(page->editor()->lexer()), nullptr);
@@ -64,7 +66,8 @@ TEST_F(CodeEditorTest, AnEditedAnswerGetsItsFilesMadeAgain)
     navigator->pop();
 
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return chat.state().messages.messages().last().content.contains(QStringLiteral("新的标题")); }, 5000));
+        [&] { return chat.state().messages.messages().last().content.contains(QStringLiteral("新的标题")); },
+        5000));
     const Message changed = chat.state().messages.messages().last();
     const Tuple2 folder = Tuple2::fromJson(nlohmann::ordered_json::parse(changed.extraJson.toStdString()));
     ASSERT_FALSE(folder.item1.isEmpty()) << changed.extraJson.toStdString();

@@ -96,7 +96,8 @@ TEST(MarkdownBlocks, BareAddressesAreLinkedUnlessTheLookAheadWouldBeQuadratic)
         QByteArray text;
         bool affordable;
     } cases[] = {
-        {"an answer with addresses", "mail zu@fenx.local or see www.fenx.local and https://fenx.local/a", true},
+        {"an answer with addresses", "mail zu@fenx.local or see www.fenx.local and https://fenx.local/a",
+         true},
         {"a long answer of ordinary words", QByteArray(2'000'000, 'a').replace(8, 1, " "), true},
         {"a run of addresses", hostile, false},
         {"a run of www", hostileWww, false},

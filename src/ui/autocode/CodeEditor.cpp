@@ -4,9 +4,9 @@
 #include "ui/kit/CustomAppBar.h"
 #include "ui/kit/PageViews.h"
 
+#include <QVBoxLayout>
 #include <Qsci/qscilexermarkdown.h>
 #include <Qsci/qsciscintilla.h>
-#include <QVBoxLayout>
 
 namespace fenx::ui {
 

@@ -39,8 +39,8 @@ QList<AutoCodeExample> pinnedExample(const QList<AutoCodeExample>& list, const A
 
 QString exampleShareText(const AutoCodeExample& example)
 {
-    return QStringLiteral("我用 芬铎APP 做了一个 “") + example.title + QStringLiteral("” 应用，快来看看吧：") +
-           example.contentUrl;
+    return QStringLiteral("我用 芬铎APP 做了一个 “") + example.title +
+           QStringLiteral("” 应用，快来看看吧：") + example.contentUrl;
 }
 
 } // namespace fenx::ui

@@ -26,11 +26,13 @@ HistoryChatContentPage::HistoryChatContentPage(Services& services, QList<Message
             m_onSelect(message);
     };
     connect(m_list, &MessageListView::selectToggled, this, select);
-    connect(m_list, &MessageListView::detailRequested, this,
-            [this, &services](const Message& message) { openMessageDetail(services, this, message, umeng::kReadHistoryLogPage); });
+    connect(m_list, &MessageListView::detailRequested, this, [this, &services](const Message& message) {
+        openMessageDetail(services, this, message, umeng::kReadHistoryLogPage);
+    });
     connect(m_list, &MessageListView::contextMenuRequested, this,
             [this, &services, select](const Message& message, const QPoint& globalPosition) {
-                showMessageMenu(services, this, message, globalPosition, MessageMenuActions{select, {}, umeng::kReadHistoryLogPage});
+                showMessageMenu(services, this, message, globalPosition,
+                                MessageMenuActions{select, {}, umeng::kReadHistoryLogPage});
             });
 }
 

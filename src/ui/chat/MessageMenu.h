@@ -14,7 +14,6 @@ class Services;
 
 namespace fenx::ui {
 
-
 // What a message's context menu can do besides copying.
 struct MessageMenuActions {
     std::function<void(const Message&)> select;
@@ -26,7 +25,7 @@ struct MessageMenuActions {
 
 // The context menu of a message, anchored a little above the pointer: "复制", "多选", "删除" (when a
 // delete action is given and the message may be deleted), "消息详情".
-void showMessageMenu(Services& services, QWidget* parent, const Message& message, const QPoint& globalPosition,
-                     MessageMenuActions actions);
+void showMessageMenu(Services& services, QWidget* parent, const Message& message,
+                     const QPoint& globalPosition, MessageMenuActions actions);
 
 } // namespace fenx::ui

@@ -20,7 +20,8 @@ public:
     using OnSelect = std::function<void(const QAData&)>;
 
     // The prompt and question entries valid now, from texts.
-    explicit HelpQuestionPanel(const SystemMessageTable& texts, OnSelect onSelect = {}, QWidget* parent = nullptr);
+    explicit HelpQuestionPanel(const SystemMessageTable& texts, OnSelect onSelect = {},
+                               QWidget* parent = nullptr);
 
     QTabBar* tabs() const { return m_tabs; }
     QListWidget* list(int tab) const;

@@ -25,11 +25,13 @@ constexpr int kRowSpacing = 18;
 constexpr int kSideMargin = 20;
 
 // One parameter row; its label and explanation come from the replaceable texts.
-ConfigInput* parameterRow(const SystemMessageTable& texts, const QString& text, const ParameterRange& range, const QString& labelKey,
-                          const QString& label, const QString& infoKey, const QString& info, QWidget* parent)
+ConfigInput* parameterRow(const SystemMessageTable& texts, const QString& text, const ParameterRange& range,
+                          const QString& labelKey, const QString& label, const QString& infoKey,
+                          const QString& info, QWidget* parent)
 {
-    return new ConfigInput(text, ConfigInput::Keyboard::Numeric, texts.randomOneCopywritingMessage(labelKey, label),
-                           range.hint(), texts.randomOneCopywritingMessage(infoKey, info), kFieldRadius, parent);
+    return new ConfigInput(text, ConfigInput::Keyboard::Numeric,
+                           texts.randomOneCopywritingMessage(labelKey, label), range.hint(),
+                           texts.randomOneCopywritingMessage(infoKey, info), kFieldRadius, parent);
 }
 
 } // namespace
@@ -52,22 +54,24 @@ OpenAiSettingPanel::OpenAiSettingPanel(AiChatBloc& chat, QWidget* parent)
     auto* rowColumn = new QVBoxLayout(rows);
     rowColumn->setContentsMargins(kSideMargin, 16, kSideMargin, 16);
     rowColumn->setSpacing(kRowSpacing);
-    m_contextSize = parameterRow(m_chat.services().texts, 
-        QString::number(config.contextSize), ranges::kContextSize, QStringLiteral("kContextSizeCLabelKey"),
-        QStringLiteral("设置 上下文联想消息条数"), QStringLiteral("kContextSizeCInfoKey"),
-        QStringLiteral("数值越大，zu能联想的历史消息越多，扣除的铎值也越多。"), rows);
-    m_coinHint = parameterRow(m_chat.services().texts, QString::number(config.maxFenxCoinHintSize), ranges::kMaxFenxCoinHintSize,
-                              QStringLiteral("kMaxFenxCoinHintSizeCLabelKey"),
+    m_contextSize =
+        parameterRow(m_chat.services().texts, QString::number(config.contextSize), ranges::kContextSize,
+                     QStringLiteral("kContextSizeCLabelKey"), QStringLiteral("设置 上下文联想消息条数"),
+                     QStringLiteral("kContextSizeCInfoKey"),
+                     QStringLiteral("数值越大，zu能联想的历史消息越多，扣除的铎值也越多。"), rows);
+    m_coinHint = parameterRow(m_chat.services().texts, QString::number(config.maxFenxCoinHintSize),
+                              ranges::kMaxFenxCoinHintSize, QStringLiteral("kMaxFenxCoinHintSizeCLabelKey"),
                               QStringLiteral("设置 铎值大额扣费提示数量"),
                               QStringLiteral("kMaxFenxCoinHintSizeCInfoKey"),
                               QStringLiteral("每次回复如果达到扣费限额，将会弹窗提示，不会阻止使用。"), rows);
-    m_maxTokens = parameterRow(m_chat.services().texts, 
-        QString::number(config.maxTokens), ranges::kMaxTokens, QStringLiteral("kMaxTokenCLabelKey"),
-        QStringLiteral("设置 MaxToken"), QStringLiteral("kMaxTokenCInfoKey"),
+    m_maxTokens = parameterRow(
+        m_chat.services().texts, QString::number(config.maxTokens), ranges::kMaxTokens,
+        QStringLiteral("kMaxTokenCLabelKey"), QStringLiteral("设置 MaxToken"),
+        QStringLiteral("kMaxTokenCInfoKey"),
         QStringLiteral("数值越大，单次回复内容越多。1000 token大约 500 中文字，默认为 2048。"), rows);
-    m_temperature = parameterRow(m_chat.services().texts, temperatureText(config.temperature), ranges::kTemperature,
-                                 QStringLiteral("kTemperatureCLabelKey"), QStringLiteral("设置 Temperature"),
-                                 QStringLiteral("kTemperatureCInfoKey"),
+    m_temperature = parameterRow(m_chat.services().texts, temperatureText(config.temperature),
+                                 ranges::kTemperature, QStringLiteral("kTemperatureCLabelKey"),
+                                 QStringLiteral("设置 Temperature"), QStringLiteral("kTemperatureCInfoKey"),
                                  QStringLiteral("数值越大，回答越随机，默认为 0.7。"), rows);
     for (ConfigInput* row : {m_contextSize, m_coinHint, m_maxTokens, m_temperature})
         rowColumn->addWidget(row);

@@ -1,10 +1,10 @@
 #include "ui/shell/ClearButton.h"
 
 #include "conversation/AiChatBloc.h"
-#include "remote/Services.h"
 #include "platform/Notifier.h"
 #include "remote/AnalyticsNames.h"
 #include "remote/LoggingUploader.h"
+#include "remote/Services.h"
 #include "texts/SystemMessageTable.h"
 #include "ui/chat/MessageMenu.h"
 #include "ui/kit/DialogSupport.h"
@@ -40,7 +40,8 @@ void ClearButton::showDeleteDialog(QWidget* context, AiChatBloc& chat, std::func
 {
     const QList<Message>& messages = chat.state().messages.messages();
     if (!messages.isEmpty() && messages.last().isBusy()) {
-        chat.services().notify(Notifier::Kind::Warning, QStringLiteral("当前有未完成的对话，请先停止发送或等待！"));
+        chat.services().notify(Notifier::Kind::Warning,
+                               QStringLiteral("当前有未完成的对话，请先停止发送或等待！"));
         return;
     }
     QPointer<AiChatBloc> bloc(&chat);

@@ -51,7 +51,8 @@ LoginPage::LoginPage(SignInHolders holders, bool fromInside, QWidget* parent)
         connect(m_privateMode, &QPushButton::clicked, this, &LoginPage::privateModeRequested);
     }
     // The announcement for people who have not signed in yet.
-    QTimer::singleShot(0, this, [this] { checkAnnouncement(this, m_holders.services, QStringLiteral("init")); });
+    QTimer::singleShot(0, this,
+                       [this] { checkAnnouncement(this, m_holders.services, QStringLiteral("init")); });
     connect(m_register, &QPushButton::clicked, this, [this] {
         if (!online())
             return m_holders.services.notify(Notifier::Kind::Error, kOffline);

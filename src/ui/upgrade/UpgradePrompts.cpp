@@ -29,8 +29,8 @@ void checkUpgrade(QWidget* parent, Services& services, bool force, bool showToas
 void checkAnnouncement(QWidget* parent, Services& services, const QString& scene)
 {
     const auto config = services.remote.current();
-    const auto text = AnnouncementChecker::announcementToShow(services.preferences(), config->announcementRemoteConfig,
-                                                              services.platform.os, scene);
+    const auto text = AnnouncementChecker::announcementToShow(
+        services.preferences(), config->announcementRemoteConfig, services.platform.os, scene);
     if (!text)
         return;
     NoticePanel::Options options;
@@ -41,7 +41,8 @@ void checkAnnouncement(QWidget* parent, Services& services, const QString& scene
 
 void checkMinAppVersion(QWidget* parent, Services& services)
 {
-    const auto warning = AnnouncementChecker::minAppVersionWarning(*services.remote.current(), services.currentAppVersion);
+    const auto warning =
+        AnnouncementChecker::minAppVersionWarning(*services.remote.current(), services.currentAppVersion);
     if (!warning)
         return;
     NoticePanel::Options options;

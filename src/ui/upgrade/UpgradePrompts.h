@@ -2,8 +2,8 @@
 
 #include <QPointer>
 #include <QString>
-#include <qcoro/qcorotask.h>
 #include <functional>
+#include <qcoro/qcorotask.h>
 
 #include <QWidget>
 
