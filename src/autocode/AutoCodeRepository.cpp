@@ -34,9 +34,9 @@ QCoro::Task<OpenAiAnswer> AutoCodeRepository::chatStream(QString key, PreCost on
                                   : m_services.texts.getModelName(QStringLiteral("kGPT35TurboBigModelKey"),
                                                                   QStringLiteral("gpt-3.5-turbo-16k-0613"));
     const CompletionPlan::Shape shape{model, param.maxToken, param.temperature};
-    plan.shape = [shape](int) {
-        return shape;
-    }; // NOLINT(performance-no-automatic-move): asked for more than once
+    // The plan asks for the shape more than once, so each call returns a copy.
+    // NOLINTNEXTLINE(performance-no-automatic-move)
+    plan.shape = [shape](int) { return shape; };
 
     OpenAiAnswer answer =
         co_await m_stream.run(std::move(plan), std::move(onPreCost), std::move(onUpdate), baseUrl, key);

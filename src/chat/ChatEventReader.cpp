@@ -87,8 +87,8 @@ public:
             for (auto element : take(value.get_array())) {
                 const Where inner = where == Where::Choices && first ? Where::FirstChoice : Where::Elsewhere;
                 first = false;
-                this->value(take(std::move(element)), inner,
-                            depth + 1); // NOLINT(performance-move-const-arg): take() takes the result
+                // NOLINTNEXTLINE(performance-move-const-arg): take() wants the result itself
+                this->value(take(std::move(element)), inner, depth + 1);
             }
             return;
         }

@@ -234,8 +234,8 @@ private:
         for (auto element : list) {
             if (qsizetype(m_index) == limit)
                 fail("the backup holds more than " + std::to_string(limit) + " " + m_list);
-            od::value value =
-                take(std::move(element)); // NOLINT(performance-move-const-arg): take() takes the result
+            // NOLINTNEXTLINE(performance-move-const-arg): take() wants the result itself
+            od::value value = take(std::move(element));
             if (take(value.type()) != od::json_type::object) {
                 readValue(value);
                 failRow("is not an object");
