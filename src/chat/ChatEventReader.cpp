@@ -4,6 +4,7 @@
 #include <optional>
 #include <simdjson.h>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 
 namespace fenx {
@@ -45,6 +46,14 @@ std::optional<std::string_view> plainText(const char* raw)
     if (*end == '\\')
         return std::nullopt;
     return std::string_view(raw, std::size_t(end - raw));
+}
+
+// What a JSON event says: an error drops its content.
+ChatEventContent said(bool error, std::string&& content)
+{
+    if (error)
+        return ChatEventContent{ChatEventContent::Kind::Error, {}};
+    return ChatEventContent{ChatEventContent::Kind::Data, std::move(content)};
 }
 
 // Not JSON: the walk ends.
@@ -133,13 +142,77 @@ public:
     }
 };
 
+// What an event the DOM parser accepted says. That parser has checked every value already (depth,
+// numbers, strings, structure), so only the members an answer needs are visited; repeated keys are all
+// visited, in order, as the walk does.
+class Answer {
+public:
+    static ChatEventContent of(simdjson::dom::element root)
+    {
+        Answer answer;
+        simdjson::dom::object fields;
+        if (root.get_object().get(fields) == simdjson::SUCCESS)
+            answer.root(fields);
+        return said(answer.m_error, std::move(answer.m_content));
+    }
+
+private:
+    void root(simdjson::dom::object fields)
+    {
+        for (const simdjson::dom::key_value_pair field : fields) {
+            std::string_view text;
+            if (field.key == "choices")
+                choices(field.value);
+            else if (field.key == "error")
+                m_error = m_error || !field.value.is_null();
+            else if (field.key == "object" && field.value.get_string().get(text) == simdjson::SUCCESS)
+                m_error = m_error || text == "error";
+        }
+    }
+
+    void choices(simdjson::dom::element value)
+    {
+        simdjson::dom::array list;
+        if (value.get_array().get(list) != simdjson::SUCCESS || list.size() == 0)
+            return;
+        // The content of the first choice's delta.
+        members(*list.begin(), "delta", [this](simdjson::dom::element delta) {
+            members(delta, "content", [this](simdjson::dom::element content) {
+                if (std::string_view text; content.get_string().get(text) == simdjson::SUCCESS)
+                    m_content += text;
+            });
+        });
+    }
+
+    // Calls take on the value of every member named key, when value is an object.
+    template <class Take>
+    static void members(simdjson::dom::element value, std::string_view key, const Take& take)
+    {
+        simdjson::dom::object fields;
+        if (value.get_object().get(fields) != simdjson::SUCCESS)
+            return;
+        for (const simdjson::dom::key_value_pair field : fields)
+            if (field.key == key)
+                take(field.value);
+    }
+
+    std::string m_content;
+    bool m_error = false;
+};
+
 } // namespace
 
 struct ChatEventReader::Parser {
-    od::parser parser;
+    // Reads the usual event in one pass. Like the walk it refuses a value nested deeper than kMaxDepth,
+    // but it also refuses integers beyond 64 bits, which the walk reads as doubles: so whatever it
+    // refuses is left to the walk, which alone decides what is not JSON.
+    simdjson::dom::parser dom;
+    od::parser onDemand;
     // The event, followed by the parser's padding: an event's bytes are not followed by readable ones.
     std::unique_ptr<char[]> padded;
     std::size_t capacity = 0;
+
+    static constexpr std::size_t kDomDepth = ChatEventReader::kMaxDepth + 1;
 
     std::string_view copy(QByteArrayView data)
     {
@@ -153,34 +226,46 @@ struct ChatEventReader::Parser {
         std::memset(padded.get() + size, 0, simdjson::SIMDJSON_PADDING);
         return {padded.get(), size};
     }
+
+    // The general path: every value walked with the on-demand parser.
+    ChatEventContent walk(std::string_view json)
+    {
+        Walk walk;
+        try {
+            od::document document = take(onDemand.iterate(json.data(), json.size(), capacity));
+            const od::json_type type = take(document.type());
+            if (type == od::json_type::object || type == od::json_type::array)
+                walk.value(take(document.get_value()), Where::Root, 0);
+            else
+                walk.scalar(document, type, Where::Root); // refuses anything after it
+            // Nothing but white space may follow.
+            if (document.current_location().error() != simdjson::OUT_OF_BOUNDS)
+                throw Broken{};
+        } catch (const Broken&) {
+            return {};
+        }
+        return said(walk.error, std::move(walk.content));
+    }
 };
 
 ChatEventReader::ChatEventReader()
     : m_parser(std::make_unique<Parser>())
-{}
+{
+    // The depth stays as the parser grows. Should this fail, the parser keeps its default depth, and
+    // read() leaves every event to the walk.
+    std::ignore = m_parser->dom.allocate(simdjson::dom::MINIMAL_DOCUMENT_CAPACITY, Parser::kDomDepth);
+}
 
 ChatEventReader::~ChatEventReader() = default;
 
 ChatEventContent ChatEventReader::read(QByteArrayView data)
 {
     const std::string_view json = m_parser->copy(data);
-    Walk walk;
-    try {
-        od::document document = take(m_parser->parser.iterate(json.data(), json.size(), m_parser->capacity));
-        const od::json_type type = take(document.type());
-        if (type == od::json_type::object || type == od::json_type::array)
-            walk.value(take(document.get_value()), Where::Root, 0);
-        else
-            walk.scalar(document, type, Where::Root); // refuses anything after it
-        // Nothing but white space may follow.
-        if (document.current_location().error() != simdjson::OUT_OF_BOUNDS)
-            throw Broken{};
-    } catch (const Broken&) {
-        return {};
-    }
-    if (walk.error)
-        return ChatEventContent{ChatEventContent::Kind::Error, {}};
-    return ChatEventContent{ChatEventContent::Kind::Data, std::move(walk.content)};
+    simdjson::dom::element root;
+    if (m_parser->dom.max_depth() == Parser::kDomDepth &&
+        m_parser->dom.parse(json.data(), json.size(), false).get(root) == simdjson::SUCCESS)
+        return Answer::of(root);
+    return m_parser->walk(json);
 }
 
 } // namespace fenx
