@@ -2,9 +2,8 @@
 // controller while the event loop runs; the longest gap between two turns of the loop is the stall a
 // user would feel.
 #include "BenchFigures.h"
+#include "StallMeter.h"
 #include "conversation/AiChatBloc.h"
-#include "platform/Clock.h"
-#include "platform/MemoryPreferences.h"
 #include "remote/AppWriterRepository.h"
 #include "remote/Services.h"
 #include "storage/BackupFile.h"
@@ -12,11 +11,8 @@
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
-#include <QElapsedTimer>
 #include <QEventLoop>
-#include <QLoggingCategory>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <cstdio>
 
 using namespace fenx;
@@ -55,14 +51,8 @@ void fillHistory(Database& db)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false\n*.warning=false"));
     Services services;
-    AppContext& context = services;
-    context.platform.clock = std::make_shared<SystemClock>();
-    context.platform.preferences = std::make_shared<MemoryPreferences>();
-    // No backend: the credentials request at start fails at once.
-    context.settings.set(QStringLiteral("backendEndpoint"), QStringLiteral("http://127.0.0.1:9/v1"));
-    services.remote.resetToDefaults();
+    bench::prepareQuietRun(services);
 
     QTemporaryDir dir;
     services.database.openDb(dir.filePath(QStringLiteral("fenx.db")));
@@ -74,18 +64,10 @@ int main(int argc, char** argv)
     while (!services.database.searchIndex().isComplete())
         QCoreApplication::processEvents();
 
-    // The stall meter: a turn of the event loop every millisecond at most.
-    QElapsedTimer sinceLastTurn;
-    qint64 longestGapNs = 0;
-    QTimer meter;
-    QObject::connect(&meter, &QTimer::timeout, [&] {
-        longestGapNs = std::max(longestGapNs, sinceLastTurn.nsecsElapsed());
-        sinceLastTurn.restart();
-    });
+    bench::StallMeter meter;
     QEventLoop loop;
     BackupResult result;
-    sinceLastTurn.start();
-    meter.start(1);
+    meter.start();
     chat.backUp(dir.filePath(QStringLiteral("out")), {}, [&](const BackupResult& written) {
         result = written;
         loop.quit();
@@ -96,7 +78,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench failure: the backup was not written: %s\n", qPrintable(result.reason));
         return 1;
     }
-    bench::printFigure("backup.write_max_stall_ms", double(longestGapNs) / 1e6, "<", 16);
+    bench::printFigure("backup.write_max_stall_ms", meter.longestMs(), "<", 16);
     services.database.closeDb();
     return 0;
 }

@@ -2,9 +2,8 @@
 // event-loop turn, while an answer streams in; the longest gap between two turns of the loop is the
 // stall a user would feel.
 #include "BenchFigures.h"
+#include "StallMeter.h"
 #include "conversation/AiChatBloc.h"
-#include "platform/Clock.h"
-#include "platform/MemoryPreferences.h"
 #include "remote/AppWriterRepository.h"
 #include "remote/GlobalRemoteConfig.h"
 #include "remote/Services.h"
@@ -12,8 +11,6 @@
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
-#include <QElapsedTimer>
-#include <QLoggingCategory>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -74,14 +71,8 @@ private:
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false\n*.warning=false"));
     Services services;
-    AppContext& context = services;
-    context.platform.clock = std::make_shared<SystemClock>();
-    context.platform.preferences = std::make_shared<MemoryPreferences>();
-    // No backend: the credentials request at start fails at once.
-    context.settings.set(QStringLiteral("backendEndpoint"), QStringLiteral("http://127.0.0.1:9/v1"));
-    services.remote.resetToDefaults();
+    bench::prepareQuietRun(services);
 
     QTemporaryDir dir;
     services.database.openDb(dir.filePath(QStringLiteral("fenx.db")));
@@ -96,14 +87,7 @@ int main(int argc, char** argv)
     auto streaming = chat.openAi().chatStream(OpenAiConfig{}, {}, onUpdate, contextList, answer.origin(),
                                               QStringLiteral("sk-bench"), false, false, false);
 
-    // The stall meter: a turn of the event loop every millisecond at most.
-    QElapsedTimer sinceLastTurn;
-    qint64 longestGapNs = 0;
-    QTimer meter;
-    QObject::connect(&meter, &QTimer::timeout, [&] {
-        longestGapNs = std::max(longestGapNs, sinceLastTurn.nsecsElapsed());
-        sinceLastTurn.restart();
-    });
+    bench::StallMeter meter;
     int stored = 0;
     QTimer storing;
     QObject::connect(&storing, &QTimer::timeout, [&] {
@@ -113,12 +97,11 @@ int main(int argc, char** argv)
             answer.finish();
         }
     });
-    sinceLastTurn.start();
-    meter.start(1);
+    meter.start();
     storing.start(0);
     QCoro::waitFor(streaming);
     meter.stop();
-    bench::printFigure("store.max_stall_ms", double(longestGapNs) / 1e6, "<", 16);
+    bench::printFigure("store.max_stall_ms", meter.longestMs(), "<", 16);
     services.database.closeDb();
     return 0;
 }

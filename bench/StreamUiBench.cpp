@@ -4,6 +4,7 @@
 #include "BenchFigures.h"
 #include "conversation/ChatRoad.h"
 #include "support/LocalServiceProcess.h"
+#include "support/PaintCounter.h"
 #include "ui/chat/AiChatPage.h"
 #include "ui/chat/MessageListView.h"
 #include "ui/kit/Theme.h"
@@ -23,20 +24,6 @@ namespace {
 
 constexpr int kEvents = 20000;
 constexpr int kRounds = 3;
-
-// Counts the paints of one widget.
-class PaintCounter final : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 } // namespace
 
@@ -69,7 +56,7 @@ int main(int argc, char** argv)
     page.resize(900, 700);
     page.show();
     QApplication::processEvents();
-    PaintCounter counter;
+    test::PaintCounter counter;
     page.content()->list()->viewport()->installEventFilter(&counter);
 
     // The event loop's pulse: the longest gap between two ticks of a 1 ms timer.

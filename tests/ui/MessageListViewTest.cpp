@@ -1,5 +1,7 @@
 #include "ui/chat/MessageListView.h"
 
+#include "support/PaintCounter.h"
+
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -24,20 +26,6 @@ QList<Message> conversation(int n)
     }
     return messages;
 }
-
-// Counts the paints of the widget it watches.
-class PaintCounter final : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 class MessageListViewTest : public ::testing::Test {
 protected:
@@ -207,7 +195,7 @@ TEST_F(MessageListViewTest, TheStopControlStaysPutWhileTheAnswerStreams)
 TEST_F(MessageListViewTest, ChangesWithinAFramePaintOnceItEnds)
 {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    PaintCounter counter;
+    test::PaintCounter counter;
     view.viewport()->installEventFilter(&counter);
     view.setMessages(conversation(3));
     // Posted events only: the frame's timer cannot end the frame here.
