@@ -2,6 +2,8 @@
 
 #include "platform/PrivateFile.h"
 
+// The hook that reads a row before it changes is declared only on request; the system library has it.
+#define SQLITE_ENABLE_PREUPDATE_HOOK
 #include <sqlite3.h>
 
 namespace fenx {
@@ -216,18 +218,58 @@ void Database::onRowChange(std::function<void(const RowChange&)> listener)
 {
     m_rowChange = std::move(listener);
     if (!m_rowChange) {
-        sqlite3_update_hook(m_handle, nullptr, nullptr);
+        sqlite3_preupdate_hook(m_handle, nullptr, nullptr);
         return;
     }
-    sqlite3_update_hook(
+    // The hook before the change, not the update hook after it: it also sees the rows a REPLACE removes
+    // and every row of a whole-table DELETE, and it can read a row's old values.
+    sqlite3_preupdate_hook(
         m_handle,
-        [](void* data, int op, const char* database, const char* table, sqlite3_int64 rowid) {
-            const RowChange::Kind kind = op == SQLITE_INSERT   ? RowChange::Kind::insert
-                                         : op == SQLITE_UPDATE ? RowChange::Kind::update
-                                                               : RowChange::Kind::remove;
-            static_cast<Database*>(data)->m_rowChange(RowChange{kind, database, table, rowid});
+        [](void* data, sqlite3* handle, int op, const char* database, const char* table,
+           sqlite3_int64 oldRowid, sqlite3_int64 newRowid) {
+            const auto& report = static_cast<Database*>(data)->m_rowChange;
+            using Kind = RowChange::Kind;
+            if (op == SQLITE_UPDATE && oldRowid != newRowid) {
+                report(RowChange{Kind::remove, database, table, oldRowid, handle});
+                report(RowChange{Kind::insert, database, table, newRowid, handle});
+                return;
+            }
+            const Kind kind = op == SQLITE_INSERT   ? Kind::insert
+                              : op == SQLITE_UPDATE ? Kind::update
+                                                    : Kind::remove;
+            report(RowChange{kind, database, table, op == SQLITE_INSERT ? newRowid : oldRowid, handle});
         },
         this);
+}
+
+namespace {
+
+std::optional<std::string_view> valueText(int rc, sqlite3_value* value)
+{
+    if (rc != SQLITE_OK || !value || sqlite3_value_type(value) == SQLITE_NULL)
+        return std::nullopt;
+    const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    return std::string_view(data ? data : "", std::size_t(sqlite3_value_bytes(value)));
+}
+
+} // namespace
+
+std::optional<std::string_view> Database::RowChange::oldText(int column) const
+{
+    if (kind == Kind::insert)
+        return std::nullopt;
+    sqlite3_value* value = nullptr;
+    const int rc = sqlite3_preupdate_old(handle, column, &value);
+    return valueText(rc, value);
+}
+
+std::optional<std::string_view> Database::RowChange::newText(int column) const
+{
+    if (kind == Kind::remove)
+        return std::nullopt;
+    sqlite3_value* value = nullptr;
+    const int rc = sqlite3_preupdate_new(handle, column, &value);
+    return valueText(rc, value);
 }
 
 Database::Transaction::Transaction(Database& db)

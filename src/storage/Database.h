@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -79,17 +80,22 @@ public:
     // The full-text extension's interface on this connection, to give it tokenizers. Throws DbError.
     fts5_api* fts5();
 
-    // A row of a table (rowid tables only) that a statement of this connection inserted, updated or
-    // deleted. Reported while the statement runs, so a listener must not use the connection; rows a
-    // rolled-back transaction changed are reported as well. SQLite reports neither the rows an
-    // INSERT OR REPLACE removes (it reports the insert of that rowid) nor those of an unconditional
-    // DELETE of a whole table without triggers.
+    // A row of a table (rowid tables only) that a statement of this connection is about to insert,
+    // update or delete, the rows an INSERT OR REPLACE removes included. Reported while the statement
+    // runs, so a listener must not use the connection; rows a rolled-back transaction changed are
+    // reported as well. An update that gives a row another rowid is reported as the removal of the old
+    // one and the insert of the new one.
     struct RowChange {
         enum class Kind { insert, update, remove };
         Kind kind;
         std::string_view database;
         std::string_view table;
         qint64 rowid;
+        // A column's text before the change (update, remove) or after it (insert, update); nullopt for
+        // NULL or the side a change has not. Valid only while the listener runs.
+        std::optional<std::string_view> oldText(int column) const;
+        std::optional<std::string_view> newText(int column) const;
+        sqlite3* handle;
     };
     // One listener at a time; an empty one stops the reports.
     void onRowChange(std::function<void(const RowChange&)> listener);

@@ -17,7 +17,7 @@ namespace fenx {
 namespace {
 
 // Bump when the layout of the index file changes: an index of another format is rebuilt.
-constexpr qint64 kFormat = 2;
+constexpr qint64 kFormat = 3;
 constexpr qint64 kFirstId = std::numeric_limits<qint64>::min();
 constexpr qint64 kLastId = std::numeric_limits<qint64>::max();
 static_assert(SearchIndex::kIndexedQueryLength == kSearchTrigramStride + 2);
@@ -30,10 +30,12 @@ constexpr qint64 kStepBudgetMs = 8;
 // then asks for rows holding each of its trigrams, and every candidate is checked against the text
 // itself (search_has), which a match needs anyway for case and for the snippet. The trigrams are
 // compared as given: both the indexed text and the query are folded the same way (search_fold). Hits
-// are never ranked, so no column sizes are kept either (columnsize=0).
+// are never ranked, so no column sizes are kept either (columnsize=0). Nor is the text kept (content=''):
+// the candidates are read from the messages, and writing a second copy of every text cost a fifth of the
+// build.
 constexpr const char* kCreateIndex =
-    "CREATE VIRTUAL TABLE search_index.search_message USING fts5(content, detail=none, columnsize=0, "
-    "tokenize='search_trigram');"
+    "CREATE VIRTUAL TABLE search_index.search_message USING fts5(content, content='', detail=none, "
+    "columnsize=0, tokenize='search_trigram');"
     "CREATE TABLE search_index.search_state (key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
     // Each step commits a small segment; merging 16 at a time instead of 4 rewrites the index fewer
     // times while it is built.
@@ -122,6 +124,10 @@ SearchIndex::SearchIndex(Database& db, QString path)
     try {
         registerSearchFunctions(m_db);
         registerSearchTokenizer(m_db);
+        Query column = m_db.query("SELECT cid FROM pragma_table_info('chat_message') WHERE name = 'content'");
+        if (!column.next())
+            throw DbError("the messages have no content column");
+        m_contentColumn = int(column.integer(0));
     } catch (const DbError& error) {
         disable(error.what());
         return;
@@ -135,7 +141,17 @@ SearchIndex::SearchIndex(Database& db, QString path)
             return;
         // Rows at or above the boundary are indexed with their text of then when the boundary moves.
         if (change.rowid < m_indexedBelow) {
-            if (change.kind == Database::RowChange::Kind::remove) {
+            using Kind = Database::RowChange::Kind;
+            const bool asIndexed = !m_changed.contains(change.rowid) && !m_removed.contains(change.rowid);
+            if (asIndexed && change.kind != Kind::insert) {
+                const std::optional<std::string_view> old = change.oldText(m_contentColumn);
+                // Another column changed (a session moved, the cost was set): the indexed text is still
+                // right.
+                if (change.kind == Kind::update && old == change.newText(m_contentColumn))
+                    return;
+                m_indexedText.insert(change.rowid, old ? std::optional<std::string>(*old) : std::nullopt);
+            }
+            if (change.kind == Kind::remove) {
                 m_changed.remove(change.rowid);
                 m_removed.insert(change.rowid);
             } else {
@@ -189,7 +205,10 @@ bool SearchIndex::attachExisting()
         }
         if (format != kFormat || !fingerprint || !indexedBelow)
             return false;
-        m_db.query("SELECT rowid FROM search_index.search_message WHERE rowid = 0").run();
+        // The table is there and readable (one without its text can only be asked what matches).
+        m_db.query(
+                "SELECT rowid FROM search_index.search_message WHERE search_message MATCH '\"abc\"' LIMIT 1")
+            .run();
         // One pass over the messages: rows another client added, changed or removed while the index was
         // not looking change the sum.
         Query rows =
@@ -212,6 +231,7 @@ void SearchIndex::reset()
     m_stepTimer.stop();
     m_changed.clear();
     m_removed.clear();
+    m_indexedText.clear();
     try {
         if (m_attached) {
             m_attached = false;
@@ -248,6 +268,7 @@ void SearchIndex::disable(const char* reason)
     m_stepTimer.stop();
     m_changed.clear();
     m_removed.clear();
+    m_indexedText.clear();
     if (m_attached) {
         m_attached = false;
         try {
@@ -315,33 +336,27 @@ void SearchIndex::syncChanged(bool withRemoved, qint64 budgetMs)
 
 void SearchIndex::syncRow(qint64 id)
 {
-    std::optional<qint64> indexed;
-    {
-        Query q = m_db.query("SELECT search_row_hash(rowid, content) FROM search_index.search_message "
-                             "WHERE rowid = ?");
-        if (q.bind(id).next())
-            indexed = q.integer(0);
+    if (const auto indexed = m_indexedText.find(id); indexed != m_indexedText.end()) {
+        const std::optional<std::string> text = *indexed;
+        m_indexedText.erase(indexed);
+        const auto bindText = [&text](Query& q) -> Query& {
+            return text ? q.bind(std::string_view(*text)) : q.bindNull();
+        };
+        Query hash = m_db.query("SELECT search_row_hash(?, ?)");
+        bindText(hash.bind(id)).next();
+        m_fingerprint -= hash.integer(0);
+        Query remove = m_db.query("INSERT INTO search_index.search_message (search_message, rowid, content) "
+                                  "VALUES ('delete', ?, search_fold(?))");
+        bindText(remove.bind(id)).run();
     }
-    std::optional<qint64> stored;
-    {
-        Query q = m_db.query("SELECT search_row_hash(id, content) FROM main.chat_message WHERE id = ?");
-        if (q.bind(id).next())
-            stored = q.integer(0);
-    }
-    // Another column changed (a session moved, the cost was set): the indexed text is still right.
-    if (indexed == stored)
+    Query stored = m_db.query("SELECT search_row_hash(id, content) FROM main.chat_message WHERE id = ?");
+    if (!stored.bind(id).next())
         return;
-    if (indexed) {
-        m_db.query("DELETE FROM search_index.search_message WHERE rowid = ?").bind(id).run();
-        m_fingerprint -= *indexed;
-    }
-    if (stored) {
-        m_db.query("INSERT INTO search_index.search_message (rowid, content) "
-                   "SELECT id, search_fold(content) FROM main.chat_message WHERE id = ?")
-            .bind(id)
-            .run();
-        m_fingerprint += *stored;
-    }
+    m_db.query("INSERT INTO search_index.search_message (rowid, content) "
+               "SELECT id, search_fold(content) FROM main.chat_message WHERE id = ?")
+        .bind(id)
+        .run();
+    m_fingerprint += stored.integer(0);
 }
 
 bool SearchIndex::indexNextChunk()

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QTimer>
 #include <optional>
+#include <string>
 
 namespace fenx {
 
@@ -107,6 +108,10 @@ private:
     qint64 m_fingerprint = 0;  // sum of search_row_hash over the indexed rows
     QSet<qint64> m_changed;    // indexed rows inserted or updated since the last step
     QSet<qint64> m_removed;    // indexed rows deleted since
+    // The index keeps no copy of the text, and removing a row's trigrams needs the text they came from:
+    // the text of then of each changed or removed row that the index holds (nullopt for NULL).
+    QHash<qint64, std::optional<std::string>> m_indexedText;
+    int m_contentColumn = -1; // of chat_message
     bool m_held = false;
     QTimer m_stepTimer;
 };

@@ -283,6 +283,39 @@ TEST_F(SearchIndexTest, ReopeningKeepsTheIndexAndItsChanges)
     EXPECT_EQ(find(QStringLiteral("NEAR(c)")), QList<Found>());
 }
 
+// The index keeps no text: a row's trigrams are removed with the text it had when indexed, which the
+// fingerprint checked at the next open confirms (a wrong text would make it rebuild).
+TEST_F(SearchIndexTest, ChangesBetweenStepsRemoveTheTextThatWasIndexed)
+{
+    fill();
+    waitComplete();
+    messages().updateContent(message(5, 2, QStringLiteral("第一次改")).toMessage());
+    messages().updateContent(message(5, 2, QStringLiteral("第二次改过")).toMessage());
+    messages().updateSessionId(2, 3);
+    {
+        Database::Transaction undone(db());
+        messages().deleteMessage(message(1, 1, QString()).toMessage());
+    }
+    messages().deleteMessage(message(4, 2, QString()).toMessage());
+    messages().insert(message(4, 3, QStringLiteral("同一个号的新消息")));
+    reopen();
+    EXPECT_TRUE(index().isComplete());
+    const QList<QueryCase> cases = {
+        {"第二次改过", {{3, 5}}}, {"第一次改", {}}, {"快速排序", {{1, 1}}},
+        {"同一个号的", {{3, 4}}}, {"你好", {}},     {"100% done", {{3, 3}}},
+    };
+    for (const QueryCase& c : cases)
+        EXPECT_EQ(find(QString::fromUtf8(c.query)), c.expected) << c.query;
+
+    // Every row of a whole-table delete is seen too.
+    db().exec("DELETE FROM chat_message");
+    messages().insert(message(2, 3, QStringLiteral("清空之后写的")));
+    reopen();
+    EXPECT_TRUE(index().isComplete());
+    EXPECT_EQ(find(QStringLiteral("快速排序")), QList<Found>());
+    EXPECT_EQ(find(QStringLiteral("清空之后")), QList<Found>({{3, 2}}));
+}
+
 // An index file that cannot serve is replaced at open; the chat database opens as always.
 TEST_F(SearchIndexTest, ADamagedForeignOrDeletedIndexIsRebuilt)
 {
