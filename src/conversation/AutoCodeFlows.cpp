@@ -12,7 +12,6 @@
 #include <QDebug>
 #include <QFileInfo>
 #include <QPointer>
-#include <ranges>
 
 namespace fenx::AutoCodeSteps {
 
@@ -114,9 +113,9 @@ void recordShare(const Services& services, AppWriterRepository& appWriter, const
                  bool useGPT4, const QString& answer, const Tuple2& shared)
 {
     QString mainPrompt;
-    for (const Message& message : std::views::reverse(session)) {
-        if (message.type == kMessageTypeAsk && message.subType == kMSTACUseMainPrompt) {
-            mainPrompt = message.content;
+    for (auto it = session.crbegin(); it != session.crend(); ++it) {
+        if (it->type == kMessageTypeAsk && it->subType == kMSTACUseMainPrompt) {
+            mainPrompt = it->content;
             break;
         }
     }

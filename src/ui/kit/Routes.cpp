@@ -7,7 +7,6 @@
 #include <QKeyEvent>
 #include <QPropertyAnimation>
 #include <QResizeEvent>
-#include <ranges>
 
 namespace fenx::ui {
 
@@ -148,11 +147,11 @@ void Navigator::updateVisibility()
 {
     // Pages under an opaque page are hidden; a non-opaque page lets the one below show through.
     bool covered = false;
-    for (const Entry& entry : std::views::reverse(m_pages)) {
-        if (!entry.page)
+    for (auto it = m_pages.rbegin(); it != m_pages.rend(); ++it) {
+        if (!it->page)
             continue;
-        entry.page->setVisible(!covered);
-        covered = covered || entry.opaque;
+        it->page->setVisible(!covered);
+        covered = covered || it->opaque;
     }
 }
 
