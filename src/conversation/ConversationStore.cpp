@@ -208,7 +208,7 @@ BackupResult ConversationStore::finishBackup()
 {
     if (!m_backup || !m_backup->isFinished())
         return BackupResult{BackupResult::Status::failed, {}, QStringLiteral("no backup has finished")};
-    const BackupResult result = m_backup->result();
+    BackupResult result = m_backup->result();
     // Called from the job's own signal: it goes once that has returned.
     m_backup.release()->deleteLater();
     return result;
