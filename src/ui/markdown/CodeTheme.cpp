@@ -1,5 +1,7 @@
 #include "ui/markdown/CodeTheme.h"
 
+#include "ui/kit/Theme.h"
+
 #include <QFont>
 #include <initializer_list>
 
@@ -21,6 +23,16 @@ void set(QHash<QString, QTextCharFormat>& styles, std::initializer_list<const ch
         format.setFontUnderline(true);
     for (const char* name : names)
         styles.insert(QString::fromLatin1(name), format);
+}
+
+void setFontStyles(QHash<QString, QTextCharFormat>& styles)
+{
+    QTextCharFormat emphasis;
+    emphasis.setFontItalic(true);
+    styles.insert(QStringLiteral("emphasis"), emphasis);
+    QTextCharFormat strong;
+    strong.setFontWeight(QFont::Bold);
+    styles.insert(QStringLiteral("strong"), strong);
 }
 
 } // namespace
@@ -46,15 +58,42 @@ const CodeTheme& CodeTheme::light()
             0x986801);
         set(s, {"symbol", "bullet", "meta", "selector-id", "title"}, 0x4078F2);
         set(s, {"link"}, 0x4078F2, underline);
-        QTextCharFormat emphasis;
-        emphasis.setFontItalic(true);
-        s.insert(QStringLiteral("emphasis"), emphasis);
-        QTextCharFormat strong;
-        strong.setFontWeight(QFont::Bold);
-        s.insert(QStringLiteral("strong"), strong);
+        setFontStyles(s);
         return t;
     }();
     return theme;
+}
+
+const CodeTheme& CodeTheme::dark()
+{
+    static const CodeTheme theme = [] {
+        CodeTheme t;
+        auto& s = t.styles_;
+        QTextCharFormat root;
+        root.setForeground(QColor(0xABB2BF));
+        root.setBackground(QColor(0x1E2127));
+        s.insert(QStringLiteral("root"), root);
+        set(s, {"comment", "quote"}, 0x7F848E, italic);
+        set(s, {"doctag", "keyword", "formula"}, 0xC678DD);
+        set(s, {"section", "name", "selector-tag", "deletion", "subst"}, 0xE06C75);
+        set(s, {"literal"}, 0x56B6C2);
+        set(s, {"string", "regexp", "addition", "attribute", "meta-string"}, 0x98C379);
+        set(s, {"built_in", "title.class_"}, 0xE6C07B);
+        set(s,
+            {"attr", "variable", "template-variable", "type", "selector-class", "selector-attr",
+             "selector-pseudo", "number"},
+            0xD19A66);
+        set(s, {"symbol", "bullet", "meta", "selector-id", "title"}, 0x61AFEF);
+        set(s, {"link"}, 0x61AFEF, underline);
+        setFontStyles(s);
+        return t;
+    }();
+    return theme;
+}
+
+const CodeTheme& CodeTheme::current()
+{
+    return theme::tokens().scheme == theme::Scheme::Dark ? dark() : light();
 }
 
 QColor CodeTheme::rootForeground() const

@@ -13,6 +13,10 @@ class CodeTheme {
 public:
     // The light theme of the detail page's code blocks.
     static const CodeTheme& light();
+    // The dark theme, for the dark colour scheme.
+    static const CodeTheme& dark();
+    // The theme of the colour scheme in use.
+    static const CodeTheme& current();
 
     QTextCharFormat styleOf(const QString& className) const { return styles_.value(className); }
     bool has(const QString& className) const { return styles_.contains(className); }
