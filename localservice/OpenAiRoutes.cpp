@@ -13,7 +13,10 @@
 #include "UpstreamRelay.h"
 #include "WritePlan.h"
 
+#include <QFile>
 #include <QHttpServerRequest>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace localservice {
 
@@ -38,6 +41,18 @@ QString modelOf(const QByteArray& body)
     HttpAnswer ignored;
     const auto request = CompletionRequest::parse(body, &ignored);
     return request ? request->model : QString();
+}
+
+// One line per chat or completion request in <data>/requests.log, so a test can see which model a client
+// asked this instance for. The key is never written.
+void logRequest(const QString& dataDir, const ApiRequest& request)
+{
+    QFile log(dataDir + QStringLiteral("/requests.log"));
+    if (!log.open(QIODevice::WriteOnly | QIODevice::Append))
+        return;
+    const QJsonObject line{{QStringLiteral("path"), request.path},
+                           {QStringLiteral("model"), modelOf(request.body)}};
+    log.write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
 }
 
 // A whole answer has no events to pause or cut between: a stall holds all of it back, and a drop cuts
@@ -77,6 +92,7 @@ bool OpenAiRoutes::handle(const QHttpServerRequest& httpRequest, QTcpSocket* soc
     QStringList modeTexts;
     bool keyAccepted = false;
     if (route != Route::Search) {
+        logRequest(m_dataDir, request);
         const std::optional<QString> keyModes = m_keys.modesOf(request.bearerKey(), &problem);
         if (!problem.isEmpty()) {
             connection->answer(HttpAnswer::text(500, problem.toUtf8()));

@@ -20,7 +20,8 @@ struct RequestModes;
 //   POST /v1/completions       the legacy completion
 //   GET  /search?q=&max_results=
 // Chat and completion check the bearer key against keys.json, then answer from the local responder
-// or, when <data>/upstream.json names one, from the upstream endpoint.
+// or, when <data>/upstream.json names one, from the upstream endpoint. Each of them adds a line
+// {"path", "model"} to <data>/requests.log.
 class OpenAiRoutes {
 public:
     OpenAiRoutes(QString dataDir, std::function<QString()> serviceOrigin);

@@ -16,7 +16,7 @@ std::optional<ServiceOptions> ServiceOptions::parse(const QStringList& arguments
         "that status, fenx-delay-ms=<n> delays it.\n"
         "OpenAI-compatible /v1/chat/completions and /v1/completions (also under /security) accept the "
         "keys of <data>/keys.json; <data>/upstream.json {\"baseUrl\", \"apiKey\"} relays them to a real "
-        "endpoint. "
+        "endpoint; each such request adds a line {\"path\", \"model\"} to <data>/requests.log. "
         "GET /search?q=&max_results= answers local results. Misbehaviour by key (keys.json \"mode\"), path "
         "prefix /mode/<modes>, query item or header fenx-mode: head-delay-ms=N, stall-ms=N, stall-after=K, "
         "drop-after=K, status=N, error=<code>, split=N|random:SEED, coalesce=N|all, crlf, nospace, comments, "
