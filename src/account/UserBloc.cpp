@@ -26,6 +26,18 @@ AiKeyState keyState(const std::optional<QString>& key, KeyStatus status = KeySta
     return key ? AiKeyState{status, *key} : AiKeyState{};
 }
 
+// The stored endpoint; a base URL that no longer passes the rule (an edited store) is left out.
+PrivateEndpoint storedEndpoint(const Preferences& preferences)
+{
+    const BaseUrlReading reading =
+        readBaseUrl(preferences.getString(prefkeys::kPrivateOpenAiBaseUrl).value_or(QString()));
+    if (!reading.accepted())
+        qWarning().noquote()
+            << "the stored base URL of the private key is refused; the service's proxies apply";
+    return PrivateEndpoint{
+        reading.baseUrl, preferences.getString(prefkeys::kPrivateOpenAiModel).value_or(QString()).trimmed()};
+}
+
 bool flag(const nlohmann::ordered_json& record, const char* key, bool fallback)
 {
     const auto found = record.find(key);
@@ -68,6 +80,7 @@ QCoro::Task<bool> UserBloc::init(UserState given)
     AppContext& context = m_services;
     UserState next = given;
     next.aiKeyState = keyState(privateKey.value);
+    next.privateEndpoint = storedEndpoint(m_services.preferences());
     next.useContext = storedUseContext;
     next.useNet = storedUseNet;
     if (given.isVisitor()) {
@@ -118,14 +131,14 @@ QCoro::Task<bool> UserBloc::init(UserState given)
     co_return true;
 }
 
-QCoro::Task<> UserBloc::setKey(QString key, OpenAiRepository& client)
+QCoro::Task<> UserBloc::setKey(QString key, OpenAiRepository& client, PrivateEndpoint endpoint)
 {
     // Questions asked while the new key is tried still go with the key in use.
     UserState checking = state();
     checking.aiKeyState.status = KeyStatus::checking;
     publishUser(checking);
     const Lifetime::Watch alive = m_lifetime.watch();
-    const bool works = co_await client.setToken(key);
+    const bool works = co_await client.setToken(key, endpoint);
     if (!alive)
         co_return;
     UserState next = state();
@@ -141,10 +154,25 @@ QCoro::Task<> UserBloc::setKey(QString key, OpenAiRepository& client)
         co_return;
     }
     next.aiKeyState = {KeyStatus::success, key};
+    next.privateEndpoint = endpoint;
     next.usePrivateKey = true;
     saveSwitches(next);
+    saveEndpoint(endpoint);
     publishUser(next);
     m_services.secrets().write(prefkeys::kPrivateOpenAiKey, key);
+}
+
+void UserBloc::saveEndpoint(const PrivateEndpoint& endpoint)
+{
+    Preferences& preferences = m_services.preferences();
+    const auto keep = [&preferences](const QString& name, const QString& value) {
+        if (value.isEmpty())
+            preferences.remove(name);
+        else
+            preferences.setString(name, value);
+    };
+    keep(prefkeys::kPrivateOpenAiBaseUrl, endpoint.baseUrl);
+    keep(prefkeys::kPrivateOpenAiModel, endpoint.model);
 }
 
 void UserBloc::updateKey(const QString& key)

@@ -29,9 +29,11 @@ public:
     // Builds the state from given and the stores and publishes it. False, with nothing published, when
     // the secret store refuses a stored key.
     QCoro::Task<bool> init(UserState given);
-    // Tries a private key with the OpenAI client and keeps it when it works. A refused key leaves the
-    // key in use in place (status error); a signed-in user without one leaves the private mode.
-    QCoro::Task<> setKey(QString key, OpenAiRepository& client);
+    // Tries a private key at endpoint (the service's proxies when its base URL is empty) with the OpenAI
+    // client and keeps both when it works. A refused key leaves the key and endpoint in use in place
+    // (status error); a signed-in user without a key leaves the private mode. endpoint's base URL has
+    // passed readBaseUrl.
+    QCoro::Task<> setKey(QString key, OpenAiRepository& client, PrivateEndpoint endpoint = {});
     // Installs a new service key.
     void updateKey(const QString& key);
     // Makes key the GPT-4 key questions go with; empty when there is none.
@@ -65,6 +67,7 @@ private:
     void publishUser(UserState next);
     void saveSwitches(const UserState& state);
     void publishSwitches(UserState next);
+    void saveEndpoint(const PrivateEndpoint& endpoint);
 
     Services& m_services;
     AppWriterRepository& m_repository;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chat/PrivateEndpoint.h"
+
 #include <QString>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -40,10 +42,13 @@ struct UserPerformance {
 };
 
 // What the application knows about the current user: visitor (no performance) or signed in, the
-// private and the service key, and the chat switches. Keys never enter the stored switch record.
+// private and the service key with the private key's endpoint, and the chat switches. Neither keys nor
+// the endpoint enter the stored switch record.
 struct UserState {
     AiKeyState aiKeyState;
     AiKeyState serverKeyState; // always empty for a visitor
+    // Where the private key goes and the model asked there, changed with the key when its check passes.
+    PrivateEndpoint privateEndpoint;
     bool useContext = false;
     bool useNet = false;
     bool useGPT4 = false;

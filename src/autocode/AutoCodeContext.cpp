@@ -109,8 +109,8 @@ QCoro::Task<OpenAiAnswer> AutoCodeContext::generateAIResult(QString question, Au
         input.onUpdateUserInput(input.generateId, question, subType);
 
     const nlohmann::ordered_json request = m_context;
-    const OpenAiAnswer answer = co_await m_repository.chatStream(input.key, input.onPreCost, input.onUpdate,
-                                                                 request, input.proxyUrl, input.useGPT4);
+    const OpenAiAnswer answer = co_await m_repository.chatStream(
+        input.key, input.onPreCost, input.onUpdate, request, input.proxyUrl, input.useGPT4, input.model);
     if (!alive || answer.showResult.startsWith(markers::kPrefix))
         co_return answer;
     m_context.push_back(roleMessage("assistant", answer.showResult));

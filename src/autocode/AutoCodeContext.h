@@ -20,6 +20,7 @@ struct AutoCodeInputData {
     QList<Message> messages;
     bool useGPT4 = false;
     QString proxyUrl;
+    QString model;      // "" for the large-context model of the text table
     QString generateId; // of the present question
     AutoCodeRepository::PreCost onPreCost;
     AutoCodeRepository::OnUpdate onUpdate;

@@ -17,7 +17,7 @@ void AutoCodeRepository::cancelRequest()
 
 QCoro::Task<OpenAiAnswer> AutoCodeRepository::chatStream(QString key, PreCost onPreCost, OnUpdate onUpdate,
                                                          nlohmann::ordered_json messages, QString baseUrl,
-                                                         bool useGPT4)
+                                                         bool useGPT4, QString model)
 {
     const auto remote = m_services.remote.current();
     const AutoCodeParam& param = remote->autoCodeParam;
@@ -29,10 +29,11 @@ QCoro::Task<OpenAiAnswer> AutoCodeRepository::chatStream(QString key, PreCost on
     plan.headTimeoutMs = remote->networkParam.streamRequestTimeOutMil;
     plan.gapTimeoutMs = remote->networkParam.streamReceiveTimeOutMil;
     plan.totalTimeoutMs = remote->networkParam.streamTotalTimeOutMil;
-    const QString model = useGPT4 ? m_services.texts.getModelName(QStringLiteral("kGPT4ModelBigKey"),
-                                                                  QStringLiteral("gpt-4-0613"))
-                                  : m_services.texts.getModelName(QStringLiteral("kGPT35TurboBigModelKey"),
-                                                                  QStringLiteral("gpt-3.5-turbo-16k-0613"));
+    if (model.isEmpty())
+        model = useGPT4 ? m_services.texts.getModelName(QStringLiteral("kGPT4ModelBigKey"),
+                                                        QStringLiteral("gpt-4-0613"))
+                        : m_services.texts.getModelName(QStringLiteral("kGPT35TurboBigModelKey"),
+                                                        QStringLiteral("gpt-3.5-turbo-16k-0613"));
     const CompletionPlan::Shape shape{model, param.maxToken, param.temperature};
     // The plan asks for the shape more than once, so each call returns a copy.
     // NOLINTNEXTLINE(performance-no-automatic-move)

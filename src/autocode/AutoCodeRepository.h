@@ -20,8 +20,10 @@ public:
     explicit AutoCodeRepository(Services& services, QObject* parent = nullptr);
 
     // The answer with showResult and realResult both the full text, or a marker in both. Never throws.
+    // model: the model asked for, or "" for the large-context one.
     QCoro::Task<OpenAiAnswer> chatStream(QString key, PreCost onPreCost, OnUpdate onUpdate,
-                                         nlohmann::ordered_json messages, QString baseUrl, bool useGPT4);
+                                         nlohmann::ordered_json messages, QString baseUrl, bool useGPT4,
+                                         QString model = {});
     // Closes the request in progress: its answer ends as cancelled.
     void cancelRequest();
 

@@ -83,7 +83,7 @@ QString OpenAiRepository::extractContent(const QString& text)
 QCoro::Task<OpenAiAnswer> OpenAiRepository::chatStream(OpenAiConfig config, PreCost onPreCost,
                                                        OnUpdate onUpdate, nlohmann::ordered_json contextList,
                                                        QString baseUrl, QString key, bool useApp,
-                                                       bool useGPT4, bool useNet)
+                                                       bool useGPT4, bool useNet, QString model)
 {
     QPointer<OpenAiRepository> self(this);
     const auto remote = m_services.remote.current();
@@ -115,13 +115,14 @@ QCoro::Task<OpenAiAnswer> OpenAiRepository::chatStream(OpenAiConfig config, PreC
     plan.totalTimeoutMs = remote->networkParam.streamTotalTimeOutMil;
     const LimitParam limits = remote->limitParam;
     // The text table lives as long as the services, which outlive every answer.
-    plan.shape = [texts = &m_services.texts, limits, useGPT4, config](int usedTokens) {
+    plan.shape = [texts = &m_services.texts, limits, useGPT4, config, model](int usedTokens) {
         const int limit = useGPT4 ? limits.gpt4TokenMaxLimit : limits.gpt35TokenMaxLimit;
         const int minimum = useGPT4 ? limits.gpt4TokenMinLimit : limits.gpt35TokenMinLimit;
         // The budget may exceed the user's setting and even the room left below the limit.
         const int maxTokens = std::max(std::min(limit - usedTokens, config.maxTokens), minimum);
-        return CompletionPlan::Shape{chooseModel(*texts, useGPT4, maxTokens + usedTokens, limits), maxTokens,
-                                     config.temperature};
+        return CompletionPlan::Shape{
+            model.isEmpty() ? chooseModel(*texts, useGPT4, maxTokens + usedTokens, limits) : model, maxTokens,
+            config.temperature};
     };
     qDebug().noquote() << "chatStream useNet:" << useNet << "useGPT4:" << useGPT4;
     co_return co_await m_stream.run(std::move(plan), std::move(onPreCost), std::move(onUpdate), baseUrl, key);
@@ -162,16 +163,18 @@ QCoro::Task<QString> OpenAiRepository::getNetContent(QString query, int maxResul
     co_return summary;
 }
 
-QCoro::Task<OpenAiAnswer> OpenAiRepository::question(QString key)
+QCoro::Task<OpenAiAnswer> OpenAiRepository::question(QString key, PrivateEndpoint endpoint)
 {
-    const QUrl url(randomOneProxyUrl(m_services) + QStringLiteral("/v1/completions"));
+    const QString base = endpoint.baseUrl.isEmpty() ? randomOneProxyUrl(m_services) : endpoint.baseUrl;
+    const QUrl url(base + QStringLiteral("/v1/completions"));
     if (!maySendSecrets(url))
         throw std::runtime_error(insecureUrlError(url).toStdString());
     QNetworkRequest request = secretRequest(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     request.setRawHeader("Authorization", "Bearer " + key.toUtf8());
     nlohmann::ordered_json body;
-    body["model"] = "text-ada-001";
+    // A server of the user's own choosing may know only the model named for it.
+    body["model"] = endpoint.model.isEmpty() ? std::string("text-ada-001") : endpoint.model.toStdString();
     body["prompt"] = "\n";
     body["max_tokens"] = 1;
     body["temperature"] = 0.7;
@@ -196,10 +199,10 @@ QCoro::Task<OpenAiAnswer> OpenAiRepository::question(QString key)
                            QString::fromStdString(answer.at("choices").at(0).at("text").get<std::string>())};
 }
 
-QCoro::Task<bool> OpenAiRepository::setToken(QString key)
+QCoro::Task<bool> OpenAiRepository::setToken(QString key, PrivateEndpoint endpoint)
 {
     try {
-        co_await question(key);
+        co_await question(key, std::move(endpoint));
         co_return true;
     } catch (const std::exception& error) {
         qWarning().noquote() << "setToken:" << error.what();

@@ -3,6 +3,7 @@
 #include "chat/ChatCompletionStream.h"
 #include "chat/OpenAiAnswer.h"
 #include "chat/OpenAiConfig.h"
+#include "chat/PrivateEndpoint.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -30,10 +31,11 @@ public:
     ~OpenAiRepository() override;
 
     // contextList: {"role", "content"} objects, the new question last. baseUrl: scheme and host of the
-    // endpoint (no trailing path). A new call closes the request in progress.
+    // endpoint (no trailing path). model: the model asked for, or "" for the one the token estimate
+    // picks. A new call closes the request in progress.
     QCoro::Task<OpenAiAnswer> chatStream(OpenAiConfig config, PreCost onPreCost, OnUpdate onUpdate,
                                          nlohmann::ordered_json contextList, QString baseUrl, QString key,
-                                         bool useApp, bool useGPT4, bool useNet);
+                                         bool useApp, bool useGPT4, bool useNet, QString model = {});
     // Closes the request in progress: its answer ends as cancelled.
     void cancelRequest();
 
@@ -42,10 +44,11 @@ public:
     // The content strings found in raw stream data, concatenated.
     static QString extractContent(const QString& text);
 
-    // The one-shot completion that tests a key; throws on any failure.
-    QCoro::Task<OpenAiAnswer> question(QString key);
+    // The one-shot completion that tests a key at endpoint (a random proxy of the service when its base
+    // URL is empty; its model when one is named); throws on any failure.
+    QCoro::Task<OpenAiAnswer> question(QString key, PrivateEndpoint endpoint = {});
     // Whether the key passes the test; failures are printed, never thrown.
-    QCoro::Task<bool> setToken(QString key);
+    QCoro::Task<bool> setToken(QString key, PrivateEndpoint endpoint = {});
 
 private:
     Services& m_services;

@@ -50,16 +50,18 @@ QCoro::Task<AiChatBloc::AnswerOutcome> AiChatBloc::runAnswer(std::shared_ptr<Ans
         const int shownMultiple = int(plan->multiple);
         OpenAiRepository::OnUpdate onUpdate = m_lifetime.guard(
             [this, shownMultiple](const OpenAiAnswer& answer) { putAnswerUpdate(answer, shownMultiple); });
-        const QString baseUrl = getProxyUrl(m_services, plan->useGPT4);
+        const PrivateEndpoint endpoint = plan->endpoint();
+        const QString baseUrl =
+            endpoint.baseUrl.isEmpty() ? getProxyUrl(m_services, plan->useGPT4) : endpoint.baseUrl;
         OpenAiAnswer answer;
         // The code-generation road is for signed-in users; a visitor's switch only changes the prompt.
         if (plan->signedIn && userState.useApp)
-            answer = co_await autoCodeAnswer(plan->question, plan->key, baseUrl, plan->useGPT4,
-                                             plan->onPreCost, onUpdate);
+            answer = co_await autoCodeAnswer(plan->question, plan->key, baseUrl, endpoint.model,
+                                             plan->useGPT4, plan->onPreCost, onUpdate);
         else
             answer = co_await m_openAi.chatStream(
                 state().openAiConfig, plan->onPreCost, onUpdate, contextList, baseUrl, plan->key,
-                !plan->signedIn && userState.useApp, plan->useGPT4, userState.useNet);
+                !plan->signedIn && userState.useApp, plan->useGPT4, userState.useNet, endpoint.model);
         if (!alive)
             co_return AnswerOutcome{};
         const Kind kind = markers::isFailure(answer.showResult) ? Kind::failedAnswer : Kind::answered;

@@ -5,7 +5,8 @@
 namespace fenx {
 
 QCoro::Task<OpenAiAnswer> AiChatBloc::autoCodeAnswer(QString question, QString key, QString baseUrl,
-                                                     bool useGPT4, OpenAiRepository::PreCost onPreCost,
+                                                     QString model, bool useGPT4,
+                                                     OpenAiRepository::PreCost onPreCost,
                                                      OpenAiRepository::OnUpdate onUpdate)
 {
     // The conversation before the question and its answer placeholder, the last two entries.
@@ -22,6 +23,7 @@ QCoro::Task<OpenAiAnswer> AiChatBloc::autoCodeAnswer(QString question, QString k
     input.key = key;
     input.useGPT4 = useGPT4;
     input.proxyUrl = baseUrl;
+    input.model = model;
     input.onPreCost = std::move(onPreCost);
     input.onUpdate = std::move(onUpdate);
     input.onAutoSay = [this](const QString& text, int subType) {

@@ -132,9 +132,10 @@ private:
     QCoro::Task<AnswerOutcome> runAnswer(std::shared_ptr<AnswerPlan> plan);
     // What follows the request: the answer stored and charged, or the failure handled.
     QCoro::Task<> settle(std::shared_ptr<AnswerPlan> plan, AnswerOutcome outcome);
-    // The code-generation road: the driver answers with files made from the model's answer.
-    QCoro::Task<OpenAiAnswer> autoCodeAnswer(QString question, QString key, QString baseUrl, bool useGPT4,
-                                             OpenAiRepository::PreCost onPreCost,
+    // The code-generation road: the driver answers with files made from the model's answer. model: ""
+    // for the driver's own choice.
+    QCoro::Task<OpenAiAnswer> autoCodeAnswer(QString question, QString key, QString baseUrl, QString model,
+                                             bool useGPT4, OpenAiRepository::PreCost onPreCost,
                                              OpenAiRepository::OnUpdate onUpdate);
     QCoro::Task<> handleStreamRequestError(QString marker, UserState userState, OnResend onResend,
                                            QString question, bool useGPT4);

@@ -19,6 +19,13 @@ struct AiChatBloc::AnswerPlan {
     double multiple = 1;
     qint64 preCharged = 0;
     OpenAiRepository::PreCost onPreCost;
+
+    // The user's own endpoint serves the requests that carry the private key, never a service key.
+    PrivateEndpoint endpoint() const
+    {
+        const bool privateKey = !useGPT4 && (!signedIn || userState.usePrivateKey);
+        return privateKey ? userState.privateEndpoint : PrivateEndpoint{};
+    }
 };
 
 struct AiChatBloc::AnswerOutcome {

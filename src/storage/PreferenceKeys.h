@@ -36,7 +36,11 @@ inline const QString kAliOSSData = QStringLiteral("kAliOSSDataSpKey");          
 inline const QString kFetchAliOSSDataTime = QStringLiteral("kFetchAliOSSDataTimeSpKey"); // time
 inline const QString kPrivateOpenAiKey = QStringLiteral("save-private-openai-api-key");  // text (secret)
 inline const QString kServerOpenAiKey = QStringLiteral("save-server-openai-api-key");    // text (secret)
-inline const QString kUserConfig = QStringLiteral("save-user-config-key");               // text (JSON)
+// The OpenAI-compatible server the private key goes to, and the model asked there; absent: the service's
+// proxies and the model the request picks. Written with the key, after its check passed.
+inline const QString kPrivateOpenAiBaseUrl = QStringLiteral("save-private-openai-base-url"); // text
+inline const QString kPrivateOpenAiModel = QStringLiteral("save-private-openai-model");      // text
+inline const QString kUserConfig = QStringLiteral("save-user-config-key");                   // text (JSON)
 inline const QString kServerOpenAiKeyUpdateTime = QStringLiteral("serverOpenAISpKeyUpdateTime"); // time
 inline const QString kIsAcceptServer = QStringLiteral("isAcceptServer");                         // flag
 inline const QString kFenxIsAcceptServer = QStringLiteral("fenx_is_accept_server");              // flag

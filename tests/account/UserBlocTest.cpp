@@ -307,3 +307,61 @@ TEST_F(UserBlocTest, ARefusedKeyChangeKeepsTheKeyInUseOrLeavesThePrivateMode)
         EXPECT_EQ(guard.secrets->read(prefkeys::kPrivateOpenAiKey).value.value_or(QString()), kept);
     }
 }
+
+// The endpoint of the user's own server is kept beside the key: the base URL and model in the
+// preference store, the key only in the secret store, and all of it back after a restart.
+TEST_F(UserBlocTest, AKeyWithItsOwnEndpointIsCheckedThereAndComesBackAfterARestart)
+{
+    test::ScriptedHttpServer own;
+    own.setScript(test::ScriptedHttpServer::plainAnswer(
+        200, R"({"usage":{"total_tokens":1},"choices":[{"text":"ok"}]})"));
+    test::ScriptedHttpServer serviceProxy;
+    serviceProxy.setScript(test::ScriptedHttpServer::plainAnswer(401, R"({"error":{"message":"not here"}})"));
+    GlobalRemoteConfig config = *services.remote.current();
+    config.proxyUrlList = QStringList{serviceProxy.baseUrl()};
+    services.remote.install(config);
+    OpenAiRepository client{services};
+    const QString key = QStringLiteral("sk-own-7f3e");
+    const PrivateEndpoint endpoint{own.baseUrl() + QStringLiteral("/gateway"), QStringLiteral("qwen2:7b")};
+
+    ASSERT_TRUE(QCoro::waitFor(bloc->init(UserState::visitor())));
+    QCoro::waitFor(bloc->setKey(key, client, endpoint));
+    ASSERT_EQ(bloc->state().aiKeyState, (AiKeyState{KeyStatus::success, key}));
+    EXPECT_EQ(bloc->state().privateEndpoint, endpoint);
+    ASSERT_EQ(own.requests().size(), 1);
+    const auto& check = own.requests().first();
+    EXPECT_EQ(check.path, QByteArray("/gateway/v1/completions"));
+    EXPECT_EQ(check.headers.value("authorization"), "Bearer " + key.toUtf8());
+    EXPECT_EQ(nlohmann::json::parse(check.body.toStdString())["model"], "qwen2:7b");
+    EXPECT_TRUE(serviceProxy.requests().isEmpty());
+
+    EXPECT_EQ(guard.preferences->getString(prefkeys::kPrivateOpenAiBaseUrl), endpoint.baseUrl);
+    EXPECT_EQ(guard.preferences->getString(prefkeys::kPrivateOpenAiModel), endpoint.model);
+    for (const QString& name : guard.preferences->keys())
+        EXPECT_FALSE(guard.preferences->getString(name).value_or(QString()).contains(key))
+            << name.toStdString();
+    EXPECT_EQ(guard.secrets->read(prefkeys::kPrivateOpenAiKey).value, key);
+
+    for (const UserState& given : {UserState::visitor(), signedIn()}) {
+        UserBloc restarted(services, *repository);
+        ASSERT_TRUE(QCoro::waitFor(restarted.init(given)));
+        EXPECT_EQ(restarted.state().aiKeyState, (AiKeyState{KeyStatus::exist, key}));
+        EXPECT_EQ(restarted.state().privateEndpoint, endpoint);
+    }
+
+    // An address written into the store by hand is held to the same rule as one typed in the panel.
+    guard.preferences->setString(prefkeys::kPrivateOpenAiBaseUrl,
+                                 QStringLiteral("http://gateway.example.com"));
+    UserBloc edited(services, *repository);
+    ASSERT_TRUE(QCoro::waitFor(edited.init(UserState::visitor())));
+    EXPECT_EQ(edited.state().privateEndpoint, (PrivateEndpoint{QString(), endpoint.model}));
+
+    // Emptied fields go back to the service's proxies and leave nothing stored.
+    serviceProxy.setScript(test::ScriptedHttpServer::plainAnswer(
+        200, R"({"usage":{"total_tokens":1},"choices":[{"text":"ok"}]})"));
+    QCoro::waitFor(bloc->setKey(key, client));
+    ASSERT_EQ(bloc->state().aiKeyState.status, KeyStatus::success);
+    EXPECT_EQ(serviceProxy.requests().size(), 1);
+    EXPECT_FALSE(guard.preferences->contains(prefkeys::kPrivateOpenAiBaseUrl));
+    EXPECT_FALSE(guard.preferences->contains(prefkeys::kPrivateOpenAiModel));
+}

@@ -297,6 +297,111 @@ TEST_F(KeySettingTest, OnlyThePanelInSightWelcomesTheKey)
     EXPECT_EQ(notifier->notices.count(QStringLiteral("API 密钥设置成功!")), 1);
 }
 
+// --- the endpoint of the user's own server
+
+TEST_F(KeySettingTest, ABaseUrlThatMayNotCarryTheKeyIsRefusedUnderItsField)
+{
+    const QString plainHttp =
+        QStringLiteral("http 地址只能指向本机（127.0.0.1 或 localhost），其他服务器请使用 https://");
+    const QString invalid =
+        QStringLiteral("接口地址无效：请填写以 https:// 或 http:// 开头、带主机名的完整地址");
+    const QString userInfo = QStringLiteral("接口地址不能包含用户名或密码，密钥请填写在上方的密钥栏");
+    const QString extra = QStringLiteral("接口地址不能包含 ? 或 # 之后的部分");
+    const QList<std::pair<QString, QString>> cases{
+        {QStringLiteral("http://gateway.example.com"), plainHttp},
+        {QStringLiteral("http://192.168.1.5:8080/v1"), plainHttp},
+        {QStringLiteral("http://localhost.example.com"), plainHttp},
+        {QStringLiteral("http://127.0.0.1.example.com:8080"), plainHttp},
+        {QStringLiteral("ftp://127.0.0.1/"), invalid},
+        {QStringLiteral("127.0.0.1:8080"), invalid},
+        {QStringLiteral("https://"), invalid},
+        {QStringLiteral("gateway.example.com/v1"), invalid},
+        {QStringLiteral("接口"), invalid},
+        {QStringLiteral("https://user:secret@gateway.example.com"), userInfo},
+        {QStringLiteral("https://gateway.example.com/v1?api-key=sk-1"), extra},
+        {QStringLiteral("https://gateway.example.com/#v1"), extra},
+    };
+    answerKeyCheck(true);
+    auto panel = shown(std::make_unique<KeySettingPanel>(user, chat, true));
+    EXPECT_EQ(panel->baseUrlInput()->label()->text(), QStringLiteral("接口地址（可选）"));
+    EXPECT_EQ(panel->baseUrlInput()->field()->hint(),
+              QStringLiteral("https://… 或 http://127.0.0.1:端口，留空使用芬铎服务"));
+    EXPECT_EQ(panel->modelInput()->label()->text(), QStringLiteral("模型名称（可选）"));
+    EXPECT_EQ(panel->modelInput()->field()->hint(), QStringLiteral("留空使用默认模型"));
+    EXPECT_TRUE(panel->baseUrlError()->isHidden());
+    panel->keyInput()->field()->setText(QStringLiteral("sk-good"));
+    for (const auto& [typed, refusal] : cases) {
+        SCOPED_TRACE(typed.toStdString());
+        panel->baseUrlInput()->field()->setText(typed);
+        QTest::mouseClick(panel->confirmButton(), Qt::LeftButton);
+        EXPECT_TRUE(panel->baseUrlError()->isVisible());
+        EXPECT_EQ(panel->baseUrlError()->text(), refusal);
+        EXPECT_EQ(user.state().aiKeyState.status, KeyStatus::empty);
+    }
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_TRUE(guard.secrets->names().isEmpty());
+    EXPECT_FALSE(guard.preferences->contains(prefkeys::kPrivateOpenAiBaseUrl));
+
+    // The note goes once the address is changed.
+    QTest::keyClick(panel->baseUrlInput()->field(), Qt::Key_Backspace);
+    EXPECT_TRUE(panel->baseUrlError()->isHidden());
+}
+
+// Requests append "/v1/…" to the base URL, so one given with its version or a slash reaches the same
+// place as one without.
+TEST_F(KeySettingTest, ABaseUrlIsUsedWithoutItsVersionAndComesBackInANewPanel)
+{
+    const QString base = server.baseUrl();
+    const QList<std::tuple<QString, QString, QByteArray>> cases{
+        {base, base, "/v1/completions"},
+        {base + QStringLiteral("/v1"), base, "/v1/completions"},
+        {QStringLiteral("  ") + base + QStringLiteral("/v1/  "), base, "/v1/completions"},
+        {base + QStringLiteral("/openai/v1/"), base + QStringLiteral("/openai"), "/openai/v1/completions"},
+        {base + QStringLiteral("/openai"), base + QStringLiteral("/openai"), "/openai/v1/completions"},
+    };
+    answerKeyCheck(true);
+    auto panel = shown(std::make_unique<KeySettingPanel>(user, chat, true));
+    panel->keyInput()->field()->setText(QStringLiteral("sk-good"));
+    panel->modelInput()->field()->setText(QStringLiteral(" llama3 "));
+    for (const auto& [typed, used, path] : cases) {
+        SCOPED_TRACE(typed.toStdString());
+        panel->baseUrlInput()->field()->setText(typed);
+        QTest::mouseClick(panel->confirmButton(), Qt::LeftButton);
+        ASSERT_TRUE(checkEnded());
+        EXPECT_EQ(user.state().aiKeyState.status, KeyStatus::success);
+        EXPECT_EQ(user.state().privateEndpoint, (PrivateEndpoint{used, QStringLiteral("llama3")}));
+        EXPECT_EQ(server.requests().last().path, path);
+        EXPECT_EQ(nlohmann::json::parse(server.requests().last().body.toStdString())["model"], "llama3");
+        EXPECT_EQ(panel->baseUrlInput()->text(), used);
+        EXPECT_TRUE(panel->baseUrlError()->isHidden());
+    }
+    KeySettingPanel reopened(user, chat, true);
+    EXPECT_EQ(reopened.baseUrlInput()->text(), base + QStringLiteral("/openai"));
+    EXPECT_EQ(reopened.modelInput()->text(), QStringLiteral("llama3"));
+}
+
+TEST_F(KeySettingTest, TabGoesFromTheKeyToTheAddressAndModelAndEnterConfirms)
+{
+    answerKeyCheck(true);
+    auto panel = shown(std::make_unique<KeySettingPanel>(user, chat, true));
+    panel->keyInput()->field()->setFocus();
+    const QList<QWidget*> order{panel->baseUrlInput()->field(), panel->modelInput()->field(),
+                                panel->confirmButton()};
+    for (QWidget* next : order) {
+        QTest::keyClick(panel->focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(panel->focusWidget(), next);
+    }
+
+    for (ConfigInput* input : {panel->keyInput(), panel->baseUrlInput(), panel->modelInput()}) {
+        SCOPED_TRACE(input->label()->text().toStdString());
+        const qsizetype before = server.requests().size();
+        panel->keyInput()->field()->setText(QStringLiteral("sk-good"));
+        QTest::keyClick(input->field(), Qt::Key_Return);
+        ASSERT_TRUE(checkEnded());
+        EXPECT_EQ(server.requests().size(), before + 1);
+    }
+}
+
 // --- the popup and the desktop page
 
 class KeySettingPopupTest : public KeySettingTest {

@@ -25,6 +25,8 @@ namespace {
 
 constexpr int kEyeSize = 20;
 constexpr int kErrorPixels = 12;
+constexpr int kFieldRadius = 12;
+constexpr int kRowGap = 12;
 
 const QString kConfirmText = QStringLiteral("确认设置");
 const QString kCheckingText = QStringLiteral(" API 密钥校验中...");
@@ -64,10 +66,38 @@ KeySettingPanel::KeySettingPanel(UserBloc& user, AiChatBloc& chat, bool showTitl
     m_error->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(QColor(Qt::red).name()));
     trailingRow->addWidget(m_error);
 
-    m_input = ConfigInput::key(user.state().aiKeyState.value, trailing, !m_showKey, this);
+    const UserState& current = user.state();
+    m_input = ConfigInput::key(current.aiKeyState.value, trailing, !m_showKey, this);
+    m_baseUrl = new ConfigInput(current.privateEndpoint.baseUrl, ConfigInput::Keyboard::Text,
+                                QStringLiteral("接口地址（可选）"),
+                                QStringLiteral("https://… 或 http://127.0.0.1:端口，留空使用芬铎服务"),
+                                QString(), kFieldRadius, this);
+    m_baseUrlError = new QLabel(this);
+    m_baseUrlError->setTextFormat(Qt::PlainText);
+    m_baseUrlError->setWordWrap(true);
+    QFont baseUrlErrorFont = m_baseUrlError->font();
+    baseUrlErrorFont.setPixelSize(kErrorPixels);
+    m_baseUrlError->setFont(baseUrlErrorFont);
+    m_baseUrlError->hide();
+    theme::follow(m_baseUrlError, [label = m_baseUrlError] {
+        label->setStyleSheet(
+            QStringLiteral("color: %1; background: transparent;").arg(theme::tokens().error.name()));
+    });
+    // What was refused is no longer there once the address changes.
+    connect(m_baseUrl->field(), &QLineEdit::textEdited, m_baseUrlError, &QLabel::hide);
+    m_model = new ConfigInput(current.privateEndpoint.model, ConfigInput::Keyboard::Text,
+                              QStringLiteral("模型名称（可选）"), QStringLiteral("留空使用默认模型"),
+                              QString(), kFieldRadius, this);
     auto* inputRow = new QVBoxLayout;
     inputRow->setContentsMargins(20, 8, 20, 8);
+    inputRow->setSpacing(kRowGap);
     inputRow->addWidget(m_input);
+    auto* baseUrlRow = new QVBoxLayout;
+    baseUrlRow->setSpacing(4);
+    baseUrlRow->addWidget(m_baseUrl);
+    baseUrlRow->addWidget(m_baseUrlError);
+    inputRow->addLayout(baseUrlRow);
+    inputRow->addWidget(m_model);
     column->addLayout(inputRow);
     column->addStretch(1);
 
@@ -77,11 +107,15 @@ KeySettingPanel::KeySettingPanel(UserBloc& user, AiChatBloc& chat, bool showTitl
     buttonRow->addWidget(m_confirm);
     column->addLayout(buttonRow);
     connect(m_confirm, &QPushButton::clicked, this, &KeySettingPanel::confirm);
-    // Enter in the one field confirms, as the button does (not while a check runs).
-    connect(m_input->field(), &QLineEdit::returnPressed, this, [this] {
-        if (m_confirm->isEnabled())
-            confirm();
-    });
+    setTabOrder(m_input->field(), m_baseUrl->field());
+    setTabOrder(m_baseUrl->field(), m_model->field());
+    setTabOrder(m_model->field(), m_confirm);
+    // Enter in any of the fields confirms, as the button does (not while a check runs).
+    for (ConfigInput* input : {m_input, m_baseUrl, m_model})
+        connect(input->field(), &QLineEdit::returnPressed, this, [this] {
+            if (m_confirm->isEnabled())
+                confirm();
+        });
 
     m_eye->setIcon(icon(vekaIcon(VekaIcon::eyeClosed), theme::kGreyText));
     showKeyState(user.state());
@@ -112,8 +146,13 @@ void KeySettingPanel::confirm()
         m_chat.services().notify(Notifier::Kind::Warning, QStringLiteral("API key 不可为空!"));
         return;
     }
+    const BaseUrlReading baseUrl = readBaseUrl(m_baseUrl->text());
+    m_baseUrlError->setText(baseUrl.refusal);
+    m_baseUrlError->setVisible(!baseUrl.accepted());
+    if (!baseUrl.accepted())
+        return;
     // Not awaited: the panel follows the check through the user state.
-    m_user.setKey(key, m_chat.openAi());
+    m_user.setKey(key, m_chat.openAi(), PrivateEndpoint{baseUrl.baseUrl, m_model->text().trimmed()});
 }
 
 void KeySettingPanel::showKeyState(const UserState& state)
@@ -122,6 +161,11 @@ void KeySettingPanel::showKeyState(const UserState& state)
     m_confirm->setText(checking ? kCheckingText : kConfirmText);
     m_confirm->setEnabled(!checking);
     m_error->setVisible(state.aiKeyState.status == KeyStatus::error);
+    // The endpoint as it is used, with its "/v1" dropped.
+    if (state.aiKeyState.status == KeyStatus::success) {
+        m_baseUrl->field()->setText(state.privateEndpoint.baseUrl);
+        m_model->field()->setText(state.privateEndpoint.model);
+    }
 }
 
 void KeySettingPanel::keyAccepted()
