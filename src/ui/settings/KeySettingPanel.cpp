@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -26,7 +27,7 @@ namespace {
 constexpr int kEyeSize = 20;
 constexpr int kErrorPixels = 12;
 constexpr int kFieldRadius = 12;
-constexpr int kRowGap = 12;
+constexpr int kRowGap = 8;
 
 const QString kConfirmText = QStringLiteral("确认设置");
 const QString kCheckingText = QStringLiteral(" API 密钥校验中...");
@@ -67,12 +68,13 @@ KeySettingPanel::KeySettingPanel(UserBloc& user, AiChatBloc& chat, bool showTitl
     trailingRow->addWidget(m_error);
 
     const UserState& current = user.state();
-    m_input = ConfigInput::key(current.aiKeyState.value, trailing, !m_showKey, this);
+    auto* rows = new QWidget;
+    m_input = ConfigInput::key(current.aiKeyState.value, trailing, !m_showKey, rows);
     m_baseUrl = new ConfigInput(current.privateEndpoint.baseUrl, ConfigInput::Keyboard::Text,
                                 QStringLiteral("接口地址（可选）"),
                                 QStringLiteral("https://… 或 http://127.0.0.1:端口，留空使用芬铎服务"),
-                                QString(), kFieldRadius, this);
-    m_baseUrlError = new QLabel(this);
+                                QString(), kFieldRadius, rows);
+    m_baseUrlError = new QLabel(rows);
     m_baseUrlError->setTextFormat(Qt::PlainText);
     m_baseUrlError->setWordWrap(true);
     QFont baseUrlErrorFont = m_baseUrlError->font();
@@ -87,8 +89,8 @@ KeySettingPanel::KeySettingPanel(UserBloc& user, AiChatBloc& chat, bool showTitl
     connect(m_baseUrl->field(), &QLineEdit::textEdited, m_baseUrlError, &QLabel::hide);
     m_model = new ConfigInput(current.privateEndpoint.model, ConfigInput::Keyboard::Text,
                               QStringLiteral("模型名称（可选）"), QStringLiteral("留空使用默认模型"),
-                              QString(), kFieldRadius, this);
-    auto* inputRow = new QVBoxLayout;
+                              QString(), kFieldRadius, rows);
+    auto* inputRow = new QVBoxLayout(rows);
     inputRow->setContentsMargins(20, 8, 20, 8);
     inputRow->setSpacing(kRowGap);
     inputRow->addWidget(m_input);
@@ -98,8 +100,9 @@ KeySettingPanel::KeySettingPanel(UserBloc& user, AiChatBloc& chat, bool showTitl
     baseUrlRow->addWidget(m_baseUrlError);
     inputRow->addLayout(baseUrlRow);
     inputRow->addWidget(m_model);
-    column->addLayout(inputRow);
-    column->addStretch(1);
+    inputRow->addStretch(1);
+    // The rows scroll where the sheet or card is too low for them (a refusal adds a line).
+    column->addWidget(scrollingRows(rows, this), 1);
 
     m_confirm = primaryStadiumButton(kConfirmText, this);
     auto* buttonRow = new QVBoxLayout;

@@ -77,16 +77,7 @@ OpenAiSettingPanel::OpenAiSettingPanel(AiChatBloc& chat, QWidget* parent)
         rowColumn->addWidget(row);
     rowColumn->addStretch(1);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    scroll->setWidget(rows);
-    // The card below shows through; setWidget turns the rows' own fill on.
-    rows->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
-    column->addWidget(scroll, 1);
+    column->addWidget(scrollingRows(rows, this), 1);
 
     // Outside the scrolling rows, so it stays in reach.
     m_save = primaryStadiumButton(QStringLiteral("保存设置"), this);

@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace fenx::ui {
@@ -73,6 +74,20 @@ QPushButton* primaryStadiumButton(const QString& text, QWidget* parent)
             .arg(kButtonHeight / 2)
             .arg(primary.lighter(108).name(), primary.darker(115).name(), faded.name(QColor::HexArgb)));
     return button;
+}
+
+QScrollArea* scrollingRows(QWidget* rows, QWidget* parent)
+{
+    auto* scroll = new QScrollArea(parent);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    scroll->setWidget(rows);
+    // The card below shows through; setWidget turns the rows' own fill on.
+    rows->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
+    return scroll;
 }
 
 } // namespace fenx::ui

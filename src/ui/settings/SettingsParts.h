@@ -7,6 +7,7 @@
 class QFrame;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QWidget;
 
 namespace fenx::ui {
@@ -22,5 +23,8 @@ QFrame* panelDivider(QWidget* parent);
 void layOutPhonePage(const Platform& platform, QWidget* page, const QString& title, QWidget* content);
 // A stadium-shaped button in the primary colour with a white label, 40 high.
 QPushButton* primaryStadiumButton(const QString& text, QWidget* parent);
+// A frameless area that scrolls rows (taken over) up and down over the card, which shows through; the
+// panels keep their buttons outside it, in reach.
+QScrollArea* scrollingRows(QWidget* rows, QWidget* parent);
 
 } // namespace fenx::ui
