@@ -16,9 +16,13 @@ struct MarkdownBlock {
     QString language; // Kind::code: the first word of the fence's info text, may be empty
 };
 
-// Parses GitHub-flavoured markdown (tables, strikethrough, autolinks, task lists; raw HTML left out) and
-// cuts it into blocks. Pictures are shown by their alternative text.
-std::vector<MarkdownBlock> parseMarkdownBlocks(const QString& markdown);
+// What becomes of HTML written in the markdown: left out, or shown as the text it is (an answer's
+// "<script>" reads as such and is never interpreted).
+enum class RawHtml { leftOut, shownAsText };
+
+// Parses GitHub-flavoured markdown (tables, strikethrough, autolinks, task lists) and cuts it into blocks.
+// Pictures are shown by their alternative text.
+std::vector<MarkdownBlock> parseMarkdownBlocks(const QString& markdown, RawHtml rawHtml = RawHtml::leftOut);
 
 // Whether bare addresses in the UTF-8 text can be made links at a bounded cost. The library looks ahead
 // from every "@" and "www." to the end of the run of address characters it stands in, which is quadratic

@@ -2,11 +2,15 @@
 #include "ui/markdown/MarkdownShow.h"
 #include "ui/markdown/MarkdownWidget.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 using namespace fenx::ui;
@@ -85,7 +89,133 @@ TEST(MarkdownShow, ALongAnswerRenders)
     view.resize(600, 800);
     view.show();
     QCoreApplication::processEvents();
+    // Read through a view at a time: every block is built on the way.
+    QScrollBar* bar = view.verticalScrollBar();
+    for (int step = 0; step < 10000 && bar->value() < bar->maximum(); ++step)
+        bar->setValue(bar->value() + view.viewport()->height());
+    EXPECT_EQ(view.builtBlockCount(), view.blockCount());
     EXPECT_GT(view.findChildren<CodeHighlightView*>().size(), 50);
+}
+
+namespace {
+
+// Moves the view to the end until it stays there; returns whether it did.
+bool scrollToEnd(MarkdownShow& view)
+{
+    QScrollBar* bar = view.verticalScrollBar();
+    for (int step = 0; step < 100; ++step) {
+        const int end = bar->maximum();
+        bar->setValue(end);
+        if (bar->value() == end && bar->maximum() == end)
+            return true;
+    }
+    return false;
+}
+
+// The block of the column at a point of the view.
+QWidget* blockAt(MarkdownShow& view, QPoint inViewport)
+{
+    QWidget* column = view.widget();
+    QWidget* hit = column->childAt(column->mapFrom(view.viewport(), inViewport));
+    while (hit && hit->parentWidget() != column)
+        hit = hit->parentWidget();
+    return hit;
+}
+
+QString shownText(const QLabel* label)
+{
+    if (label->textFormat() == Qt::PlainText)
+        return label->text();
+    QTextDocument document;
+    document.setHtml(label->text());
+    return document.toPlainText();
+}
+
+} // namespace
+
+TEST(MarkdownShow, ALongAnswerIsBuiltAsItIsScrolledAndTheViewKeepsItsPlace)
+{
+    QString markdown;
+    for (int i = 0; i < 600; ++i)
+        markdown += QStringLiteral("第 %1 段：说明文字，长短不一。%2\n\n```python\nprint(%1)\n```\n\n")
+                        .arg(i)
+                        .arg(QStringLiteral("更多的字。").repeated(i % 7));
+    MarkdownShow view(markdown);
+    view.resize(600, 800);
+    view.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(view.blockCount(), 1200);
+    EXPECT_GT(view.builtBlockCount(), 0);
+    EXPECT_LT(view.builtBlockCount(), 60) << "only what is near the view is built";
+
+    ASSERT_TRUE(scrollToEnd(view));
+    auto* last = qobject_cast<CodeHighlightView*>(view.widget()->findChildren<CodeHighlightView*>().value(0));
+    for (CodeHighlightView* code : view.widget()->findChildren<CodeHighlightView*>())
+        if (code->geometry().bottom() > last->geometry().bottom())
+            last = code;
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->source(), QStringLiteral("print(599)"));
+    const QRect shown(last->mapTo(view.viewport(), QPoint(0, 0)), last->size());
+    EXPECT_TRUE(view.viewport()->rect().contains(shown)) << "the end of the answer is in view";
+    EXPECT_LT(view.builtBlockCount(), 120) << "the middle is still unbuilt";
+
+    // Scrolling up builds blocks above the view; what is in view moves only by the scrolled distance.
+    QWidget* reading = blockAt(view, QPoint(10, 300));
+    ASSERT_NE(reading, nullptr);
+    const int readingY = reading->mapTo(view.viewport(), QPoint(0, 0)).y();
+    const int built = view.builtBlockCount();
+    QScrollBar* bar = view.verticalScrollBar();
+    bar->setValue(bar->value() - 300);
+    EXPECT_GT(view.builtBlockCount(), built);
+    EXPECT_EQ(reading->mapTo(view.viewport(), QPoint(0, 0)).y(), readingY + 300);
+}
+
+TEST(MarkdownShow, ACodeBlockCopiesItsExactText)
+{
+    MarkdownShow view(
+        QStringLiteral("看代码：\n\n```cpp\nint main() {\n\treturn 0; // <done> & \"ok\"  x\n}\n```\n"));
+    view.resize(600, 400);
+    view.show();
+    auto* code = view.findChild<CodeHighlightView*>();
+    ASSERT_NE(code, nullptr);
+    const QString expected = QStringLiteral("int main() {\n        return 0; // <done> & \"ok\"  x\n}");
+    ASSERT_EQ(code->source(), expected);
+    code->label()->setSelection(0, int(expected.size()));
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(code->label(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), expected);
+}
+
+TEST(MarkdownShow, OutsideTextIsBounded)
+{
+    // Raw HTML in an answer reads as what it is and is never interpreted.
+    MarkdownShow html(QStringLiteral("<b>bold</b> and <img src=\"x\" onerror=\"alert(1)\">\n\n"
+                                     "<script>alert(1)</script>\n"));
+    const auto labels = textLabels(html.widget());
+    ASSERT_EQ(labels.size(), 1);
+    EXPECT_EQ(
+        shownText(labels[0]).trimmed().toStdString(),
+        QStringLiteral("<b>bold</b> and <img src=\"x\" onerror=\"alert(1)\">\n<script>alert(1)</script>")
+            .toStdString());
+
+    // Past the bound, the rest of the answer is plain text.
+    QString markdown = QStringLiteral("# 标题\n\n");
+    while (markdown.size() < MarkdownShow::kMaxRenderedCharacters)
+        markdown += QStringLiteral("一段普通的文字。\n\n");
+    markdown += QStringLiteral("一段普通的文字。\n\n").repeated(300) + QStringLiteral("**末尾** <i>x</i>");
+    MarkdownShow view(markdown);
+    view.resize(600, 800);
+    view.show();
+    ASSERT_TRUE(scrollToEnd(view));
+    auto* tail = qobject_cast<QLabel*>(view.widget()->findChildren<QLabel*>().value(0));
+    for (QLabel* label : textLabels(view.widget()))
+        if (label->geometry().bottom() > tail->geometry().bottom())
+            tail = label;
+    ASSERT_NE(tail, nullptr);
+    EXPECT_EQ(tail->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(tail->text().endsWith(QStringLiteral("\n**末尾** <i>x</i>")))
+        << "markdown and HTML as written";
+    EXPECT_TRUE(tail->textInteractionFlags() & Qt::TextSelectableByMouse);
 }
 
 TEST(MarkdownWidget, ColoursCodeAndKeepsTextInert)

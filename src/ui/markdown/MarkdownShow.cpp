@@ -3,54 +3,184 @@
 #include "ui/markdown/CodeElementBuilder.h"
 #include "ui/markdown/CodeHighlightView.h"
 #include "ui/markdown/CodeTheme.h"
+#include "ui/markdown/LazyBlockColumn.h"
 #include "util/MarkdownBlocks.h"
 #include "util/MarkdownText.h"
 
+#include <QFontDatabase>
 #include <QLabel>
-#include <QVBoxLayout>
+#include <QScrollBar>
+#include <QStyle>
+#include <algorithm>
 
 namespace fenx::ui {
 namespace {
 
+// Lines of the plain rest per block: small enough to build in a fraction of a frame.
+constexpr int kPlainLinesPerBlock = 100;
+constexpr int kCodeInnerMargin = 8;
+
 QString markdownCss()
 {
-    const auto& theme = CodeTheme::light();
+    const auto& theme = CodeTheme::current();
     // Inline code is shown plain, in the code theme's root colours.
     return QStringLiteral("<style>code { font-family: monospace; color: %1; background-color: %2; }</style>")
         .arg(theme.rootForeground().name(), theme.rootBackground().name());
+}
+
+QLabel* selectableLabel(const QString& text, Qt::TextFormat format)
+{
+    auto* label = new QLabel(text);
+    label->setTextFormat(format);
+    label->setWordWrap(true);
+    // Selecting only: without link interaction a tapped link does nothing.
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    label->setOpenExternalLinks(false);
+    return label;
+}
+
+// Wrapped lines of text at width, counting wide (CJK) characters twice the average width.
+int wrappedLines(const QString& text, int width, const QFontMetrics& metrics)
+{
+    const int charWidth = std::max(1, metrics.averageCharWidth());
+    const int perLine = std::max(1, width / charWidth);
+    int lines = 0;
+    int run = 0;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\n')) {
+            lines += 1 + run / perLine;
+            run = 0;
+            continue;
+        }
+        run += c.unicode() < 0x80 ? 1 : 2;
+    }
+    return lines + 1 + run / perLine;
+}
+
+// The visible characters of an HTML text, with a line break for every block element.
+QString roughText(const QString& html)
+{
+    QString text;
+    text.reserve(html.size() / 2);
+    bool inTag = false;
+    for (qsizetype i = 0; i < html.size(); ++i) {
+        const QChar c = html[i];
+        if (c == QLatin1Char('<')) {
+            inTag = true;
+            const QStringView tag =
+                QStringView(html).sliced(i + 1, std::min<qsizetype>(3, html.size() - i - 1));
+            if (tag.startsWith(u"p>") || tag.startsWith(u"li") || tag.startsWith(u"tr") ||
+                (tag.startsWith(u'h') && tag.size() > 1 && tag[1].isDigit()))
+                text += QLatin1Char('\n');
+        } else if (c == QLatin1Char('>')) {
+            inTag = false;
+        } else if (!inTag && c != QLatin1Char('\n')) {
+            text += c;
+        }
+    }
+    return text;
+}
+
+// The rendered part: at most kMaxRenderedCharacters, cut at a line break.
+qsizetype renderedLength(const QString& markdown)
+{
+    if (markdown.size() <= MarkdownShow::kMaxRenderedCharacters)
+        return markdown.size();
+    const qsizetype cut = markdown.lastIndexOf(QLatin1Char('\n'), MarkdownShow::kMaxRenderedCharacters);
+    return cut > 0 ? cut + 1 : MarkdownShow::kMaxRenderedCharacters;
 }
 
 } // namespace
 
 MarkdownShow::MarkdownShow(const QString& markdown, QWidget* parent)
     : QScrollArea(parent)
+    , m_column(new LazyBlockColumn)
 {
-    setWidgetResizable(true);
+    setWidgetResizable(false);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_column->setObjectName(QStringLiteral("markdownBody"));
 
-    auto* body = new QWidget;
-    body->setObjectName(QStringLiteral("markdownBody"));
-    auto* layout = new QVBoxLayout(body);
-    layout->setContentsMargins(0, 0, 0, 0);
+    const QFontMetrics textMetrics(font());
+    const QFontMetrics codeMetrics(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    const int codeChrome = 4 * kCodeInnerMargin + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+
+    const qsizetype rendered = renderedLength(markdown);
     const QString css = markdownCss();
-    for (const auto& block : parseMarkdownBlocks(fixCodeFences(markdown))) {
+    for (auto& block : parseMarkdownBlocks(fixCodeFences(markdown.left(rendered)), RawHtml::shownAsText)) {
         if (block.kind == MarkdownBlock::Kind::code) {
-            const QString classAttribute =
-                block.language.isEmpty() ? QString() : QStringLiteral("language-") + block.language;
-            layout->addWidget(CodeElementBuilder::visitElementAfter({block.code, classAttribute}));
+            const int lines = int(block.code.count(QLatin1Char('\n'))) + 1;
+            CodeElement element{block.code, block.language.isEmpty()
+                                                ? QString()
+                                                : QStringLiteral("language-") + block.language};
+            m_column->append({[lines, codeChrome, line = codeMetrics.lineSpacing()](int) {
+                                  return lines * line + codeChrome;
+                              },
+                              [element] { return CodeElementBuilder::visitElementAfter(element); }});
             continue;
         }
-        auto* text = new QLabel(css + block.html);
-        text->setTextFormat(Qt::RichText);
-        text->setWordWrap(true);
-        // Selecting only: without link interaction a tapped link does nothing.
-        text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-        text->setOpenExternalLinks(false);
-        layout->addWidget(text);
+        const QString text = roughText(block.html);
+        m_column->append({[text, textMetrics](int width) {
+                              return wrappedLines(text, width, textMetrics) * textMetrics.lineSpacing() * 5 /
+                                     4;
+                          },
+                          [html = css + block.html] { return selectableLabel(html, Qt::RichText); }});
     }
-    layout->addStretch(1);
-    setWidget(body);
+    // The rest, past the bound, as plain text in runs of lines.
+    for (qsizetype from = rendered; from < markdown.size();) {
+        qsizetype to = from;
+        for (int line = 0; line < kPlainLinesPerBlock && to < markdown.size(); ++line) {
+            const qsizetype end = markdown.indexOf(QLatin1Char('\n'), to);
+            to = end < 0 ? markdown.size() : end + 1;
+        }
+        QString part = markdown.sliced(from, to - from);
+        if (part.endsWith(QLatin1Char('\n')))
+            part.chop(1);
+        m_column->append({[part, textMetrics](int width) {
+                              return wrappedLines(part, width, textMetrics) * textMetrics.lineSpacing();
+                          },
+                          [part] { return selectableLabel(part, Qt::PlainText); }});
+        from = to;
+    }
+    setWidget(m_column);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &MarkdownShow::reveal);
+    // The first view's worth at once, so the view is whole before it is shown.
+    reveal();
+}
+
+int MarkdownShow::blockCount() const
+{
+    return m_column->blockCount();
+}
+
+int MarkdownShow::builtBlockCount() const
+{
+    return m_column->builtCount();
+}
+
+void MarkdownShow::resizeEvent(QResizeEvent* event)
+{
+    QScrollArea::resizeEvent(event);
+    reveal();
+}
+
+void MarkdownShow::showEvent(QShowEvent* event)
+{
+    QScrollArea::showEvent(event);
+    reveal();
+}
+
+void MarkdownShow::reveal()
+{
+    if (m_revealing)
+        return;
+    m_revealing = true;
+    QScrollBar* bar = verticalScrollBar();
+    const int top = m_column->reveal(viewport()->width(), bar->value(), viewport()->height());
+    // The scroll bar's range follows the column's new height before the view is moved to keep its top.
+    bar->setRange(0, std::max(0, m_column->height() - viewport()->height()));
+    bar->setValue(top);
+    m_revealing = false;
 }
 
 } // namespace fenx::ui

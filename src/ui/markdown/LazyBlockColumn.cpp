@@ -1,0 +1,93 @@
+#include "ui/markdown/LazyBlockColumn.h"
+
+#include <algorithm>
+
+namespace fenx::ui {
+namespace {
+
+constexpr int kSpacing = 8;
+// Passes of building and measuring per reveal: real heights smaller than their estimates can pull
+// further blocks into the view, which are then built in the next pass.
+constexpr int kMaxPasses = 8;
+
+} // namespace
+
+LazyBlockColumn::LazyBlockColumn(QWidget* parent)
+    : QWidget(parent)
+{}
+
+void LazyBlockColumn::append(Block block)
+{
+    m_blocks.push_back(Entry{std::move(block), nullptr, 0});
+    m_width = -1; // laid out again at the next reveal
+}
+
+void LazyBlockColumn::measure(Entry& entry) const
+{
+    if (!entry.widget) {
+        entry.height = std::max(1, entry.block.estimate(m_width));
+        return;
+    }
+    QWidget* widget = entry.widget;
+    entry.height =
+        widget->hasHeightForWidth() ? widget->heightForWidth(m_width) : widget->sizeHint().height();
+}
+
+void LazyBlockColumn::placeAll()
+{
+    m_tops.resize(m_blocks.size());
+    int y = 0;
+    for (size_t i = 0; i < m_blocks.size(); ++i) {
+        m_tops[i] = y;
+        Entry& entry = m_blocks[i];
+        if (entry.widget)
+            entry.widget->setGeometry(0, y, m_width, entry.height);
+        y += entry.height + kSpacing;
+    }
+    resize(m_width, std::max(0, y - kSpacing));
+}
+
+int LazyBlockColumn::indexAt(int y) const
+{
+    const auto after = std::upper_bound(m_tops.begin(), m_tops.end(), y);
+    return std::max(0, int(after - m_tops.begin()) - 1);
+}
+
+int LazyBlockColumn::reveal(int width, int top, int height)
+{
+    if (m_blocks.empty())
+        return 0;
+    // The content at top is followed through this call as an offset into the block holding it.
+    const int anchor = m_tops.size() == m_blocks.size() ? indexAt(top) : 0;
+    const int within = m_tops.size() == m_blocks.size() ? top - m_tops[size_t(anchor)] : top;
+    if (width != m_width) {
+        m_width = width;
+        for (Entry& entry : m_blocks)
+            measure(entry);
+        placeAll();
+    }
+    for (int pass = 0; pass < kMaxPasses; ++pass) {
+        top = std::max(0, m_tops[size_t(anchor)] + within);
+        const int from = top - height;
+        const int to = top + 2 * height;
+        bool built = false;
+        for (int i = indexAt(std::max(0, from)); i < blockCount() && m_tops[size_t(i)] < to; ++i) {
+            Entry& entry = m_blocks[size_t(i)];
+            if (entry.widget)
+                continue;
+            entry.widget = entry.block.build();
+            entry.widget->setParent(this);
+            entry.block = {};
+            measure(entry);
+            entry.widget->show();
+            ++m_built;
+            built = true;
+        }
+        if (!built)
+            break;
+        placeAll();
+    }
+    return std::max(0, m_tops[size_t(anchor)] + within);
+}
+
+} // namespace fenx::ui

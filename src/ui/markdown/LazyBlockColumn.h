@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+namespace fenx::ui {
+
+// A column of blocks (paragraphs, code views, runs of plain text) whose widgets are made only when the
+// block comes near the view; until then a block stands in with an estimated height. A long answer holds
+// thousands of blocks, and making and laying out all of them before the first frame took seconds.
+class LazyBlockColumn final : public QWidget {
+    Q_OBJECT
+public:
+    struct Block {
+        std::function<int(int width)> estimate; // the height the block is given until it is built
+        std::function<QWidget*()> build;
+    };
+
+    explicit LazyBlockColumn(QWidget* parent = nullptr);
+
+    void append(Block block);
+    int blockCount() const { return int(m_blocks.size()); }
+    int builtCount() const { return m_built; }
+    // The block's widget, or null while it is not built.
+    QWidget* widgetAt(int index) const { return m_blocks[size_t(index)].widget; }
+
+    // Lays the column out at width and builds the blocks that reach into the view from top to
+    // top + height (with a view's height to spare on either side). Returns where the content that was
+    // at top lies now: estimates replaced above it move it, and the view follows it so as not to jump.
+    int reveal(int width, int top, int height);
+
+private:
+    struct Entry {
+        Block block;
+        QWidget* widget = nullptr;
+        int height = 0;
+    };
+
+    void measure(Entry& entry) const;
+    void placeAll();
+    int indexAt(int y) const;
+
+    std::vector<Entry> m_blocks;
+    std::vector<int> m_tops;
+    int m_width = -1;
+    int m_built = 0;
+};
+
+} // namespace fenx::ui
