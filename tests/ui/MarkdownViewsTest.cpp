@@ -168,6 +168,20 @@ TEST(MarkdownShow, ALongAnswerIsBuiltAsItIsScrolledAndTheViewKeepsItsPlace)
     bar->setValue(bar->value() - 300);
     EXPECT_GT(view.builtBlockCount(), built);
     EXPECT_EQ(reading->mapTo(view.viewport(), QPoint(0, 0)).y(), readingY + 300);
+
+    // A narrower view measures again the blocks it shows, so wrapped text does not run into the next.
+    view.resize(400, 800);
+    const QRect inView(QPoint(0, bar->value()), view.viewport()->size());
+    int checked = 0;
+    for (QWidget* block : view.widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!block->geometry().intersects(inView))
+            continue;
+        ++checked;
+        EXPECT_EQ(block->width(), view.viewport()->width());
+        if (block->hasHeightForWidth())
+            EXPECT_EQ(block->height(), block->heightForWidth(block->width()));
+    }
+    EXPECT_GT(checked, 0);
 }
 
 TEST(MarkdownShow, ACodeBlockCopiesItsExactText)

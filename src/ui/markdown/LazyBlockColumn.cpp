@@ -61,29 +61,38 @@ int LazyBlockColumn::reveal(int width, int top, int height)
     const int anchor = m_tops.size() == m_blocks.size() ? indexAt(top) : 0;
     const int within = m_tops.size() == m_blocks.size() ? top - m_tops[size_t(anchor)] : top;
     if (width != m_width) {
+        // Estimates follow the width at once; built blocks keep their height until they are near the
+        // view again, so a resize costs the same after reading the whole answer as before.
         m_width = width;
-        for (Entry& entry : m_blocks)
-            measure(entry);
+        for (Entry& entry : m_blocks) {
+            if (entry.widget)
+                entry.stale = true;
+            else
+                measure(entry);
+        }
         placeAll();
     }
     for (int pass = 0; pass < kMaxPasses; ++pass) {
         top = std::max(0, m_tops[size_t(anchor)] + within);
         const int from = top - height;
         const int to = top + 2 * height;
-        bool built = false;
+        bool changed = false;
         for (int i = indexAt(std::max(0, from)); i < blockCount() && m_tops[size_t(i)] < to; ++i) {
             Entry& entry = m_blocks[size_t(i)];
-            if (entry.widget)
+            if (entry.widget && !entry.stale)
                 continue;
-            entry.widget = entry.block.build();
-            entry.widget->setParent(this);
-            entry.block = {};
+            if (!entry.widget) {
+                entry.widget = entry.block.build();
+                entry.widget->setParent(this);
+                entry.block = {};
+                entry.widget->show();
+                ++m_built;
+            }
+            entry.stale = false;
             measure(entry);
-            entry.widget->show();
-            ++m_built;
-            built = true;
+            changed = true;
         }
-        if (!built)
+        if (!changed)
             break;
         placeAll();
     }

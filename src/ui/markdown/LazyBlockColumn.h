@@ -35,6 +35,7 @@ private:
         Block block;
         QWidget* widget = nullptr;
         int height = 0;
+        bool stale = false; // built, but measured at another width
     };
 
     void measure(Entry& entry) const;
