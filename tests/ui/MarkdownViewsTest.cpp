@@ -178,8 +178,9 @@ TEST(MarkdownShow, ALongAnswerIsBuiltAsItIsScrolledAndTheViewKeepsItsPlace)
             continue;
         ++checked;
         EXPECT_EQ(block->width(), view.viewport()->width());
-        if (block->hasHeightForWidth())
+        if (block->hasHeightForWidth()) {
             EXPECT_EQ(block->height(), block->heightForWidth(block->width()));
+        }
     }
     EXPECT_GT(checked, 0);
 }
