@@ -61,8 +61,20 @@ cmark_node* textNode(const char* literal)
     return text;
 }
 
-// Replaces every piece of raw HTML by the same characters as text: an inline tag by a text node, an HTML
-// block by a paragraph of its lines.
+// An HTML block as a paragraph of its lines, escaped.
+QString escapedHtmlBlock(cmark_node* node)
+{
+    QString literal = QString::fromUtf8(cmark_node_get_literal(node));
+    while (literal.endsWith(QLatin1Char('\n')))
+        literal.chop(1);
+    return QStringLiteral("<p>") +
+           literal.toHtmlEscaped().replace(QLatin1Char('\n'), QLatin1String("<br />\n")) +
+           QStringLiteral("</p>\n");
+}
+
+// Replaces raw HTML inside other blocks by the same characters as text: an inline tag by a text node, an
+// HTML block by a paragraph of its lines. Top-level HTML blocks stay, to be rendered by escapedHtmlBlock
+// with their place in the source.
 void htmlToText(cmark_node* document)
 {
     std::vector<cmark_node*> html;
@@ -70,7 +82,9 @@ void htmlToText(cmark_node* document)
     for (cmark_event_type event; (event = cmark_iter_next(iter)) != CMARK_EVENT_DONE;) {
         cmark_node* node = cmark_iter_get_node(iter);
         const auto type = cmark_node_get_type(node);
-        if (event == CMARK_EVENT_ENTER && (type == CMARK_NODE_HTML_INLINE || type == CMARK_NODE_HTML_BLOCK))
+        if (event == CMARK_EVENT_ENTER &&
+            (type == CMARK_NODE_HTML_INLINE ||
+             (type == CMARK_NODE_HTML_BLOCK && cmark_node_parent(node) != document)))
             html.push_back(node);
     }
     cmark_iter_free(iter);
@@ -144,14 +158,29 @@ std::vector<MarkdownBlock> parseMarkdownBlocks(const QString& markdown, RawHtml 
 
     std::vector<MarkdownBlock> blocks;
     QString pending;
+    int pendingStart = 0;
+    int pendingEnd = 0;
     const auto flush = [&] {
         if (!pending.isEmpty())
-            blocks.push_back(
-                {MarkdownBlock::Kind::html, adaptHtml(std::exchange(pending, QString())), {}, {}});
+            blocks.push_back({MarkdownBlock::Kind::html,
+                              adaptHtml(std::exchange(pending, QString())),
+                              {},
+                              {},
+                              pendingStart,
+                              pendingEnd});
     };
     for (cmark_node* node = cmark_node_first_child(document); node; node = cmark_node_next(node)) {
-        if (cmark_node_get_type(node) != CMARK_NODE_CODE_BLOCK) {
-            pending += renderHtml(node, extensions);
+        const auto type = cmark_node_get_type(node);
+        if (type != CMARK_NODE_CODE_BLOCK) {
+            const QString html = rawHtml == RawHtml::shownAsText && type == CMARK_NODE_HTML_BLOCK
+                                     ? escapedHtmlBlock(node)
+                                     : renderHtml(node, extensions);
+            if (html.size() > kMaxHtmlGroup)
+                flush(); // a large block stands alone
+            if (pending.isEmpty())
+                pendingStart = cmark_node_get_start_line(node);
+            pendingEnd = cmark_node_get_end_line(node);
+            pending += html;
             if (pending.size() > kMaxHtmlGroup)
                 flush();
             continue;
@@ -161,7 +190,12 @@ std::vector<MarkdownBlock> parseMarkdownBlocks(const QString& markdown, RawHtml 
         while (code.endsWith(QLatin1Char('\n')))
             code.chop(1);
         const QString info = QString::fromUtf8(cmark_node_get_fence_info(node)).trimmed();
-        blocks.push_back({MarkdownBlock::Kind::code, {}, code, info.section(QLatin1Char(' '), 0, 0)});
+        blocks.push_back({MarkdownBlock::Kind::code,
+                          {},
+                          code,
+                          info.section(QLatin1Char(' '), 0, 0),
+                          cmark_node_get_start_line(node),
+                          cmark_node_get_end_line(node)});
     }
     flush();
     return blocks;

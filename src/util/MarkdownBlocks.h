@@ -14,6 +14,9 @@ struct MarkdownBlock {
     QString html;     // Kind::html: rich text Qt's text engine can show
     QString code;     // Kind::code: the code without its final line breaks
     QString language; // Kind::code: the first word of the fence's info text, may be empty
+    // The lines of the markdown the block comes from, counted from 1, both included.
+    int firstLine = 0;
+    int lastLine = 0;
 };
 
 // What becomes of HTML written in the markdown: left out, or shown as the text it is (an answer's

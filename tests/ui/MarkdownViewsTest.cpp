@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextDocument>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace fenx::ui;
@@ -27,6 +28,15 @@ QList<QLabel*> textLabels(QWidget* root)
             labels << label;
     }
     return labels;
+}
+
+// Reads the view from the top to the end a view at a time, which builds every block on the way.
+void readThrough(MarkdownShow& view)
+{
+    QScrollBar* bar = view.verticalScrollBar();
+    bar->setValue(0);
+    for (int step = 0; step < 10000 && bar->value() < bar->maximum(); ++step)
+        bar->setValue(bar->value() + view.viewport()->height());
 }
 
 } // namespace
@@ -89,10 +99,7 @@ TEST(MarkdownShow, ALongAnswerRenders)
     view.resize(600, 800);
     view.show();
     QCoreApplication::processEvents();
-    // Read through a view at a time: every block is built on the way.
-    QScrollBar* bar = view.verticalScrollBar();
-    for (int step = 0; step < 10000 && bar->value() < bar->maximum(); ++step)
-        bar->setValue(bar->value() + view.viewport()->height());
+    readThrough(view);
     EXPECT_EQ(view.builtBlockCount(), view.blockCount());
     EXPECT_GT(view.findChildren<CodeHighlightView*>().size(), 50);
 }
@@ -212,6 +219,23 @@ TEST(MarkdownShow, OutsideTextIsBounded)
         shownText(labels[0]).trimmed().toStdString(),
         QStringLiteral("<b>bold</b> and <img src=\"x\" onerror=\"alert(1)\">\n<script>alert(1)</script>")
             .toStdString());
+
+    // A paragraph too large to lay out at once shows its source as plain text, in runs that join up; the
+    // heading before it is still rendered.
+    const QString line = QStringLiteral("字😀").repeated(20000);
+    MarkdownShow huge(QStringLiteral("# 标题\n\n") + line + QStringLiteral("\n\n后记"));
+    huge.resize(600, 800);
+    huge.show();
+    readThrough(huge);
+    auto runs = textLabels(huge.widget());
+    std::sort(runs.begin(), runs.end(), [](QLabel* a, QLabel* b) { return a->y() < b->y(); });
+    QString joined;
+    for (QLabel* label : runs)
+        if (label->textFormat() == Qt::PlainText)
+            joined += label->text();
+    EXPECT_GT(huge.blockCount(), 3);
+    EXPECT_EQ(joined, line);
+    EXPECT_EQ(runs.value(0)->textFormat(), Qt::RichText);
 
     // Past the bound, the rest of the answer is plain text.
     QString markdown = QStringLiteral("# 标题\n\n");

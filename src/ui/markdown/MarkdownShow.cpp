@@ -16,8 +16,11 @@
 namespace fenx::ui {
 namespace {
 
-// Lines of the plain rest per block: small enough to build in a fraction of a frame.
+// A run of plain text shown by one view: at most this many lines and about this many characters.
 constexpr int kPlainLinesPerBlock = 100;
+constexpr qsizetype kPlainCharactersPerBlock = 8 * 1024;
+// Rich text larger than this is shown as its plain source: laying it out would hold the view up.
+constexpr qsizetype kMaxBlockHtml = 32 * 1024;
 constexpr int kCodeInnerMargin = 8;
 
 QString markdownCss()
@@ -90,6 +93,33 @@ qsizetype renderedLength(const QString& markdown)
     return cut > 0 ? cut + 1 : MarkdownShow::kMaxRenderedCharacters;
 }
 
+// Where the plain run from from ends: after kPlainLinesPerBlock lines, or within a line once it has
+// about kPlainCharactersPerBlock characters (never between the halves of a surrogate pair).
+qsizetype plainRunEnd(QStringView text, qsizetype from)
+{
+    qsizetype to = from;
+    for (int line = 0; line < kPlainLinesPerBlock && to < text.size(); ++line) {
+        const qsizetype end = text.indexOf(QLatin1Char('\n'), to);
+        to = end < 0 ? text.size() : end + 1;
+        if (to - from > kPlainCharactersPerBlock) {
+            to = from + kPlainCharactersPerBlock;
+            if (text[to - 1].isHighSurrogate())
+                ++to;
+            break;
+        }
+    }
+    return to;
+}
+
+// The offset at which each line of text begins.
+QList<qsizetype> lineStartsOf(const QString& text)
+{
+    QList<qsizetype> starts{0};
+    for (qsizetype i = text.indexOf(QLatin1Char('\n')); i >= 0; i = text.indexOf(QLatin1Char('\n'), i + 1))
+        starts.append(i + 1);
+    return starts;
+}
+
 } // namespace
 
 MarkdownShow::MarkdownShow(const QString& markdown, QWidget* parent)
@@ -105,9 +135,26 @@ MarkdownShow::MarkdownShow(const QString& markdown, QWidget* parent)
     const QFontMetrics codeMetrics(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     const int codeChrome = 4 * kCodeInnerMargin + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
 
+    // Plain text in runs of lines, each small enough to build in a fraction of a frame.
+    const auto appendPlain = [this, textMetrics](QStringView text) {
+        for (qsizetype from = 0; from < text.size();) {
+            const qsizetype to = plainRunEnd(text, from);
+            QString part = text.sliced(from, to - from).toString();
+            if (part.endsWith(QLatin1Char('\n')))
+                part.chop(1);
+            m_column->append({[part, textMetrics](int width) {
+                                  return wrappedLines(part, width, textMetrics) * textMetrics.lineSpacing();
+                              },
+                              [part] { return selectableLabel(part, Qt::PlainText); }});
+            from = to;
+        }
+    };
+
     const qsizetype rendered = renderedLength(markdown);
+    const QString parsed = fixCodeFences(markdown.left(rendered));
+    QList<qsizetype> lineStarts; // of parsed, made when a block is too large to render
     const QString css = markdownCss();
-    for (auto& block : parseMarkdownBlocks(fixCodeFences(markdown.left(rendered)), RawHtml::shownAsText)) {
+    for (auto& block : parseMarkdownBlocks(parsed, RawHtml::shownAsText)) {
         if (block.kind == MarkdownBlock::Kind::code) {
             const int lines = int(block.code.count(QLatin1Char('\n'))) + 1;
             CodeElement element{block.code, block.language.isEmpty()
@@ -119,6 +166,15 @@ MarkdownShow::MarkdownShow(const QString& markdown, QWidget* parent)
                               [element] { return CodeElementBuilder::visitElementAfter(element); }});
             continue;
         }
+        if (block.html.size() > kMaxBlockHtml && block.firstLine > 0) {
+            // One paragraph, list or table too large to lay out at once: its source as plain text.
+            if (lineStarts.isEmpty())
+                lineStarts = lineStartsOf(parsed);
+            const qsizetype from = lineStarts.value(block.firstLine - 1, parsed.size());
+            const qsizetype to = lineStarts.value(block.lastLine, parsed.size());
+            appendPlain(QStringView(parsed).sliced(from, to - from));
+            continue;
+        }
         const QString text = roughText(block.html);
         m_column->append({[text, textMetrics](int width) {
                               return wrappedLines(text, width, textMetrics) * textMetrics.lineSpacing() * 5 /
@@ -126,22 +182,8 @@ MarkdownShow::MarkdownShow(const QString& markdown, QWidget* parent)
                           },
                           [html = css + block.html] { return selectableLabel(html, Qt::RichText); }});
     }
-    // The rest, past the bound, as plain text in runs of lines.
-    for (qsizetype from = rendered; from < markdown.size();) {
-        qsizetype to = from;
-        for (int line = 0; line < kPlainLinesPerBlock && to < markdown.size(); ++line) {
-            const qsizetype end = markdown.indexOf(QLatin1Char('\n'), to);
-            to = end < 0 ? markdown.size() : end + 1;
-        }
-        QString part = markdown.sliced(from, to - from);
-        if (part.endsWith(QLatin1Char('\n')))
-            part.chop(1);
-        m_column->append({[part, textMetrics](int width) {
-                              return wrappedLines(part, width, textMetrics) * textMetrics.lineSpacing();
-                          },
-                          [part] { return selectableLabel(part, Qt::PlainText); }});
-        from = to;
-    }
+    // The rest, past the bound.
+    appendPlain(QStringView(markdown).sliced(rendered));
     setWidget(m_column);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &MarkdownShow::reveal);
     // The first view's worth at once, so the view is whole before it is shown.
