@@ -1,14 +1,18 @@
 // Opening the message detail page must not grow with the answer: the time from opening the page on a
 // code-heavy answer to its first painted frame is measured at 20 KB and at 1 MB and printed with the
-// ratio of the two; the first frame after switching markdown on at 1 MB is printed for information.
+// ratio of the two; the first frame after switching markdown on at 1 MB, and the slowest scroll step
+// through it (a view's height at a time, each painted, the event loop turning between steps), are
+// printed for information.
 #include "BenchFigures.h"
 #include "remote/Services.h"
 #include "ui/chat/MessageDetailPage.h"
 #include "ui/kit/Routes.h"
 #include "ui/kit/Theme.h"
+#include "ui/markdown/MarkdownShow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QScrollBar>
 #include <algorithm>
 #include <vector>
 
@@ -66,6 +70,35 @@ double firstPaintMs(Services& services, const QString& content, bool markdown)
     return median(runs);
 }
 
+// The slowest of the scroll steps of a view's height from the top of the markdown view to its end, in
+// milliseconds, each step painted: building the blocks that come into view must fit in a frame.
+double slowestMarkdownStepMs(Services& services, const QString& content)
+{
+    ui::Navigator navigator;
+    navigator.resize(900, 660);
+    navigator.push(ui::NoAnimRouter(new QWidget));
+    navigator.show();
+    ui::openMessageDetail(services, navigator.top(), Message::answer(MsgStatus::success, content),
+                          QStringLiteral("chatpage_online"));
+    auto* page = qobject_cast<ui::MessageDetailPage*>(navigator.top());
+    page->setMarkdown(true);
+    navigator.repaint();
+    auto* view = qobject_cast<ui::MarkdownShow*>(page->body());
+    QScrollBar* bar = view->verticalScrollBar();
+    double slowest = 0;
+    for (int step = 0; step < 100000 && bar->value() < bar->maximum(); ++step) {
+        // The turns of the event loop between two steps, in which the view builds around itself.
+        while (view->buildingAhead())
+            QApplication::processEvents();
+        QElapsedTimer timer;
+        timer.start();
+        bar->setValue(bar->value() + view->viewport()->height());
+        view->viewport()->repaint();
+        slowest = std::max(slowest, double(timer.nsecsElapsed()) / 1e6);
+    }
+    return slowest;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -84,10 +117,13 @@ int main(int argc, char** argv)
     const double paintSmall = firstPaintMs(services, small, false);
     const double paintLarge = firstPaintMs(services, large, false);
     const double markdownLarge = firstPaintMs(services, large, true);
-    std::printf("first paint: %.3f ms (20 KB), %.3f ms (1 MB); markdown on at 1 MB: %.3f ms\n", paintSmall,
-                paintLarge, markdownLarge);
+    const double slowestStep = slowestMarkdownStepMs(services, large);
+    std::printf("first paint: %.3f ms (20 KB), %.3f ms (1 MB); markdown on at 1 MB: %.3f ms, slowest scroll "
+                "step %.3f ms\n",
+                paintSmall, paintLarge, markdownLarge, slowestStep);
     bench::printFigure("detail.first_paint_ms_1mb", paintLarge, "<", 100);
     bench::printFigure("detail.first_paint_growth", paintLarge / paintSmall, "<=", 2);
     bench::printFigure("detail.markdown_first_paint_ms_1mb", markdownLarge, "<", 100);
+    bench::printFigure("detail.markdown_slowest_scroll_step_ms_1mb", slowestStep, "<", 16);
     return 0;
 }

@@ -39,6 +39,12 @@ void readThrough(MarkdownShow& view)
         bar->setValue(bar->value() + view.viewport()->height());
 }
 
+// Lets the view build the blocks around it, as it does between frames.
+bool settle(MarkdownShow& view)
+{
+    return QTest::qWaitFor([&view] { return !view.buildingAhead(); });
+}
+
 } // namespace
 
 TEST(MarkdownShow, AFenceGluedToASentenceStillOpensACodeBlock)
@@ -150,12 +156,13 @@ TEST(MarkdownShow, ALongAnswerIsBuiltAsItIsScrolledAndTheViewKeepsItsPlace)
     MarkdownShow view(markdown);
     view.resize(600, 800);
     view.show();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(settle(view));
     ASSERT_EQ(view.blockCount(), 1200);
     EXPECT_GT(view.builtBlockCount(), 0);
     EXPECT_LT(view.builtBlockCount(), 60) << "only what is near the view is built";
 
     ASSERT_TRUE(scrollToEnd(view));
+    ASSERT_TRUE(settle(view));
     auto* last = qobject_cast<CodeHighlightView*>(view.widget()->findChildren<CodeHighlightView*>().value(0));
     for (CodeHighlightView* code : view.widget()->findChildren<CodeHighlightView*>())
         if (code->geometry().bottom() > last->geometry().bottom())
@@ -166,13 +173,15 @@ TEST(MarkdownShow, ALongAnswerIsBuiltAsItIsScrolledAndTheViewKeepsItsPlace)
     EXPECT_TRUE(view.viewport()->rect().contains(shown)) << "the end of the answer is in view";
     EXPECT_LT(view.builtBlockCount(), 120) << "the middle is still unbuilt";
 
-    // Scrolling up builds blocks above the view; what is in view moves only by the scrolled distance.
+    // Scrolling up builds blocks above the view between frames; what is in view moves only by the
+    // scrolled distance.
     QWidget* reading = blockAt(view, QPoint(10, 300));
     ASSERT_NE(reading, nullptr);
     const int readingY = reading->mapTo(view.viewport(), QPoint(0, 0)).y();
     const int built = view.builtBlockCount();
     QScrollBar* bar = view.verticalScrollBar();
     bar->setValue(bar->value() - 300);
+    ASSERT_TRUE(settle(view));
     EXPECT_GT(view.builtBlockCount(), built);
     EXPECT_EQ(reading->mapTo(view.viewport(), QPoint(0, 0)).y(), readingY + 300);
 

@@ -7,7 +7,7 @@ namespace {
 
 constexpr int kSpacing = 8;
 // Passes of building and measuring per reveal: real heights smaller than their estimates can pull
-// further blocks into the view, which are then built in the next pass.
+// further blocks into the band, which are then built in the next pass.
 constexpr int kMaxPasses = 8;
 
 } // namespace
@@ -53,10 +53,18 @@ int LazyBlockColumn::indexAt(int y) const
     return std::max(0, int(after - m_tops.begin()) - 1);
 }
 
-int LazyBlockColumn::reveal(int width, int top, int height)
+bool LazyBlockColumn::ready(int from, int to) const
+{
+    for (int i = indexAt(std::max(0, from)); i < blockCount() && m_tops[size_t(i)] < to; ++i)
+        if (!m_blocks[size_t(i)].widget || m_blocks[size_t(i)].stale)
+            return false;
+    return true;
+}
+
+LazyBlockColumn::Revealed LazyBlockColumn::reveal(int width, int top, int height, int reach, int most)
 {
     if (m_blocks.empty())
-        return 0;
+        return {0, false};
     // The content at top is followed through this call as an offset into the block holding it.
     const int anchor = m_tops.size() == m_blocks.size() ? indexAt(top) : 0;
     const int within = m_tops.size() == m_blocks.size() ? top - m_tops[size_t(anchor)] : top;
@@ -72,12 +80,13 @@ int LazyBlockColumn::reveal(int width, int top, int height)
         }
         placeAll();
     }
-    for (int pass = 0; pass < kMaxPasses; ++pass) {
+    int made = 0;
+    for (int pass = 0; pass < kMaxPasses && made < most; ++pass) {
         top = std::max(0, m_tops[size_t(anchor)] + within);
-        const int from = top - height;
-        const int to = top + 2 * height;
+        const int to = top + height + reach;
         bool changed = false;
-        for (int i = indexAt(std::max(0, from)); i < blockCount() && m_tops[size_t(i)] < to; ++i) {
+        for (int i = indexAt(std::max(0, top - reach));
+             i < blockCount() && m_tops[size_t(i)] < to && made < most; ++i) {
             Entry& entry = m_blocks[size_t(i)];
             if (entry.widget && !entry.stale)
                 continue;
@@ -90,13 +99,15 @@ int LazyBlockColumn::reveal(int width, int top, int height)
             }
             entry.stale = false;
             measure(entry);
+            ++made;
             changed = true;
         }
         if (!changed)
             break;
         placeAll();
     }
-    return std::max(0, m_tops[size_t(anchor)] + within);
+    top = std::max(0, m_tops[size_t(anchor)] + within);
+    return {top, !ready(top - reach, top + height + reach)};
 }
 
 } // namespace fenx::ui

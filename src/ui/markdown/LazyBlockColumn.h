@@ -25,10 +25,14 @@ public:
     // The block's widget, or null while it is not built.
     QWidget* widgetAt(int index) const { return m_blocks[size_t(index)].widget; }
 
-    // Lays the column out at width and builds the blocks that reach into the view from top to
-    // top + height (with a view's height to spare on either side). Returns where the content that was
-    // at top lies now: estimates replaced above it move it, and the view follows it so as not to jump.
-    int reveal(int width, int top, int height);
+    struct Revealed {
+        int top;   // where the content that was at the view's top lies now
+        bool more; // blocks of the band are still to be built
+    };
+    // Lays the column out at width and builds at most `most` of the blocks that reach into the band from
+    // top - reach to top + height + reach. Estimates replaced above top move the content shown there;
+    // the view follows it to the returned top so as not to jump.
+    Revealed reveal(int width, int top, int height, int reach, int most);
 
 private:
     struct Entry {
@@ -41,6 +45,8 @@ private:
     void measure(Entry& entry) const;
     void placeAll();
     int indexAt(int y) const;
+    // Whether every block reaching into [from, to) is built and measured at the current width.
+    bool ready(int from, int to) const;
 
     std::vector<Entry> m_blocks;
     std::vector<int> m_tops;

@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
+#include <limits>
 
 namespace fenx::ui {
 namespace {
@@ -186,8 +187,12 @@ MarkdownShow::MarkdownShow(const QString& markdown, QWidget* parent)
     appendPlain(QStringView(markdown).sliced(rendered));
     setWidget(m_column);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &MarkdownShow::reveal);
-    // The first view's worth at once, so the view is whole before it is shown.
-    reveal();
+    m_ahead.setSingleShot(true);
+    m_ahead.setInterval(0);
+    connect(&m_ahead, &QTimer::timeout, this, &MarkdownShow::buildAhead);
+    // The first view's worth and what lies around it at once, so the view is whole before it is shown.
+    follow(m_column->reveal(viewport()->width(), 0, viewport()->height(), viewport()->height(),
+                            std::numeric_limits<int>::max()));
 }
 
 int MarkdownShow::blockCount() const
@@ -216,13 +221,27 @@ void MarkdownShow::reveal()
 {
     if (m_revealing)
         return;
+    follow(m_column->reveal(viewport()->width(), verticalScrollBar()->value(), viewport()->height(), 0,
+                            std::numeric_limits<int>::max()));
+    m_ahead.start();
+}
+
+void MarkdownShow::buildAhead()
+{
+    follow(m_column->reveal(viewport()->width(), verticalScrollBar()->value(), viewport()->height(),
+                            viewport()->height(), 1));
+}
+
+void MarkdownShow::follow(const LazyBlockColumn::Revealed& revealed)
+{
     m_revealing = true;
     QScrollBar* bar = verticalScrollBar();
-    const int top = m_column->reveal(viewport()->width(), bar->value(), viewport()->height());
     // The scroll bar's range follows the column's new height before the view is moved to keep its top.
     bar->setRange(0, std::max(0, m_column->height() - viewport()->height()));
-    bar->setValue(top);
+    bar->setValue(revealed.top);
     m_revealing = false;
+    if (revealed.more)
+        m_ahead.start();
 }
 
 } // namespace fenx::ui
