@@ -4,11 +4,13 @@
 
 #include <cmark-gfm-core-extensions.h>
 
+#include <QList>
 #include <QRegularExpression>
 #include <cstdlib>
 #include <memory>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace fenx {
 namespace {
@@ -52,6 +54,61 @@ bool isAddressCharacter(char c)
 // Characters looked at by the address look-aheads of one text, at most; a few milliseconds' work.
 constexpr qint64 kAutolinkBudget = 4'000'000;
 
+cmark_node* textNode(const char* literal)
+{
+    cmark_node* text = cmark_node_new(CMARK_NODE_TEXT);
+    cmark_node_set_literal(text, literal);
+    return text;
+}
+
+// An HTML block as a paragraph of its lines, escaped.
+QString escapedHtmlBlock(cmark_node* node)
+{
+    QString literal = QString::fromUtf8(cmark_node_get_literal(node));
+    while (literal.endsWith(QLatin1Char('\n')))
+        literal.chop(1);
+    return QStringLiteral("<p>") +
+           literal.toHtmlEscaped().replace(QLatin1Char('\n'), QLatin1String("<br />\n")) +
+           QStringLiteral("</p>\n");
+}
+
+// Replaces raw HTML inside other blocks by the same characters as text: an inline tag by a text node, an
+// HTML block by a paragraph of its lines. Top-level HTML blocks stay, to be rendered by escapedHtmlBlock
+// with their place in the source.
+void htmlToText(cmark_node* document)
+{
+    std::vector<cmark_node*> html;
+    cmark_iter* iter = cmark_iter_new(document);
+    for (cmark_event_type event; (event = cmark_iter_next(iter)) != CMARK_EVENT_DONE;) {
+        cmark_node* node = cmark_iter_get_node(iter);
+        const auto type = cmark_node_get_type(node);
+        if (event == CMARK_EVENT_ENTER &&
+            (type == CMARK_NODE_HTML_INLINE ||
+             (type == CMARK_NODE_HTML_BLOCK && cmark_node_parent(node) != document)))
+            html.push_back(node);
+    }
+    cmark_iter_free(iter);
+    for (cmark_node* node : html) {
+        cmark_node* replacement = nullptr;
+        if (cmark_node_get_type(node) == CMARK_NODE_HTML_INLINE) {
+            replacement = textNode(cmark_node_get_literal(node));
+        } else {
+            replacement = cmark_node_new(CMARK_NODE_PARAGRAPH);
+            QByteArray literal(cmark_node_get_literal(node));
+            while (literal.endsWith('\n'))
+                literal.chop(1);
+            const QList<QByteArray> lines = literal.split('\n');
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                if (i > 0)
+                    cmark_node_append_child(replacement, cmark_node_new(CMARK_NODE_LINEBREAK));
+                cmark_node_append_child(replacement, textNode(lines[i].constData()));
+            }
+        }
+        cmark_node_replace(node, replacement);
+        cmark_node_free(node);
+    }
+}
+
 } // namespace
 
 bool autolinksAffordable(QByteArrayView utf8)
@@ -91,22 +148,39 @@ GfmDocument parseGfm(const QByteArray& utf8)
     return parsed;
 }
 
-std::vector<MarkdownBlock> parseMarkdownBlocks(const QString& markdown)
+std::vector<MarkdownBlock> parseMarkdownBlocks(const QString& markdown, RawHtml rawHtml)
 {
     const GfmDocument parsed = parseGfm(markdown.toUtf8());
     cmark_node* document = parsed.root.get();
+    if (rawHtml == RawHtml::shownAsText)
+        htmlToText(document);
     cmark_llist* extensions = cmark_parser_get_syntax_extensions(parsed.parser.get());
 
     std::vector<MarkdownBlock> blocks;
     QString pending;
+    int pendingStart = 0;
+    int pendingEnd = 0;
     const auto flush = [&] {
         if (!pending.isEmpty())
-            blocks.push_back(
-                {MarkdownBlock::Kind::html, adaptHtml(std::exchange(pending, QString())), {}, {}});
+            blocks.push_back({MarkdownBlock::Kind::html,
+                              adaptHtml(std::exchange(pending, QString())),
+                              {},
+                              {},
+                              pendingStart,
+                              pendingEnd});
     };
     for (cmark_node* node = cmark_node_first_child(document); node; node = cmark_node_next(node)) {
-        if (cmark_node_get_type(node) != CMARK_NODE_CODE_BLOCK) {
-            pending += renderHtml(node, extensions);
+        const auto type = cmark_node_get_type(node);
+        if (type != CMARK_NODE_CODE_BLOCK) {
+            const QString html = rawHtml == RawHtml::shownAsText && type == CMARK_NODE_HTML_BLOCK
+                                     ? escapedHtmlBlock(node)
+                                     : renderHtml(node, extensions);
+            if (html.size() > kMaxHtmlGroup)
+                flush(); // a large block stands alone
+            if (pending.isEmpty())
+                pendingStart = cmark_node_get_start_line(node);
+            pendingEnd = cmark_node_get_end_line(node);
+            pending += html;
             if (pending.size() > kMaxHtmlGroup)
                 flush();
             continue;
@@ -116,7 +190,12 @@ std::vector<MarkdownBlock> parseMarkdownBlocks(const QString& markdown)
         while (code.endsWith(QLatin1Char('\n')))
             code.chop(1);
         const QString info = QString::fromUtf8(cmark_node_get_fence_info(node)).trimmed();
-        blocks.push_back({MarkdownBlock::Kind::code, {}, code, info.section(QLatin1Char(' '), 0, 0)});
+        blocks.push_back({MarkdownBlock::Kind::code,
+                          {},
+                          code,
+                          info.section(QLatin1Char(' '), 0, 0),
+                          cmark_node_get_start_line(node),
+                          cmark_node_get_end_line(node)});
     }
     flush();
     return blocks;

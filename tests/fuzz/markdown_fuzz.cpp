@@ -1,10 +1,11 @@
 // Feeds arbitrary text, as a model may answer, through the markdown functions of the detail page (fence
-// fix, then blocks) and of the agreement page (picture rewriting, then blocks), each code block
-// through the small code scanner, and the closers of the Markdown export. Nothing may crash or hang, and:
+// fix, then blocks with raw HTML shown as text) and of the agreement page (picture rewriting, then blocks),
+// each code block through the small code scanner, and the closers of the Markdown export. Nothing may crash
+// or hang, and:
 // - the fence fix only puts line breaks before fences;
 // - text without pictures comes out of the picture rewriting as it went in;
-// - the blocks never carry a picture or a form field into rich text, and a fenced block gives back its
-//   code whole;
+// - the blocks never carry a picture, a form field or a script into rich text, and a fenced block gives
+//   back its code whole;
 // - the scanner's spans lie in order inside the text, touching spans of one kind joined;
 // - after the text and its closers, a blank line and a heading line give a heading.
 #include "FuzzCheck.h"
@@ -36,15 +37,17 @@ void checkScan(const QString& source)
     }
 }
 
-std::vector<MarkdownBlock> checkBlocks(const QString& markdown)
+std::vector<MarkdownBlock> checkBlocks(const QString& markdown, RawHtml rawHtml = RawHtml::leftOut)
 {
-    std::vector<MarkdownBlock> blocks = parseMarkdownBlocks(markdown);
+    std::vector<MarkdownBlock> blocks = parseMarkdownBlocks(markdown, rawHtml);
     for (const MarkdownBlock& block : blocks) {
         if (block.kind == MarkdownBlock::Kind::html) {
             require(!block.html.contains(QLatin1String("<img"), Qt::CaseInsensitive),
                     "a picture reaches the rich text");
             require(!block.html.contains(QLatin1String("<input"), Qt::CaseInsensitive),
                     "a form field reaches the rich text");
+            require(!block.html.contains(QLatin1String("<script"), Qt::CaseInsensitive),
+                    "a script reaches the rich text");
         } else {
             require(!block.code.endsWith(QLatin1Char('\n')), "a code block keeps its final line break");
             checkScan(block.code);
@@ -82,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString fenced = fixCodeFences(text);
     require(QString(fenced).replace(QLatin1String("\n```"), QLatin1String("```")) == text,
             "the fence fix changed more than line breaks before fences");
-    checkBlocks(fenced);
+    checkBlocks(fenced, RawHtml::shownAsText);
 
     const QString rewritten = rewritePictures(text);
     if (!text.contains(QLatin1String("![")) && !text.contains(QLatin1String("<img")))

@@ -4,16 +4,21 @@
 #include "ui/chat/MessageDetailPage.h"
 #include "ui/chat/MessageListView.h"
 #include "ui/chat/MessageMenu.h"
+#include "ui/chat/SlicedPlainText.h"
 #include "ui/chat/ThrottledIconButton.h"
 #include "ui/chat/UseContextIndicator.h"
 #include "ui/kit/Routes.h"
 #include "ui/markdown/MarkdownShow.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -135,6 +140,63 @@ TEST_F(ChatViewsTest, TheDetailPageShowsTheCostAndSwitchesToMarkdown)
     EXPECT_FALSE(page->markdown());
     EXPECT_EQ(analytics->events.count(QStringLiteral("show_markdown@double_click")), 2);
     EXPECT_TRUE(analytics->events.contains(QStringLiteral("double_click@chatpage_online")));
+}
+
+TEST_F(ChatViewsTest, ALongAnswerOpensAtOnceAndReadsWhole)
+{
+    QString content;
+    for (int i = 0; content.size() < 300 * 1024; ++i)
+        content += QStringLiteral("第 %1 行：\tdef f(x):\n    return x * 2  # 注释\n").arg(i);
+    content += QStringLiteral("最后一行");
+    Navigator navigator;
+    navigator.resize(600, 700);
+    navigator.push(NoAnimRouter(new QWidget));
+    navigator.show();
+    openMessageDetail(services, navigator.top(), Message::answer(MsgStatus::success, content),
+                      QStringLiteral("chatpage_online"));
+    auto* page = qobject_cast<MessageDetailPage*>(navigator.top());
+    ASSERT_NE(page, nullptr);
+    auto* plain = qobject_cast<SlicedPlainText*>(page->body());
+    ASSERT_NE(plain, nullptr);
+    navigator.repaint();
+    EXPECT_FALSE(plain->complete()) << "the rest comes in between frames";
+    EXPECT_GT(plain->laidOutBlocks(), 0);
+    EXPECT_LT(plain->laidOutBlocks(), 100) << "only what is in view is laid out";
+
+    // Keyboard selection of the first line, then select-all, copy exactly what they select.
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(plain, Qt::Key_End, Qt::ShiftModifier);
+    QTest::keyClick(plain, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("第 0 行：\tdef f(x):"));
+    QTest::keyClick(plain, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(plain, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), content) << "select-all takes in the rest first";
+
+    // Moving to the end shows the end of the text.
+    QTest::keyClick(plain, Qt::Key_End, Qt::ControlModifier);
+    navigator.repaint();
+    EXPECT_EQ(plain->textCursor().block().text(), QStringLiteral("最后一行"));
+    EXPECT_TRUE(plain->viewport()->rect().contains(plain->cursorRect()));
+    EXPECT_EQ(plain->verticalScrollBar()->value(), plain->verticalScrollBar()->maximum());
+    EXPECT_LT(plain->laidOutBlocks(), plain->document()->blockCount() / 4)
+        << "the middle was not laid out on the way";
+
+    // The markdown switch is as quick: only the blocks in view are built.
+    QTest::mouseClick(page->markdownState()->parentWidget(), Qt::LeftButton);
+    auto* markdown = qobject_cast<MarkdownShow*>(page->body());
+    ASSERT_NE(markdown, nullptr);
+    EXPECT_LT(markdown->builtBlockCount(), markdown->blockCount());
+}
+
+TEST_F(ChatViewsTest, ALongAnswerComesInOnItsOwn)
+{
+    const QString content = QStringLiteral("一行文字\n").repeated(20000);
+    MessageDetailPage page(services, Message::answer(MsgStatus::success, content));
+    auto* plain = qobject_cast<SlicedPlainText*>(page.body());
+    ASSERT_NE(plain, nullptr);
+    EXPECT_FALSE(plain->complete());
+    EXPECT_TRUE(QTest::qWaitFor([plain] { return plain->complete(); }));
+    EXPECT_EQ(plain->toPlainText(), content);
 }
 
 TEST_F(ChatViewsTest, TheContextIndicatorNamesModeCountAndModel)

@@ -65,6 +65,30 @@ TEST(MarkdownBlocks, AdaptsTheHtmlToWhatRichTextShowsAndLoadsNothing)
     }
 }
 
+TEST(MarkdownBlocks, RawHtmlCanBeShownAsTheTextItIs)
+{
+    const struct {
+        const char* name;
+        QString markdown;
+        QString contains;
+        QString absent;
+    } cases[] = {
+        {"an inline tag", "<b>bold</b> text", "<p>&lt;b&gt;bold&lt;/b&gt; text</p>", "<b>"},
+        {"a script block", "<script>alert(1)</script>", "<p>&lt;script&gt;alert(1)&lt;/script&gt;</p>",
+         "<script"},
+        {"a block keeps its lines", "<div>\nline\n</div>", "&lt;div&gt;<br />\nline<br />\n&lt;/div&gt;",
+         "<div"},
+        {"a picture in a list", "- <img src=x onerror=y>", "<li>&lt;img src=x onerror=y&gt;</li>", "<img"},
+        {"a comment", "a <!-- note --> b", "a &lt;!-- note --&gt; b", "omitted"},
+    };
+    for (const auto& c : cases) {
+        const auto blocks = parseMarkdownBlocks(c.markdown, RawHtml::shownAsText);
+        ASSERT_EQ(blocks.size(), 1u) << c.name;
+        EXPECT_TRUE(blocks[0].html.contains(c.contains)) << c.name << ": " << blocks[0].html.toStdString();
+        EXPECT_FALSE(blocks[0].html.contains(c.absent)) << c.name << ": " << blocks[0].html.toStdString();
+    }
+}
+
 TEST(MarkdownBlocks, ALongTextIsShownInSeveralRunsKeepingEveryParagraph)
 {
     QString markdown;

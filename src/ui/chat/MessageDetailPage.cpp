@@ -4,6 +4,7 @@
 #include "ui/kit/PageViews.h"
 
 #include "remote/AnalyticsNames.h"
+#include "ui/chat/SlicedPlainText.h"
 #include "ui/kit/CustomAppBar.h"
 #include "ui/kit/Routes.h"
 #include "ui/kit/Theme.h"
@@ -14,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -63,15 +63,12 @@ MessageDetailPage::MessageDetailPage(Services& services, Message message, QWidge
 
     auto* bar = new CustomAppBar(services.platform.windowManager, QStringLiteral("消息详情"), this);
 
-    auto* plain = new QPlainTextEdit(m_bodies);
+    auto* plain = new SlicedPlainText(m_message.content, m_bodies);
     plain->setObjectName(QStringLiteral("plainBody"));
-    plain->setReadOnly(true);
-    plain->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     plain->setFrameShape(QFrame::NoFrame);
     QFont plainFont = plain->font();
     plainFont.setPixelSize(18);
     plain->setFont(plainFont);
-    plain->setPlainText(m_message.content);
     m_bodies->addWidget(plain);
 
     auto* body = new QWidget(this);
