@@ -223,12 +223,11 @@ void MessageListView::clearTextSelection()
     m_dragging = false;
 }
 
-QString MessageListView::selectedText() const
+QString MessageListView::selectedText()
 {
     if (m_selected.index < 0 || m_selected.span().isEmpty())
         return {};
-    const ItemLayout* item = m_entries[size_t(m_selected.index)].layout.get();
-    const TextBody* body = item ? item->body() : nullptr;
+    const TextBody* body = ensureLayout(m_selected.index).body();
     return body ? body->textBetween(m_selected.span()) : QString();
 }
 

@@ -39,8 +39,8 @@ public:
     // Lays answers out as markdown (off: plain text, as typed).
     void setMarkdown(bool markdown);
     bool markdown() const { return m_markdown; }
-    // The selected text of a message as plain text, or an empty text.
-    QString selectedText() const;
+    // The selected text of a message as plain text (laid out on the way), or an empty text.
+    QString selectedText();
 
     const QList<Message>& messages() const { return m_messages; }
     // Whether the view shows the end of the conversation (within 2 pixels).
