@@ -1,7 +1,8 @@
 // The message list's cost must not grow with the conversation: the time from setting a conversation to
 // its first painted frame and the cost of one scroll step are measured with 100 and with 10,000
 // messages (mixed lengths, some with code), and printed as the ratio of the two; the resident memory
-// with the long conversation open is printed in megabytes.
+// with the long conversation open is printed in megabytes. Each figure is taken with answers as plain
+// text and again as markdown ("list_md."); the markdown memory in a fresh process of its own.
 #include "BenchFigures.h"
 #include "ui/chat/MessageListView.h"
 #include "ui/kit/Theme.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QScrollBar>
 #include <algorithm>
 #include <vector>
@@ -41,11 +43,12 @@ double median(std::vector<double> values)
 }
 
 // Milliseconds from handing the list a conversation to its first painted frame.
-double firstPaintMs(const QList<Message>& messages)
+double firstPaintMs(const QList<Message>& messages, bool markdown)
 {
     std::vector<double> runs;
     for (int run = 0; run < 7; ++run) {
         ui::MessageListView view{ui::MessageListView::Options{}};
+        view.setMarkdown(markdown);
         view.resize(800, 700);
         view.show();
         QApplication::processEvents();
@@ -59,9 +62,10 @@ double firstPaintMs(const QList<Message>& messages)
 }
 
 // Milliseconds per scroll step of 40 pixels upwards from the end, painting each step.
-double scrollStepMs(const QList<Message>& messages)
+double scrollStepMs(const QList<Message>& messages, bool markdown)
 {
     ui::MessageListView view{ui::MessageListView::Options{}};
+    view.setMarkdown(markdown);
     view.resize(800, 700);
     view.show();
     view.setMessages(messages);
@@ -89,6 +93,20 @@ double residentMegabytes()
     return 0;
 }
 
+// The resident memory with the long conversation open, in megabytes.
+double openLargeMegabytes(const QList<Message>& large, bool markdown)
+{
+    ui::MessageListView view{ui::MessageListView::Options{}};
+    view.setMarkdown(markdown);
+    view.resize(800, 700);
+    view.show();
+    view.setMessages(large);
+    QApplication::processEvents();
+    return residentMegabytes();
+}
+
+constexpr const char* kMarkdownMemory = "--markdown-memory";
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -100,23 +118,33 @@ int main(int argc, char** argv)
 
     const QList<Message> small = conversation(100);
     const QList<Message> large = conversation(10000);
-    // Warm up fonts and caches so the first measurement is not charged for them.
-    firstPaintMs(small);
+    if (argc > 1 && QByteArray(argv[1]) == kMarkdownMemory) {
+        std::printf("%.3f\n", openLargeMegabytes(large, true));
+        return 0;
+    }
 
-    const double paintSmall = firstPaintMs(small);
-    const double paintLarge = firstPaintMs(large);
-    const double scrollSmall = scrollStepMs(small);
-    const double scrollLarge = scrollStepMs(large);
-    std::printf("first paint: %.3f ms (100), %.3f ms (10,000); scroll step: %.3f ms, %.3f ms\n", paintSmall,
-                paintLarge, scrollSmall, scrollLarge);
-    bench::printFigure("list.first_paint_growth", paintLarge / paintSmall, "<=", 2);
-    bench::printFigure("list.scroll_step_growth", scrollLarge / scrollSmall, "<=", 2);
+    for (const bool markdown : {false, true}) {
+        const QByteArray prefix = markdown ? "list_md." : "list.";
+        // Warm up fonts and caches so the first measurement is not charged for them.
+        firstPaintMs(small, markdown);
+        const double paintSmall = firstPaintMs(small, markdown);
+        const double paintLarge = firstPaintMs(large, markdown);
+        const double scrollSmall = scrollStepMs(small, markdown);
+        const double scrollLarge = scrollStepMs(large, markdown);
+        std::printf("%s first paint: %.3f ms (100), %.3f ms (10,000); scroll step: %.3f ms, %.3f ms\n",
+                    markdown ? "markdown" : "plain", paintSmall, paintLarge, scrollSmall, scrollLarge);
+        bench::printFigure((prefix + "first_paint_growth").constData(), paintLarge / paintSmall, "<=", 2);
+        bench::printFigure((prefix + "scroll_step_growth").constData(), scrollLarge / scrollSmall, "<=", 2);
+    }
 
-    ui::MessageListView view{ui::MessageListView::Options{}};
-    view.resize(800, 700);
-    view.show();
-    view.setMessages(large);
-    QApplication::processEvents();
-    bench::printFigure("list.rss_mb_10k", residentMegabytes(), "<", 150);
+    bench::printFigure("list.rss_mb_10k", openLargeMegabytes(large, false), "<", 150);
+    // In a process of its own: this one's memory already holds what the plain list used.
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kMarkdownMemory)});
+    if (!child.waitForFinished(600000) || child.exitCode() != 0) {
+        std::fprintf(stderr, "the markdown memory run failed\n");
+        return 1;
+    }
+    bench::printFigure("list_md.rss_mb_10k", child.readAllStandardOutput().trimmed().toDouble(), "<", 150);
     return 0;
 }

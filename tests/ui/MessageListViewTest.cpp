@@ -239,9 +239,13 @@ TEST_F(MessageListViewTest, SelectModeDetailAndTyping)
         Message::answer(MsgStatus::success, QStringLiteral("files"), 10, {}, 1, {}, kMSTACResult);
     view.setMessages({question, answer, result});
 
+    // In the bubble's padding: a double click on the text selects a word instead.
+    const auto padding = [&](int index) {
+        return QRectF(view.itemLayout(index)->bubble.topLeft(), QSizeF(6, 6));
+    };
     QSignalSpy details(&view, &MessageListView::detailRequested);
-    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, pointIn(1, view.itemLayout(1)->bubble));
-    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, pointIn(2, view.itemLayout(2)->bubble));
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, pointIn(1, padding(1)));
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, pointIn(2, padding(2)));
     ASSERT_EQ(details.size(), 1) << "a generated application opens no detail page in the live chat";
     EXPECT_EQ(details[0][0].value<Message>().generateId, answer.generateId);
 

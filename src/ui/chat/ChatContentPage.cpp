@@ -15,6 +15,7 @@
 #include "texts/SystemMessageTable.h"
 #include "ui/autocode/AutoCodeExamplePage.h"
 #include "ui/autocode/CodeEditor.h"
+#include "ui/chat/ListHostWiring.h"
 #include "ui/chat/MessageDetailPage.h"
 #include "ui/chat/MessageListView.h"
 #include "ui/chat/MessageMenu.h"
@@ -51,6 +52,7 @@ ChatContentPage::ChatContentPage(Holders holders, bool phone, QWidget* parent)
     connect(m_list, &MessageListView::selectToggled, this,
             [this](const Message& message) { m_holders.chat.select(message); });
     connect(m_list, &MessageListView::typeDone, this, [this] { m_holders.chat.typeDone(); });
+    connectListToHost(services(), m_list);
 
     m_holders.chat.listen(this, [this](const AiChatState&) { m_showState->request(); });
     showState();

@@ -1,6 +1,7 @@
 #include "ui/chat/HistoryChatContentPage.h"
 
 #include "remote/AnalyticsNames.h"
+#include "ui/chat/ListHostWiring.h"
 #include "ui/chat/MessageDetailPage.h"
 #include "ui/chat/MessageListView.h"
 #include "ui/chat/MessageMenu.h"
@@ -26,6 +27,7 @@ HistoryChatContentPage::HistoryChatContentPage(Services& services, QList<Message
             m_onSelect(message);
     };
     connect(m_list, &MessageListView::selectToggled, this, select);
+    connectListToHost(services, m_list);
     connect(m_list, &MessageListView::detailRequested, this, [this, &services](const Message& message) {
         openMessageDetail(services, this, message, umeng::kReadHistoryLogPage);
     });

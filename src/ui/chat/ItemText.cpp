@@ -3,7 +3,9 @@
 #include <QHash>
 #include <QPainter>
 #include <QTextOption>
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace fenx::ui {
 
@@ -49,21 +51,7 @@ void ItemText::layOut(Paragraph& paragraph) const
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     paragraph.layout->setTextOption(option);
     paragraph.layout->setCacheEnabled(true);
-    paragraph.layout->beginLayout();
-    qreal y = 0;
-    qreal widest = 0;
-    for (;;) {
-        QTextLine line = paragraph.layout->createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(m_maxWidth);
-        line.setPosition(QPointF(0, y));
-        y += line.height();
-        widest = std::max(widest, line.naturalTextWidth());
-    }
-    paragraph.layout->endLayout();
-    paragraph.height = y;
-    paragraph.natural = widest;
+    std::tie(paragraph.height, paragraph.natural) = layOutLines(*paragraph.layout, m_maxWidth);
 }
 
 void ItemText::stack()
@@ -126,14 +114,68 @@ int ItemText::lineCount() const
 
 void ItemText::draw(QPainter* painter, const QPointF& origin, const QRectF& clip) const
 {
+    draw(painter, origin, clip, {}, {});
+}
+
+void ItemText::draw(QPainter* painter, const QPointF& origin, const QRectF& clip, TextSpan selection,
+                    const SelectionLook& look) const
+{
     for (const Paragraph& paragraph : m_paragraphs) {
         const qreal top = origin.y() + paragraph.top;
         if (top > clip.bottom())
             break;
         if (top + paragraph.height < clip.top())
             continue;
-        paragraph.layout->draw(painter, QPointF(origin.x(), top));
+        const TextSpan own{selection.from - paragraph.start, selection.to - paragraph.start};
+        paragraph.layout->draw(painter, QPointF(origin.x(), top),
+                               selectionRanges(own, paragraph.text.size(), look));
     }
+}
+
+qsizetype ItemText::length() const
+{
+    const Paragraph& last = m_paragraphs.back();
+    return last.start + last.text.size();
+}
+
+const ItemText::Paragraph& ItemText::paragraphAt(qreal y) const
+{
+    for (const Paragraph& paragraph : m_paragraphs)
+        if (y < paragraph.top + paragraph.height)
+            return paragraph;
+    return m_paragraphs.back();
+}
+
+const ItemText::Paragraph& ItemText::paragraphHolding(qsizetype position) const
+{
+    const auto after = std::upper_bound(m_paragraphs.begin(), m_paragraphs.end(), position,
+                                        [](qsizetype at, const Paragraph& p) { return at < p.start; });
+    return after == m_paragraphs.begin() ? m_paragraphs.front() : *(after - 1);
+}
+
+qsizetype ItemText::positionAt(const QPointF& point) const
+{
+    const Paragraph& paragraph = paragraphAt(point.y());
+    return paragraph.start + layoutPositionAt(*paragraph.layout, point - QPointF(0, paragraph.top));
+}
+
+bool ItemText::onText(const QPointF& point) const
+{
+    const Paragraph& paragraph = paragraphAt(point.y());
+    return layoutOnText(*paragraph.layout, point - QPointF(0, paragraph.top));
+}
+
+QString ItemText::textBetween(TextSpan span) const
+{
+    // Paragraphs are separated by one position each, as the line breaks of the text were.
+    return text().mid(span.from, span.to - span.from);
+}
+
+TextSpan ItemText::wordAt(qsizetype position) const
+{
+    const Paragraph& paragraph = paragraphHolding(position);
+    const TextSpan word = wordIn(paragraph.text, position - paragraph.start);
+    return {paragraph.start + word.from, paragraph.start + word.to};
 }
 
 } // namespace fenx::ui

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/chat/TextBody.h"
+
 #include <QColor>
 #include <QFont>
 #include <QRectF>
@@ -8,13 +10,11 @@
 #include <memory>
 #include <vector>
 
-class QPainter;
-
 namespace fenx::ui {
 
 // A message's text laid out paragraph by paragraph: a growing answer lays out only its changed last
 // paragraph again, and painting touches only the paragraphs in view.
-class ItemText {
+class ItemText final : public TextBody {
 public:
     // Lays text out in lines at most maxWidth wide. Paragraphs that reuse holds with the same text, font
     // and width are taken over as they are.
@@ -24,12 +24,20 @@ public:
     // again; the rectangle they take, relative to the text's origin.
     QRectF colorRange(qsizetype start, qsizetype length, const QColor& color);
 
-    qreal naturalWidth() const { return m_naturalWidth; }
-    qreal height() const { return m_height; }
+    qreal naturalWidth() const override { return m_naturalWidth; }
+    qreal height() const override { return m_height; }
     QString text() const;
     int lineCount() const;
     // Draws the paragraphs that meet clip (in painter coordinates).
     void draw(QPainter* painter, const QPointF& origin, const QRectF& clip) const;
+
+    qsizetype length() const override;
+    qsizetype positionAt(const QPointF& point) const override;
+    bool onText(const QPointF& point) const override;
+    QString textBetween(TextSpan span) const override;
+    TextSpan wordAt(qsizetype position) const override;
+    void draw(QPainter* painter, const QPointF& origin, const QRectF& clip, TextSpan selection,
+              const SelectionLook& look) const override;
 
 private:
     struct Paragraph {
@@ -43,6 +51,9 @@ private:
     };
     void layOut(Paragraph& paragraph) const;
     void stack();
+    // The paragraph at the height y, the first or last beyond them.
+    const Paragraph& paragraphAt(qreal y) const;
+    const Paragraph& paragraphHolding(qsizetype position) const;
 
     QFont m_font;
     qreal m_maxWidth;

@@ -2,6 +2,7 @@
 
 #include "ui/kit/Theme.h"
 
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QTextOption>
 #include <cmath>
@@ -88,6 +89,8 @@ ItemStyle ItemStyle::standard(bool phone)
     style.button.setPixelSize(phone ? 10 : 12);
     style.stop = QFont(theme::kFontFamily);
     style.stop.setPixelSize(10);
+    style.code = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    style.code.setPixelSize(13);
     const QFontMetricsF metrics(style.text);
     // Between a Latin and a CJK character; a guess that real layouts replace as they are approached.
     style.estimatedCharWidth = metrics.averageCharWidth() * 1.5;
@@ -159,7 +162,13 @@ ItemLayout layoutItem(const Message& message, const ItemContext& context, qreal 
 
     QSizeF body;
     QRectF link;
-    if (!text.isEmpty()) {
+    if (!text.isEmpty() && context.markdown && item.kind == ItemLayout::Kind::Answer &&
+        message.status != MsgStatus::error) {
+        item.markdown = std::make_shared<MarkdownItemText>(
+            text, MarkdownItemText::Fonts{style.text, style.code, style.button}, bubbleMax - 2 * kPadding,
+            reuse ? reuse->markdown.get() : nullptr, streaming);
+        body = QSizeF(item.markdown->naturalWidth(), item.markdown->height());
+    } else if (!text.isEmpty()) {
         item.text = std::make_shared<ItemText>(text, style.text, bubbleMax - 2 * kPadding,
                                                reuse ? reuse->text.get() : nullptr);
         if (message.type == kMessageTypeSystem && message.status == MsgStatus::success &&

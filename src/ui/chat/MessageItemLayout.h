@@ -2,6 +2,7 @@
 
 #include "storage/Message.h"
 #include "ui/chat/ItemText.h"
+#include "ui/chat/MarkdownItemText.h"
 
 #include <QColor>
 #include <QFont>
@@ -35,6 +36,8 @@ struct ItemContext {
     bool phone = false;
     bool enableUserChange = false;
     bool selectMode = false;
+    // An answer laid out as markdown rather than as plain text.
+    bool markdown = false;
     // Shown length of a system text being written out; none for the whole text.
     std::optional<int> revealed;
     // Put around the last finished answer: text before (with a blank line) or after it.
@@ -59,11 +62,18 @@ struct ItemLayout {
     QRectF bubble;
     QPointF textOrigin;
     std::shared_ptr<ItemText> text;
+    std::shared_ptr<MarkdownItemText> markdown; // in place of text for an answer shown as markdown
     QColor bubbleColor;
     QColor textColor;
     QRectF bar;  // the blinking bar, when shown
     QRectF link; // "这里" of the no-key hint, when shown
     QList<ItemButton> buttons;
+
+    // The laid-out text, plain or markdown; none for an item without text.
+    const TextBody* body() const
+    {
+        return markdown ? static_cast<const TextBody*>(markdown.get()) : text.get();
+    }
 };
 
 // Fonts and measures of the items.
@@ -71,6 +81,7 @@ struct ItemStyle {
     QFont text;
     QFont button;
     QFont stop;
+    QFont code; // code in markdown answers
     // Measures of the text font for height estimates.
     qreal estimatedCharWidth = 10;
     qreal lineSpacing = 20;

@@ -3,7 +3,9 @@
 #include "ui/kit/CirclePixmap.h"
 #include "ui/kit/Theme.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -59,6 +61,8 @@ MessageListView::MessageListView(Options options, QWidget* parent)
     });
     m_typing.setInterval(kTypingMs);
     connect(&m_typing, &QTimer::timeout, this, &MessageListView::advanceTyping);
+    // Layouts carry the colours of the scheme they were made in.
+    connect(&theme::notifier(), &theme::Notifier::changed, this, &MessageListView::relayoutAll);
 }
 
 void MessageListView::setMessages(const QList<Message>& messages)
@@ -99,6 +103,10 @@ void MessageListView::setMessages(const QList<Message>& messages)
             entries[i].previous = std::move(m_entries[i].layout);
     }
     m_entries = std::move(entries);
+    if (m_selected.index >= 0 &&
+        (m_selected.index >= int(m_messages.size()) ||
+         std::as_const(m_messages)[m_selected.index].generateId != m_selected.generateId))
+        clearTextSelection();
 
     // System texts that arrive in "typing" are written out piece by piece.
     bool typing = false;
@@ -143,6 +151,8 @@ void MessageListView::setSelection(const QList<int>& selects, bool selectMode)
     const bool modeChanged = selectMode != m_selectMode;
     m_selects = selects;
     m_selectMode = selectMode;
+    if (selectMode)
+        clearTextSelection();
     if (modeChanged) {
         for (int i = 0; i < int(m_entries.size()); ++i)
             invalidate(i);
@@ -184,9 +194,54 @@ void MessageListView::setDecoration(const QString& head, const QString& end)
     }
 }
 
+void MessageListView::setMarkdown(bool markdown)
+{
+    if (markdown == m_markdown)
+        return;
+    m_markdown = markdown;
+    clearTextSelection();
+    relayoutAll();
+}
+
+void MessageListView::relayoutAll()
+{
+    // Nothing is taken over: the old layouts are of another mode or scheme. Heights stay as estimates.
+    for (Entry& entry : m_entries) {
+        entry.layout.reset();
+        entry.previous.reset();
+    }
+    rebuildTops();
+    settleViewport();
+    m_repaint->request();
+}
+
+void MessageListView::clearTextSelection()
+{
+    if (m_selected.index >= 0)
+        m_repaint->request();
+    m_selected = {};
+    m_dragging = false;
+}
+
+QString MessageListView::selectedText()
+{
+    if (m_selected.index < 0 || m_selected.span().isEmpty())
+        return {};
+    const TextBody* body = ensureLayout(m_selected.index).body();
+    return body ? body->textBetween(m_selected.span()) : QString();
+}
+
+qsizetype MessageListView::positionIn(int index, const QPoint& viewportPoint)
+{
+    const ItemLayout& item = ensureLayout(index);
+    const QPointF local(viewportPoint.x(), viewportPoint.y() + verticalScrollBar()->value() - m_tops[index]);
+    return item.body() ? item.body()->positionAt(local - item.textOrigin) : 0;
+}
+
 ItemContext MessageListView::contextFor(int index) const
 {
     ItemContext context;
+    context.markdown = m_markdown;
     context.live = m_options.live;
     context.phone = m_options.phone;
     context.selectMode = m_selectMode;
@@ -429,6 +484,7 @@ void MessageListView::mousePressEvent(QMouseEvent* event)
     }
     QPointF local;
     const auto index = hit(event->position().toPoint(), &local);
+    clearTextSelection();
     if (!index)
         return;
     const Message message = std::as_const(m_messages)[*index];
@@ -443,8 +499,46 @@ void MessageListView::mousePressEvent(QMouseEvent* event)
             return;
         }
     }
-    if (item.bubble.contains(local) && !item.link.isEmpty())
+    if (item.bubble.contains(local) && !item.link.isEmpty()) {
         emit actionTriggered(message, ItemAction::KeyLink);
+        return;
+    }
+    if (item.markdown) {
+        if (const auto code = item.markdown->codeCopyAt(local - item.textOrigin)) {
+            emit codeCopyRequested(*code);
+            return;
+        }
+    }
+    if (!item.body() || !item.bubble.contains(local))
+        return;
+    // A press in the text starts a selection; a link opens on release unless the pointer was dragged.
+    const qsizetype position = item.body()->positionAt(local - item.textOrigin);
+    m_selected = {*index, message.generateId, position, position};
+    m_dragging = true;
+    m_dragged = false;
+    m_pressAt = event->position().toPoint();
+    m_pressedLink = item.markdown ? item.markdown->linkAt(local - item.textOrigin) : QString();
+    setFocus(Qt::MouseFocusReason);
+}
+
+void MessageListView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !m_dragging)
+        return;
+    m_dragging = false;
+    if (!m_dragged && !m_pressedLink.isEmpty())
+        emit linkActivated(m_pressedLink);
+}
+
+void MessageListView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Copy)) {
+        if (const QString text = selectedText(); !text.isEmpty())
+            emit copyRequested(text);
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
 }
 
 void MessageListView::mouseDoubleClickEvent(QMouseEvent* event)
@@ -456,6 +550,16 @@ void MessageListView::mouseDoubleClickEvent(QMouseEvent* event)
     if (!index)
         return;
     const Message& message = std::as_const(m_messages)[*index];
+    // On the text a double click selects a word; around it, it opens the detail page.
+    const ItemLayout& item = ensureLayout(*index);
+    if (item.body() && item.bubble.contains(local) && item.body()->onText(local - item.textOrigin)) {
+        const TextSpan word = item.body()->wordAt(item.body()->positionAt(local - item.textOrigin));
+        m_selected = {*index, message.generateId, word.from, word.to};
+        m_dragging = false;
+        setFocus(Qt::MouseFocusReason);
+        m_repaint->request();
+        return;
+    }
     if (message.status != MsgStatus::success)
         return;
     // A generated application is read through its buttons in the live chat.
@@ -466,6 +570,15 @@ void MessageListView::mouseDoubleClickEvent(QMouseEvent* event)
 
 void MessageListView::mouseMoveEvent(QMouseEvent* event)
 {
+    if (m_dragging && (event->buttons() & Qt::LeftButton) && m_selected.index >= 0) {
+        const QPoint at = event->position().toPoint();
+        m_dragged = m_dragged || (at - m_pressAt).manhattanLength() >= QApplication::startDragDistance();
+        if (m_dragged) {
+            m_selected.focus = positionIn(m_selected.index, at);
+            m_repaint->request();
+        }
+        return;
+    }
     QPointF local;
     const auto index = hit(event->position().toPoint(), &local);
     bool pointing = stopRect().contains(event->position().toPoint());
@@ -474,6 +587,14 @@ void MessageListView::mouseMoveEvent(QMouseEvent* event)
         pointing = pointing || item.link.contains(local);
         for (const ItemButton& button : item.buttons)
             pointing = pointing || button.rect.contains(local);
+        if (item.markdown)
+            pointing = pointing || item.markdown->codeCopyAt(local - item.textOrigin) ||
+                       !item.markdown->linkAt(local - item.textOrigin).isEmpty();
+        if (!pointing && item.body() && item.bubble.contains(local) &&
+            item.body()->onText(local - item.textOrigin)) {
+            viewport()->setCursor(Qt::IBeamCursor);
+            return;
+        }
     }
     viewport()->setCursor(pointing || m_selectMode ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
@@ -576,9 +697,11 @@ void MessageListView::paintItem(QPainter& painter, int index, const ItemLayout& 
     painter.setPen(Qt::NoPen);
     painter.setBrush(item.bubbleColor);
     painter.drawRoundedRect(item.bubble, 8, 8);
-    if (item.text) {
+    if (const TextBody* body = item.body()) {
         painter.setPen(item.textColor);
-        item.text->draw(&painter, item.textOrigin, clip);
+        const TextSpan selection = index == m_selected.index ? m_selected.span() : TextSpan{};
+        body->draw(&painter, item.textOrigin, clip, selection,
+                   {palette().color(QPalette::Highlight), palette().color(QPalette::HighlightedText)});
     }
     if (!item.bar.isEmpty() && m_barVisible)
         painter.fillRect(item.bar, Qt::black);

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QPixmap>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -17,7 +18,8 @@ namespace fenx::ui {
 // A conversation drawn in one widget: each message is laid out once per width and kept until it
 // changes; only the messages in view are laid out exactly and painted, the rest are estimated. The
 // same layouts answer painting and hit-testing. The view keeps the message at its top in place when
-// estimates above it are replaced, and follows the end only while it is at the end.
+// estimates above it are replaced, and follows the end only while it is at the end. Text within one
+// message can be selected by dragging or by a double click on a word, and copied with the copy key.
 class MessageListView final : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -34,6 +36,11 @@ public:
     void setEnableUserChange(bool enable);
     // The texts put around the last finished answer (chosen by the page).
     void setDecoration(const QString& head, const QString& end);
+    // Lays answers out as markdown (off: plain text, as typed).
+    void setMarkdown(bool markdown);
+    bool markdown() const { return m_markdown; }
+    // The selected text of a message as plain text (laid out on the way), or an empty text.
+    QString selectedText();
 
     const QList<Message>& messages() const { return m_messages; }
     // Whether the view shows the end of the conversation (within 2 pixels).
@@ -59,6 +66,12 @@ signals:
     // The last answer has been written out (answers are shown whole at once).
     void typeDone();
     void atBottomChanged(bool atBottom);
+    // The copy key over a selection.
+    void copyRequested(const QString& text);
+    // The "复制" button of a code block in a markdown answer.
+    void codeCopyRequested(const QString& code);
+    // A click (not a drag) on a link of a markdown answer.
+    void linkActivated(const QString& url);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -67,6 +80,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
@@ -90,6 +105,10 @@ private:
     std::optional<int> hit(const QPoint& viewportPoint, QPointF* local);
     void paintItem(QPainter& painter, int index, const ItemLayout& item, const QRectF& clip);
     void paintStop(QPainter& painter, const QRect& rect);
+    void relayoutAll();
+    void clearTextSelection();
+    // The position in the text of item index nearest to a viewport point.
+    qsizetype positionIn(int index, const QPoint& viewportPoint);
 
     Options m_options;
     ItemStyle m_style;
@@ -122,6 +141,21 @@ private:
     FrameThrottle* m_repaint;
     QHash<QString, int> m_revealed; // system texts being written out, by generate id
     QString m_typeDoneFor;          // the answer whose writing out was reported
+    bool m_markdown = false;
+    // The text selection: within the message at m_selected (by index and generate id), from the
+    // position where the press was to the one the pointer is at.
+    struct TextSelection {
+        int index = -1;
+        QString generateId;
+        qsizetype anchor = 0;
+        qsizetype focus = 0;
+        TextSpan span() const { return {std::min(anchor, focus), std::max(anchor, focus)}; }
+    };
+    TextSelection m_selected;
+    bool m_dragging = false;
+    bool m_dragged = false;
+    QPoint m_pressAt;
+    QString m_pressedLink;
 };
 
 } // namespace fenx::ui
