@@ -14,7 +14,7 @@ namespace {
 
 QString markdownCss()
 {
-    const auto& theme = CodeTheme::light();
+    const auto& theme = CodeTheme::current();
     // Inline code is shown plain, in the code theme's root colours.
     return QStringLiteral("<style>code { font-family: monospace; color: %1; background-color: %2; }</style>")
         .arg(theme.rootForeground().name(), theme.rootBackground().name());

@@ -61,7 +61,7 @@ KeySettingPanel::KeySettingPanel(UserBloc& user, AiChatBloc& chat, bool showTitl
     QFont errorFont = m_error->font();
     errorFont.setPixelSize(kErrorPixels);
     m_error->setFont(errorFont);
-    m_error->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(QColor(Qt::red).name()));
+    theme::colorText(m_error, &theme::Tokens::alert);
     trailingRow->addWidget(m_error);
 
     m_input = ConfigInput::key(user.state().aiKeyState.value, trailing, !m_showKey, this);
@@ -83,7 +83,10 @@ KeySettingPanel::KeySettingPanel(UserBloc& user, AiChatBloc& chat, bool showTitl
             confirm();
     });
 
-    m_eye->setIcon(icon(vekaIcon(VekaIcon::eyeClosed), theme::kGreyText));
+    theme::follow(m_eye, [this] {
+        m_eye->setIcon(icon(vekaIcon(m_showKey ? VekaIcon::eyeOpen : VekaIcon::eyeClosed),
+                            theme::tokens().textSecondary));
+    });
     showKeyState(user.state());
     user.listen(
         this, [this](const UserState& state) { showKeyState(state); },
@@ -102,7 +105,8 @@ void KeySettingPanel::toggleShowKey()
 {
     m_showKey = !m_showKey;
     m_input->field()->setTextHidden(!m_showKey);
-    m_eye->setIcon(icon(vekaIcon(m_showKey ? VekaIcon::eyeOpen : VekaIcon::eyeClosed), theme::kGreyText));
+    m_eye->setIcon(
+        icon(vekaIcon(m_showKey ? VekaIcon::eyeOpen : VekaIcon::eyeClosed), theme::tokens().textSecondary));
 }
 
 void KeySettingPanel::confirm()

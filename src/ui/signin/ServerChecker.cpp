@@ -33,7 +33,7 @@ ServerChecker::ServerChecker(const Preferences& preferences, QWidget* parent)
     row->addWidget(text);
     auto* link = new QLabel(QStringLiteral("<a href=\"agreement\" style=\"color:%1; text-decoration:none\">"
                                            "《用户协议和个人隐私保护》</a>")
-                                .arg(theme::kPrimary.name()),
+                                .arg(theme::tokens().primary.name()),
                             this);
     link->setObjectName(QStringLiteral("agreementLink"));
     link->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
