@@ -1,6 +1,5 @@
 #include "PortalColorScheme.h"
 
-#include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
 
@@ -29,9 +28,8 @@ bool isDark(QVariant value)
 
 } // namespace
 
-PortalColorScheme::PortalColorScheme()
+PortalColorScheme::PortalColorScheme(QDBusConnection bus)
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return;
     QDBusMessage read = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Read"));
