@@ -97,8 +97,8 @@ ExampleCard::ExampleCard(AutoCodeExample example, QList<ExampleAction> actions, 
     }
 
     auto* title = text(shortenedText(m_example.title, kTitleShown), theme::pixelFont(font(), 35),
-                       theme::tokens().primary, m_front);
-    theme::colorText(title, &theme::Tokens::primary);
+                       theme::tokens().primaryText, m_front);
+    theme::colorText(title, &theme::Tokens::primaryText);
     title->setAlignment(Qt::AlignCenter);
     m_title = title;
     auto* promptBox = new QWidget(m_front);

@@ -87,8 +87,8 @@ MessageDetailPage::MessageDetailPage(Services& services, Message message, QWidge
     bottom->setFixedHeight(54);
     m_cost = new QLabel(QString::number(qint64(m_message.cost) * m_message.multiple));
     m_cost->setObjectName(QStringLiteral("cost"));
-    theme::followStyleSheet(m_cost,
-                            [] { return QStringLiteral("color: %1;").arg(theme::tokens().primary.name()); });
+    theme::followStyleSheet(
+        m_cost, [] { return QStringLiteral("color: %1;").arg(theme::tokens().primaryText.name()); });
     m_markdownState = new QLabel;
     m_markdownState->setObjectName(QStringLiteral("markdownState"));
     m_markdownColumn = column(boldLabel(QStringLiteral("markdown"), nullptr), m_markdownState, bottom);
@@ -127,7 +127,7 @@ void MessageDetailPage::setMarkdown(bool on)
     m_markdownState->setText(on ? QStringLiteral("启用") : QStringLiteral("未启用"));
     m_markdownState->setStyleSheet(
         QStringLiteral("color: %1;")
-            .arg((on ? theme::tokens().primary : theme::tokens().textSecondary).name()));
+            .arg((on ? theme::tokens().primaryText : theme::tokens().textSecondary).name()));
 }
 
 bool MessageDetailPage::eventFilter(QObject* watched, QEvent* event)

@@ -63,7 +63,7 @@ QColor UseContextIndicator::colorFor(const UserState& user)
     if (user.useGPT4)
         return t.textStrong;
     if (user.useNet)
-        return t.primary;
+        return t.primaryText;
     if (user.useContext)
         return t.contextOn;
     return t.textSecondary;

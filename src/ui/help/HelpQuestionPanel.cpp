@@ -44,7 +44,7 @@ HelpQuestionPanel::HelpQuestionPanel(const SystemMessageTable& texts, OnSelect o
                               " margin: 0 12px; }"
                               "QTabBar::tab:selected { color: %2;"
                               " border-bottom: 3px solid %2; border-radius: 1px; }")
-            .arg(theme::tokens().textSecondary.name(), theme::tokens().primary.name());
+            .arg(theme::tokens().textSecondary.name(), theme::tokens().primaryText.name());
     });
 
     auto* hairline = new QFrame(this);

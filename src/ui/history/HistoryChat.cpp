@@ -51,7 +51,7 @@ HistoryChat::HistoryChat(ChatContentPage::Holders holders, SessionPo session,
     m_cancel->setCursor(Qt::PointingHandCursor);
     theme::followStyleSheet(m_cancel, [] {
         return QStringLiteral("QPushButton { color: %1; border: none; padding: 4px 8px; }")
-            .arg(theme::tokens().primary.name());
+            .arg(theme::tokens().primaryText.name());
     });
     connect(m_cancel, &QPushButton::clicked, this, &HistoryChat::cancelSelect);
     bar->addAction(m_menu);

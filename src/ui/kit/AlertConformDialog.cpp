@@ -69,8 +69,8 @@ AlertConformDialog::AlertConformDialog(const QString& title, const QString& msg,
         msgLabel, [] { return QStringLiteral("color: %1;").arg(theme::tokens().textSecondary.name()); });
 
     m_cancel = flatButton(QStringLiteral("取消"), &theme::Tokens::textSecondary, this);
-    m_confirm = flatButton(QStringLiteral("确定"), &theme::Tokens::primary, this);
-    m_spinner = new ActivitySpinner(8, &theme::Tokens::primary, m_confirm);
+    m_confirm = flatButton(QStringLiteral("确定"), &theme::Tokens::primaryText, this);
+    m_spinner = new ActivitySpinner(8, &theme::Tokens::primaryText, m_confirm);
     m_spinner->hide();
 
     auto* text = new QVBoxLayout;

@@ -62,6 +62,7 @@ struct Tokens {
     QColor iconMuted;  // the window buttons' icons
     // Accents. White text on primary and on danger keeps a contrast of at least 4.5:1.
     QColor primary;
+    QColor primaryText; // links and chosen labels in the primary hue, on surfaces and pages
     QColor success;
     QColor warning;
     QColor error;         // error text

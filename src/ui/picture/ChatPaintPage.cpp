@@ -51,7 +51,7 @@ ChatPaintPage::ChatPaintPage(Services& services, QImage image, std::shared_ptr<G
     saveButton->setCursor(Qt::PointingHandCursor);
     theme::followStyleSheet(saveButton, [] {
         return QStringLiteral("QPushButton { color: %1; border: none; padding: 6px 12px; }")
-            .arg(theme::tokens().primary.name());
+            .arg(theme::tokens().primaryText.name());
     });
     connect(saveButton, &QPushButton::clicked, this, &ChatPaintPage::save);
     bar->addAction(saveButton);

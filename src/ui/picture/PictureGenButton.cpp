@@ -32,9 +32,9 @@ PictureGenButton::PictureGenButton(AiChatBloc& chat, const UserBloc& user, Navig
     m_button->setIconSize(QSize(22, 22));
     m_button->setCursor(Qt::PointingHandCursor);
     theme::follow(m_button, [this] {
-        m_button->setIcon(icon(QStringLiteral("outbox"), theme::tokens().primary));
+        m_button->setIcon(icon(QStringLiteral("outbox"), theme::tokens().primaryText));
         m_button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 8px 16px; }")
-                                    .arg(theme::tokens().primary.name()));
+                                    .arg(theme::tokens().primaryText.name()));
     });
     connect(m_button, &QPushButton::clicked, this, &PictureGenButton::generate);
 

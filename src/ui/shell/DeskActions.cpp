@@ -101,12 +101,12 @@ void DeskActions::showState(const AiChatState& state)
     m_clear->setEnabled(ClearButton::canClear(state));
     m_cancelSelect->setText(QStringLiteral("(%1/20) 取消选择").arg(state.selects.size()));
     const theme::Tokens& t = theme::tokens();
-    m_cancelSelect->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; border: none; font-size: 14px; }").arg(t.primary.name()));
+    m_cancelSelect->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; font-size: 14px; }")
+                                      .arg(t.primaryText.name()));
     const bool chosen = !state.selects.isEmpty();
     m_picture->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; font-size: 14px;"
                                             " font-weight: bold; }")
-                                 .arg((chosen ? t.primary : t.textSecondary).name()));
+                                 .arg((chosen ? t.primaryText : t.textSecondary).name()));
 }
 
 void DeskActions::generatePicture()

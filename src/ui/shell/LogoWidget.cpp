@@ -46,7 +46,7 @@ LogoWidget::LogoWidget(QWidget* parent)
         return QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %1;"
                               " border-radius: 6px; padding: 0 16px; }"
                               "QPushButton:hover { background: %2; }")
-            .arg(theme::tokens().primary.name(), theme::tokens().selectedTint.name());
+            .arg(theme::tokens().primaryText.name(), theme::tokens().selectedTint.name());
     });
     m_repair->hide();
     connect(m_repair, &QPushButton::clicked, this, &LogoWidget::repairRequested);

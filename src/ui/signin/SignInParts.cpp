@@ -140,7 +140,8 @@ QPushButton* signInLink(const QString& text, QWidget* parent)
     link->setFlat(true);
     link->setCursor(Qt::PointingHandCursor);
     theme::followStyleSheet(link, [] {
-        return QStringLiteral("QPushButton { color: %1; border: none; }").arg(theme::tokens().primary.name());
+        return QStringLiteral("QPushButton { color: %1; border: none; }")
+            .arg(theme::tokens().primaryText.name());
     });
     return link;
 }

@@ -51,7 +51,7 @@ UserInfo::UserInfo(UserBloc& user, const UserPerformance& performance, QWidget* 
     daily->addWidget(textLabel(QStringLiteral("免费铎值"), 14, &theme::Tokens::textSecondary, true, this), 0,
                      Qt::AlignHCenter);
     auto* coin = textLabel(QStringLiteral(" ") + QString::number(performance.coin), 18,
-                           &theme::Tokens::primary, true, this);
+                           &theme::Tokens::primaryText, true, this);
     coin->setObjectName(QStringLiteral("coin"));
     daily->addWidget(coin, 0, Qt::AlignHCenter);
     daily->addWidget(
