@@ -1,5 +1,6 @@
 #include "QtHostServices.h"
 
+#include "HostColorScheme.h"
 #include "MainWindow.h"
 #include "QtFilePicker.h"
 #include "platform/SecretStoreChoice.h"
@@ -240,6 +241,7 @@ void installQtServices(Platform& platform)
     platform.os = hostOperatingSystem();
     platform.clipboard = std::make_shared<QtClipboard>();
     platform.filePicker = std::make_shared<QtFilePicker>(platform);
+    platform.colorScheme = hostColorScheme();
 }
 
 } // namespace fenx::runner

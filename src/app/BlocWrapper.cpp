@@ -13,6 +13,7 @@
 #include "conversation/ChatLogic.h"
 #include "remote/AppWriterRepository.h"
 #include "remote/RemoteConfigRepository.h"
+#include "ui/kit/DisplaySettings.h"
 #include "ui/kit/Routes.h"
 #include "ui/shell/HomeShell.h"
 #include "ui/signin/SignInFlow.h"
@@ -43,6 +44,8 @@ BlocWrapper::BlocWrapper(Platform platform, DeploymentSettings settings, std::sh
     , m_appBloc(std::make_unique<AppBloc>(*m_appRepository))
     , m_authBloc(std::make_unique<AuthBloc>(*m_appWriter))
     , m_aiChatBloc(std::make_unique<AiChatBloc>(m_services, *m_appWriter))
+    , m_display(std::make_unique<ui::DisplaySettings>(*m_services.platform.preferences,
+                                                      m_services.platform.colorScheme))
     , m_view(new MyApp(m_services.platform, host))
     , m_window(host ? host->window() : nullptr)
     , m_keySetRelation(std::make_unique<KeySetRelation>(userBloc()))
@@ -113,6 +116,7 @@ void BlocWrapper::showHome(bool fade)
         chatLogic(),
         *m_authBloc,
         *m_appWriter,
+        *m_display,
         [this] { return remoteConfig().initRemoteConfig(); },
         [this](bool fromInside) { fromInside ? showSignInFromInside() : showSignIn(); }};
     QWidget* home = ui::homeShell(m_services.platform.os, holders, userHolders);

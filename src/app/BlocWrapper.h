@@ -24,6 +24,10 @@ class MyApp;
 class RemoteConfigRepository;
 class UserBloc;
 
+namespace ui {
+class DisplaySettings;
+}
+
 // The root of the application: owns the one backend client and the process-wide state holders,
 // created in their fixed order (the count-down and the user state at their first use), and the
 // application view below them. Torn down the other way round: the view, the relations, the holders,
@@ -43,6 +47,8 @@ public:
     CountDownBloc& countDownBloc();
     UserBloc& userBloc();
     AiChatBloc& aiChatBloc() const { return *m_aiChatBloc; }
+    // The person's display choices, applied from the preferences before the first page is built.
+    ui::DisplaySettings& displaySettings() const { return *m_display; }
     Services& services() { return m_services; }
     // What the chat screens call to ask questions.
     ChatLogic& chatLogic();
@@ -73,6 +79,7 @@ private:
     std::unique_ptr<CountDownBloc> m_countDownBloc;
     std::unique_ptr<UserBloc> m_userBloc;
     std::unique_ptr<AiChatBloc> m_aiChatBloc;
+    std::unique_ptr<ui::DisplaySettings> m_display;
     std::unique_ptr<RemoteConfigRepository> m_remoteConfig;
     std::unique_ptr<ChatLogic> m_chatLogic;
     MyApp* m_view; // a child of the host; null once the host has taken it along

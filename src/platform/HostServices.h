@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+class QObject;
 class QWidget;
 
 namespace fenx {
@@ -117,6 +118,16 @@ public:
     virtual void event(const QString& name, const QString& pageName, int status, const QString& extraInfo,
                        const QString& userId) = 0;
     virtual void error(const QString& text) = 0;
+};
+
+// The desktop's colour preference, for the appearance that follows the system.
+class ColorSchemeSource {
+public:
+    virtual ~ColorSchemeSource() = default;
+    // Yes when the desktop asks for dark colours; no when it asks for light ones or says nothing.
+    virtual bool prefersDark() const = 0;
+    // Calls changed after each change of the preference, for as long as context lives.
+    virtual void watch(QObject* context, std::function<void()> changed) = 0;
 };
 
 struct WindowOptions {

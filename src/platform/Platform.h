@@ -30,6 +30,8 @@ struct Platform {
     std::shared_ptr<Clipboard> clipboard;
     std::shared_ptr<AnalyticsSink> analytics;
     std::shared_ptr<WindowManager> windowManager;
+    // The desktop's light or dark preference; none where the host cannot tell (light is used then).
+    std::shared_ptr<ColorSchemeSource> colorScheme;
 };
 
 } // namespace fenx

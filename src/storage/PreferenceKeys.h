@@ -53,6 +53,10 @@ inline const QString kLastShowDialogTime = QStringLiteral("last_show_dialog_time
 inline const QString kWindowPlacement = QStringLiteral("kWindowPlacementSpKey"); // text (JSON)
 // The folder last chosen in a file or folder chooser, where the next one opens.
 inline const QString kLastPickerFolder = QStringLiteral("kLastPickerFolderSpKey"); // text
+// The display choices of DisplaySettings: the appearance ("light", "dark" or "system") and whether
+// answers in the chat list are rendered as markdown.
+inline const QString kDisplayAppearance = QStringLiteral("display-appearance");      // text
+inline const QString kDisplayChatMarkdown = QStringLiteral("display-chat-markdown"); // flag
 
 // Every secret, as sign-out removes them and the move from the preference store finds them.
 inline const QStringList kSecrets{kGPT4RequestData, kLoginCredential, kAliOSSData, kPrivateOpenAiKey,

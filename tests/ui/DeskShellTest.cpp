@@ -12,6 +12,7 @@
 #include "ui/help/HelpQuestionPanel.h"
 #include "ui/kit/AsyncButton.h"
 #include "ui/kit/CustomAppBar.h"
+#include "ui/kit/DisplaySettings.h"
 #include "ui/kit/MessageInputDialog.h"
 #include "ui/kit/MessagePanel.h"
 #include "ui/kit/Routes.h"
@@ -62,6 +63,7 @@ protected:
     std::shared_ptr<test::RecordingAnalytics> analytics = std::make_shared<test::RecordingAnalytics>();
     std::unique_ptr<Navigator> navigator;
     AuthBloc auth{appWriter};
+    DisplaySettings display{*services.platform.preferences, nullptr};
     DeskNavigation* shell = nullptr;
 
     void SetUp() override
@@ -71,7 +73,7 @@ protected:
         navigator = std::make_unique<Navigator>();
         navigator->resize(1100, 760);
         shell = new DeskNavigation(ChatContentPage::Holders{chat, user, logic, appWriter},
-                                   UserHolders{user, chat, logic, auth, appWriter, {}, {}});
+                                   UserHolders{user, chat, logic, auth, appWriter, display, {}, {}});
         navigator->push(NoAnimRouter(shell));
         navigator->show();
     }

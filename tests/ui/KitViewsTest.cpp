@@ -394,14 +394,14 @@ TEST(MessagePanel, ConfirmIsRedSecondActionPrimaryAndBothLabelsRead)
     MessagePanel panel({QStringLiteral("清空提示"),
                         QStringLiteral("即将清除当前对话记录，是否保存对话到本地？"), QStringLiteral("清空"),
                         task, QStringLiteral("保存"), task});
-    EXPECT_EQ(panel.confirmButton()->buttonStyle().background, theme::kDanger);
-    EXPECT_EQ(panel.otherButton()->buttonStyle().background, theme::kPrimary);
+    EXPECT_EQ(panel.confirmButton()->buttonStyle().background, &theme::Tokens::danger);
+    EXPECT_EQ(panel.otherButton()->buttonStyle().background, &theme::Tokens::primary);
     const ButtonStyle styles[] = {ButtonStyle::redAccent(), ButtonStyle::primary()};
     for (const ButtonStyle& style : styles)
-        EXPECT_GE(theme::contrastRatio(style.background, style.foreground), 4.5)
-            << style.background.name().toStdString();
+        EXPECT_GE(theme::contrastRatio(style.backgroundColor(), style.foregroundColor()), 4.5)
+            << style.backgroundColor().name().toStdString();
     MessageInputDialog::Options options;
     options.title = QStringLiteral("保存对话");
     MessageInputDialog input(options);
-    EXPECT_EQ(input.findChild<AsyncButton*>()->buttonStyle().background, theme::kDanger);
+    EXPECT_EQ(input.findChild<AsyncButton*>()->buttonStyle().background, &theme::Tokens::danger);
 }

@@ -7,7 +7,9 @@
 #include "support/FakeHost.h"
 #include "support/RecordingAnalytics.h"
 #include "support/RecordingNotifier.h"
+#include "support/SchemeGuard.h"
 #include "ui/kit/Routes.h"
+#include "ui/kit/Theme.h"
 #include "ui/picture/ChatItemPainter.h"
 #include "ui/picture/ChatPaintPage.h"
 #include "ui/picture/ChatPictures.h"
@@ -16,6 +18,7 @@
 #include "ui/picture/PicturePreview.h"
 #include "ui/picture/QrCodeImage.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QPushButton>
@@ -104,6 +107,17 @@ TEST_F(PictureExportTest, AnswersAndSystemTextsAreDrawnOnTheLeftWithTheLogo)
         EXPECT_EQ(at(image, 325, 50), kBackground) << message.type;
         EXPECT_EQ(at(image, 290, 42), kBackground) << message.type;
     }
+}
+
+// The exported picture is the same whatever scheme the window shows: it is shared as it is.
+TEST_F(PictureExportTest, ThePictureStaysLightInTheDarkScheme)
+{
+    const QList<Message> messages{Message::ask(QStringLiteral("一个问题")),
+                                  Message::answer(MsgStatus::success, QStringLiteral("一个回答"))};
+    const QImage light = render(messages, 360, 800);
+    const test::SchemeGuard scheme;
+    theme::setScheme(*qApp, theme::Scheme::Dark);
+    EXPECT_TRUE(render(messages, 360, 800) == light);
 }
 
 TEST_F(PictureExportTest, NoMessageGivesOnlyTheFooter)

@@ -11,6 +11,7 @@
 #include "support/RecordingNotifier.h"
 #include "support/ScriptedHttpServer.h"
 #include "ui/kit/CustomAppBar.h"
+#include "ui/kit/DisplaySettings.h"
 #include "ui/kit/Routes.h"
 #include "ui/kit/Theme.h"
 #include "ui/settings/ConfigField.h"
@@ -49,6 +50,7 @@ protected:
     AppWriterRepository appWriter{services};
     UserBloc user{services, appWriter};
     AiChatBloc chat{services, appWriter};
+    DisplaySettings display{*guard.preferences, nullptr};
 
     void SetUp() override
     {
@@ -498,7 +500,7 @@ TEST_F(KeySettingTest, PhonePagesLeaveAfterTheirWorkIsDone)
 
 TEST_F(SettingsTest, DeskSettingShowsBothCardsSideBySide)
 {
-    DeskSetting page(user, chat);
+    DeskSetting page(user, chat, display);
     page.resize(1000, 700);
     page.show();
     QCoreApplication::processEvents();

@@ -4,11 +4,15 @@
 #include "remote/ProxySelection.h"
 #include "storage/PreferenceKeys.h"
 #include "support/RemoteSwitch.h"
+#include "support/SchemeGuard.h"
 #include "support/SignedInUserSetter.h"
 #include "ui/kit/AsyncPopPicker.h"
+#include "ui/kit/CustomAppBar.h"
 #include "ui/kit/TapArea.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/ToggleSwitch.h"
+#include "ui/settings/DisplaySettingPage.h"
+#include "ui/settings/DisplaySettingPanel.h"
 #include "ui/user/UserAccountPage.h"
 #include "ui/user/UserStatusWidget.h"
 
@@ -53,6 +57,7 @@ TEST_F(UserPageTest, RowsAndTheInvitationFollowTheUserThePlatformAndTheRemoteSwi
     const QString security = QStringLiteral("安全模式");
     const QString parameters = QStringLiteral("对话参数配置");
     const QString keys = QStringLiteral("接口密钥配置");
+    const QString display = QStringLiteral("显示设置");
     const Case cases[] = {
         {"desktop visitor",
          OperatingSystem::Linux,
@@ -97,19 +102,19 @@ TEST_F(UserPageTest, RowsAndTheInvitationFollowTheUserThePlatformAndTheRemoteSwi
          OperatingSystem::Android,
          true,
          {},
-         {history, spells, parameters, about, feedback, security},
+         {history, spells, parameters, display, about, feedback, security},
          true},
         {"phone with the key row",
          OperatingSystem::Android,
          true,
          {{funckeys::kUserPagePrivateKey, true}},
-         {history, spells, parameters, keys, about, feedback, security},
+         {history, spells, parameters, keys, display, about, feedback, security},
          true},
         {"iOS hides the key row",
          OperatingSystem::IOS,
          true,
          {{funckeys::kUserPagePrivateKey, true}},
-         {history, spells, parameters, about, feedback, security},
+         {history, spells, parameters, display, about, feedback, security},
          true},
     };
     signIn();
@@ -183,6 +188,23 @@ TEST_F(UserPageTest, TheSecuritySwitchTurnsTheModeOnWithANoticeAndOffWithTheAuto
     EXPECT_TRUE(usedSecurityMode(services)) << "a tap on the row asks for the opposite";
 }
 
+TEST_F(UserPageTest, OnPhonesTheDisplayRowOpensTheDisplayChoices)
+{
+    const test::SchemeGuard scheme;
+    UserPage* page = openUserPage();
+    QTest::mouseClick(page->row(QStringLiteral("显示设置")), Qt::LeftButton, {}, QPoint(20, 20));
+    auto* displayPage = top<DisplaySettingPage>();
+    ASSERT_NE(displayPage, nullptr);
+    ASSERT_NE(displayPage->findChild<CustomAppBar*>(), nullptr);
+    EXPECT_EQ(displayPage->findChild<CustomAppBar*>()->title()->text(), QStringLiteral("显示设置"));
+    QTest::mouseClick(displayPage->panel()->appearanceButton(DisplaySettings::Appearance::Dark),
+                      Qt::LeftButton);
+    QTest::mouseClick(displayPage->panel()->markdownSwitch(), Qt::LeftButton);
+    EXPECT_EQ(display.appearance(), DisplaySettings::Appearance::Dark);
+    EXPECT_TRUE(display.chatMarkdown());
+    EXPECT_EQ(theme::tokens().scheme, theme::Scheme::Dark);
+}
+
 TEST_F(UserPageTest, TheFeedbackRowIsLoggedAndOpensTheRemoteAddress)
 {
     services.platform.os = OperatingSystem::Android; // analytics are sent from phones
@@ -215,7 +237,7 @@ TEST_F(UserStatusTest, TheBadgeShowsTheModeForEachKindOfUser)
         {"visitor", false, false, QStringLiteral("私有模式"), orange, false},
         {"visitor with a key", false, true, QStringLiteral("私有模式"), orange, true},
         {"user", true, false, QStringLiteral("在线模式"), QColor(0x4C, 0xAF, 0x50), false},
-        {"user with a private key", true, true, QStringLiteral("私有模式"), theme::kError, true},
+        {"user with a private key", true, true, QStringLiteral("私有模式"), theme::tokens().error, true},
     };
     UserStatusWidget badge(holders);
     signIn();

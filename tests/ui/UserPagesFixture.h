@@ -5,6 +5,7 @@
 #include "support/FakeHost.h"
 #include "support/FakeWindowManager.h"
 #include "support/RecordingAnalytics.h"
+#include "ui/kit/DisplaySettings.h"
 #include "ui/kit/Routes.h"
 #include "ui/user/UserHolders.h"
 
@@ -27,6 +28,7 @@ protected:
     QWidget window;
     std::shared_ptr<FakeWindowManager> windowManager = std::make_shared<FakeWindowManager>(&window);
     AuthBloc auth{appWriter};
+    ui::DisplaySettings display{*services.platform.preferences, nullptr};
     int reloads = 0;
     QStringList signInRoads;
     ui::UserHolders holders{user,
@@ -34,6 +36,7 @@ protected:
                             logic,
                             auth,
                             appWriter,
+                            display,
                             [this]() -> QCoro::Task<> {
                                 ++reloads;
                                 co_return;

@@ -27,17 +27,18 @@ const QColor kPromptBlue(0x1E, 0x88, 0xE5);
 
 QColor actionColor(ExampleAction action)
 {
+    const theme::Tokens& t = theme::tokens();
     switch (action) {
     case ExampleAction::Delete:
-        return theme::kError;
+        return t.errorFill;
     case ExampleAction::Pin:
-        return QColor(0x9A, 0xA0, 0xA6);
+        return t.stateIdle;
     case ExampleAction::Preview:
         return kPromptBlue;
     case ExampleAction::Share:
-        return theme::kPrimary;
+        return t.primary;
     }
-    return theme::kPrimary;
+    return t.primary;
 }
 
 // Shown of an entry's title and prompt at most (laying out megabytes of text would stall the window);
@@ -83,8 +84,10 @@ ExampleCard::ExampleCard(AutoCodeExample example, QList<ExampleAction> actions, 
         button->setCursor(Qt::PointingHandCursor);
         button->setFont(theme::pixelFont(font(), 14, true));
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-        button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; }")
-                                  .arg(actionColor(action).name()));
+        theme::followStyleSheet(button, [action] {
+            return QStringLiteral("QPushButton { background: %1; color: %2; border: none; }")
+                .arg(actionColor(action).name(), theme::tokens().onPrimary.name());
+        });
         connect(button, &QPushButton::clicked, this, [this, action] {
             setOpen(false);
             emit actionChosen(m_example, action);
@@ -94,7 +97,8 @@ ExampleCard::ExampleCard(AutoCodeExample example, QList<ExampleAction> actions, 
     }
 
     auto* title = text(shortenedText(m_example.title, kTitleShown), theme::pixelFont(font(), 35),
-                       theme::kPrimary, m_front);
+                       theme::tokens().primaryText, m_front);
+    theme::colorText(title, &theme::Tokens::primaryText);
     title->setAlignment(Qt::AlignCenter);
     m_title = title;
     auto* promptBox = new QWidget(m_front);
@@ -103,8 +107,10 @@ ExampleCard::ExampleCard(AutoCodeExample example, QList<ExampleAction> actions, 
     promptColumn->setSpacing(6);
     promptColumn->addWidget(
         text(QStringLiteral("法术咒语"), theme::pixelFont(font(), 20, true), kPromptBlue, promptBox));
-    promptColumn->addWidget(text(shortenedText(m_example.mainPrompt, kPromptShown),
-                                 theme::pixelFont(font(), 15), Qt::black, promptBox));
+    QLabel* prompt = text(shortenedText(m_example.mainPrompt, kPromptShown), theme::pixelFont(font(), 15),
+                          theme::tokens().textStrong, promptBox);
+    theme::colorText(prompt, &theme::Tokens::textStrong);
+    promptColumn->addWidget(prompt);
     promptBox->setCursor(Qt::PointingHandCursor);
     m_prompt = promptBox;
 

@@ -37,10 +37,12 @@ ChatInput::ChatInput(const AppContext& context, bool desktop, BusyCheck busy, QW
     // Tab moves on to the buttons, as in every other field; a tab character is hardly ever meant in a
     // question.
     m_field->setTabChangesFocus(true);
-    m_field->setStyleSheet(QStringLiteral("QPlainTextEdit { background: white; border: 1px solid transparent;"
-                                          " border-radius: 8px; padding: 10px 35px 0px 20px; }"
-                                          "QPlainTextEdit:focus { border: 1px solid %1; }")
-                               .arg(theme::kPrimary.name()));
+    theme::followStyleSheet(m_field, [] {
+        return QStringLiteral("QPlainTextEdit { background: %2; color: %3; border: 1px solid transparent;"
+                              " border-radius: 8px; padding: 10px 35px 0px 20px; }"
+                              "QPlainTextEdit:focus { border: 1px solid %1; }")
+            .arg(theme::tokens().primary.name(), theme::tokens().surface.name(), theme::tokens().text.name());
+    });
     m_field->installEventFilter(this);
     auto* shadow = new QGraphicsDropShadowEffect(this);
     shadow->setBlurRadius(8);

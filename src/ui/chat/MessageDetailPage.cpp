@@ -56,10 +56,7 @@ MessageDetailPage::MessageDetailPage(Services& services, Message message, QWidge
     , m_services(services)
 {
     reportPageViews(this, services.logging, umeng::kDoubleClickPage);
-    setAutoFillBackground(true);
-    QPalette pagePalette = palette();
-    pagePalette.setColor(QPalette::Window, Qt::white);
-    setPalette(pagePalette);
+    theme::fillBackground(this, &theme::Tokens::surface);
 
     auto* bar = new CustomAppBar(services.platform.windowManager, QStringLiteral("消息详情"), this);
 
@@ -79,13 +76,16 @@ MessageDetailPage::MessageDetailPage(Services& services, Message message, QWidge
     auto* divider = new QFrame(this);
     divider->setFrameShape(QFrame::HLine);
     divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: #E5E5E5; border: none;"));
+    theme::followStyleSheet(divider, [] {
+        return QStringLiteral("background: %1; border: none;").arg(theme::tokens().divider.name());
+    });
 
     auto* bottom = new QWidget(this);
     bottom->setFixedHeight(54);
     m_cost = new QLabel(QString::number(qint64(m_message.cost) * m_message.multiple));
     m_cost->setObjectName(QStringLiteral("cost"));
-    m_cost->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kPrimary.name()));
+    theme::followStyleSheet(
+        m_cost, [] { return QStringLiteral("color: %1;").arg(theme::tokens().primaryText.name()); });
     m_markdownState = new QLabel;
     m_markdownState->setObjectName(QStringLiteral("markdownState"));
     m_markdownColumn = column(boldLabel(QStringLiteral("markdown"), nullptr), m_markdownState, bottom);
@@ -104,6 +104,7 @@ MessageDetailPage::MessageDetailPage(Services& services, Message message, QWidge
     layout->addWidget(divider);
     layout->addWidget(bottom);
     setMarkdown(false);
+    connect(&theme::notifier(), &theme::Notifier::changed, this, [this] { setMarkdown(m_markdown); });
 }
 
 QWidget* MessageDetailPage::body() const
@@ -122,7 +123,8 @@ void MessageDetailPage::setMarkdown(bool on)
     m_bodies->setCurrentIndex(on ? 1 : 0);
     m_markdownState->setText(on ? QStringLiteral("启用") : QStringLiteral("未启用"));
     m_markdownState->setStyleSheet(
-        QStringLiteral("color: %1;").arg((on ? theme::kPrimary : theme::kGreyText).name()));
+        QStringLiteral("color: %1;")
+            .arg((on ? theme::tokens().primaryText : theme::tokens().textSecondary).name()));
 }
 
 bool MessageDetailPage::eventFilter(QObject* watched, QEvent* event)

@@ -150,10 +150,10 @@ ItemLayout layoutItem(const Message& message, const ItemContext& context, qreal 
 
     item.avatar = user ? QRectF(right - avatarSize, 0, avatarSize, avatarSize)
                        : QRectF(left, 0, avatarSize, avatarSize);
-    item.bubbleColor = user ? theme::kPrimary : QColor(Qt::white);
-    item.textColor = user ? QColor(Qt::white) : QColor(0x22, 0x24, 0x29);
+    item.bubbleColor = user ? theme::tokens().primary : theme::tokens().surface;
+    item.textColor = user ? theme::tokens().onPrimary : theme::tokens().text;
     if (message.status == MsgStatus::error && !user)
-        item.textColor = theme::kError;
+        item.textColor = theme::tokens().error;
 
     const QString text = item.kind == ItemLayout::Kind::Loading ? QString() : shownText(message, context);
     const bool barOnly = text.isEmpty() && (message.isBusy() || item.kind == ItemLayout::Kind::Loading);
@@ -175,7 +175,7 @@ ItemLayout layoutItem(const Message& message, const ItemContext& context, qreal 
             message.content.startsWith(kNoKeyPrefix)) {
             const qsizetype at = text.indexOf(kNoKeyLink);
             if (at >= 0)
-                link = item.text->colorRange(at, kNoKeyLink.size(), QColor(0x21, 0x96, 0xF3));
+                link = item.text->colorRange(at, kNoKeyLink.size(), theme::tokens().link);
         }
         body = QSizeF(item.text->naturalWidth(), item.text->height());
     }

@@ -638,17 +638,17 @@ void MessageListView::paintEvent(QPaintEvent* event)
 void MessageListView::paintStop(QPainter& painter, const QRect& rect)
 {
     // A white pill, so that it reads over the text it floats on when the user has scrolled up.
-    painter.setPen(QPen(QColor(0xE3, 0xE5, 0xEA), 1));
-    painter.setBrush(Qt::white);
+    painter.setPen(QPen(theme::tokens().menuBorder, 1));
+    painter.setBrush(theme::tokens().surface);
     const QRectF pill = QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5);
     painter.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
     const QRectF icon(rect.left() + kStopPadding, rect.center().y() - kStopIcon / 2.0 + 0.5, kStopIcon,
                       kStopIcon);
-    painter.setPen(QPen(theme::kDanger, 1.6));
+    painter.setPen(QPen(theme::tokens().danger, 1.6));
     painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(icon.adjusted(2, 2, -2, -2));
-    painter.fillRect(QRectF(icon.center() - QPointF(3.5, 3.5), QSizeF(7, 7)), theme::kDanger);
-    painter.setPen(theme::kDanger);
+    painter.fillRect(QRectF(icon.center() - QPointF(3.5, 3.5), QSizeF(7, 7)), theme::tokens().danger);
+    painter.setPen(theme::tokens().danger);
     painter.setFont(m_style.stop);
     painter.drawText(QRectF(icon.right() + 4, rect.top(), rect.right() - icon.right() - 4, rect.height()),
                      Qt::AlignVCenter | Qt::AlignLeft, kStopText);
@@ -659,8 +659,8 @@ void MessageListView::paintItem(QPainter& painter, int index, const ItemLayout& 
     const qreal ratio = devicePixelRatioF();
     if (m_selectMode) {
         const bool chosen = m_selects.contains(index);
-        painter.setPen(chosen ? Qt::NoPen : QPen(QColor(0xB0, 0xB4, 0xBC), 1.5));
-        painter.setBrush(chosen ? QBrush(theme::kPrimary) : Qt::NoBrush);
+        painter.setPen(chosen ? Qt::NoPen : QPen(theme::tokens().faint, 1.5));
+        painter.setBrush(chosen ? QBrush(theme::tokens().primary) : Qt::NoBrush);
         painter.drawEllipse(item.check);
         if (chosen) {
             QPainterPath tick;
@@ -668,7 +668,7 @@ void MessageListView::paintItem(QPainter& painter, int index, const ItemLayout& 
             tick.moveTo(c.left() + c.width() * 0.27, c.top() + c.height() * 0.52);
             tick.lineTo(c.left() + c.width() * 0.44, c.top() + c.height() * 0.68);
             tick.lineTo(c.left() + c.width() * 0.74, c.top() + c.height() * 0.36);
-            painter.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter.setPen(QPen(theme::tokens().onPrimary, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             painter.setBrush(Qt::NoBrush);
             painter.drawPath(tick);
         }
@@ -704,7 +704,7 @@ void MessageListView::paintItem(QPainter& painter, int index, const ItemLayout& 
                    {palette().color(QPalette::Highlight), palette().color(QPalette::HighlightedText)});
     }
     if (!item.bar.isEmpty() && m_barVisible)
-        painter.fillRect(item.bar, Qt::black);
+        painter.fillRect(item.bar, theme::tokens().textStrong);
     painter.setFont(m_style.button);
     for (const ItemButton& button : item.buttons) {
         painter.setPen(Qt::NoPen);

@@ -14,6 +14,7 @@ SendIcon::SendIcon(QWidget* parent)
 {
     setFixedSize(46, 46);
     setCursor(Qt::PointingHandCursor);
+    theme::repaintOnChange(this);
     // Reached with Tab (a click leaves the focus in the question box); Space or Enter then sends.
     setFocusPolicy(Qt::TabFocus);
     setAccessibleName(QStringLiteral("发送"));
@@ -45,7 +46,7 @@ void SendIcon::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QPointF centre = rect().center() + QPointF(0.5, 0.5);
     if (m_busy) {
-        painter.setPen(QPen(QColor(0x8A, 0x8F, 0x99), 2.2, Qt::SolidLine, Qt::RoundCap));
+        painter.setPen(QPen(theme::tokens().textSecondary, 2.2, Qt::SolidLine, Qt::RoundCap));
         painter.drawArc(QRectF(centre - QPointF(10, 10), QSizeF(20, 20)), -m_angle * 16, 270 * 16);
         return;
     }
@@ -58,15 +59,15 @@ void SendIcon::paintEvent(QPaintEvent*)
     plane.closeSubpath();
     painter.setPen(Qt::NoPen);
     if (hasFocus()) {
-        painter.setPen(QPen(theme::kPrimary, 1.5));
+        painter.setPen(QPen(theme::tokens().primary, 1.5));
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(centre, 20, 20);
     }
     painter.translate(centre);
     painter.rotate(-45);
-    painter.setBrush(m_hovered || hasFocus() ? theme::kPrimary : QColor(0xA0, 0xA4, 0xAC));
+    painter.setBrush(m_hovered || hasFocus() ? theme::tokens().primary : theme::tokens().iconIdle);
     painter.drawPath(plane);
-    painter.setBrush(Qt::white);
+    painter.setBrush(theme::tokens().surface);
     QPainterPath fold;
     fold.moveTo(-9, 0);
     fold.lineTo(4, 0);

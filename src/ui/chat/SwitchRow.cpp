@@ -49,14 +49,15 @@ SwitchRow::SwitchRow(AiChatBloc& chat, UserBloc& user, bool phone, QWidget* pare
     connect(m_net, &QPushButton::clicked, this, &SwitchRow::pressNet);
     connect(m_app, &QPushButton::clicked, this, &SwitchRow::pressApp);
     m_user.listen(this, [this](const UserState&) { refresh(); });
-    refresh();
+    theme::follow(this, [this] { refresh(); });
 }
 
 SwitchRow::ChipColors SwitchRow::chipColors(bool on)
 {
+    const theme::Tokens& t = theme::tokens();
     if (on)
-        return {theme::kPrimary, Qt::white, theme::kPrimary};
-    return {Qt::white, QColor(0x4A, 0x4F, 0x57), QColor(0xC7, 0xCA, 0xD1)};
+        return {t.primary, t.onPrimary, t.primary};
+    return {t.surface, t.chipText, t.border};
 }
 
 QPushButton* SwitchRow::addButton()

@@ -25,10 +25,11 @@ ThrottledIconButton::ThrottledIconButton(UserBloc& user, QWidget* parent)
     : QWidget(parent)
     , m_user(user)
     , m_button(new QToolButton(this))
-    , m_spinner(new ActivitySpinner(8, Qt::black, this))
+    , m_spinner(new ActivitySpinner(8, &theme::Tokens::textStrong, this))
 {
     setFixedSize(30, 30);
-    m_button->setIcon(icon(QStringLiteral("refresh"), Qt::black));
+    theme::follow(m_button,
+                  [this] { m_button->setIcon(icon(QStringLiteral("refresh"), theme::tokens().textStrong)); });
     m_button->setIconSize(QSize(20, 20));
     m_button->setAutoRaise(true);
     m_button->setCursor(Qt::PointingHandCursor);

@@ -15,8 +15,6 @@ namespace fenx::ui {
 
 namespace {
 
-const QColor kDeepPurple(0x67, 0x3A, 0xB7);
-
 bool switchesDiffer(const UserState& before, const UserState& after)
 {
     return before.useContext != after.useContext || before.useNet != after.useNet ||
@@ -35,6 +33,7 @@ UseContextIndicator::UseContextIndicator(AiChatBloc& chat, UserBloc& user, QWidg
     small.setPixelSize(13);
     setFont(small);
     m_chat.listen(this, [this](const AiChatState&) { refresh(); });
+    connect(&theme::notifier(), &theme::Notifier::changed, this, &UseContextIndicator::refresh);
     m_user.listen(
         this, [this](const UserState&) { refresh(); }, switchesDiffer);
     refresh();
@@ -60,13 +59,14 @@ QString UseContextIndicator::textFor(const Services& services, const AiChatState
 
 QColor UseContextIndicator::colorFor(const UserState& user)
 {
+    const theme::Tokens& t = theme::tokens();
     if (user.useGPT4)
-        return Qt::black;
+        return t.textStrong;
     if (user.useNet)
-        return theme::kPrimary;
+        return t.primaryText;
     if (user.useContext)
-        return kDeepPurple;
-    return theme::kGreyText;
+        return t.contextOn;
+    return t.textSecondary;
 }
 
 void UseContextIndicator::refresh()

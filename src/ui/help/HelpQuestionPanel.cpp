@@ -32,25 +32,26 @@ HelpQuestionPanel::HelpQuestionPanel(const SystemMessageTable& texts, OnSelect o
     , m_promptList(makeList(m_prompts))
     , m_questionList(makeList(m_questions))
 {
-    setAutoFillBackground(true);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
+    theme::fillBackground(this, &theme::Tokens::surface);
 
     m_tabs->addTab(QStringLiteral("预置示例"));
     m_tabs->addTab(QStringLiteral("社区问答"));
     m_tabs->setExpanding(true);
     m_tabs->setDrawBase(false);
-    m_tabs->setStyleSheet(QStringLiteral("QTabBar::tab { font-size: 14px; font-weight: bold; color: %1;"
-                                         " background: transparent; border: none; padding: 12px 8px;"
-                                         " margin: 0 12px; }"
-                                         "QTabBar::tab:selected { color: %2;"
-                                         " border-bottom: 3px solid %2; border-radius: 1px; }")
-                              .arg(theme::kGreyText.name(), theme::kPrimary.name()));
+    theme::followStyleSheet(m_tabs, [] {
+        return QStringLiteral("QTabBar::tab { font-size: 14px; font-weight: bold; color: %1;"
+                              " background: transparent; border: none; padding: 12px 8px;"
+                              " margin: 0 12px; }"
+                              "QTabBar::tab:selected { color: %2;"
+                              " border-bottom: 3px solid %2; border-radius: 1px; }")
+            .arg(theme::tokens().textSecondary.name(), theme::tokens().primaryText.name());
+    });
 
     auto* hairline = new QFrame(this);
     hairline->setFixedHeight(1);
-    hairline->setStyleSheet(QStringLiteral("background: #E5E5E5; border: none;"));
+    theme::followStyleSheet(hairline, [] {
+        return QStringLiteral("background: %1; border: none;").arg(theme::tokens().divider.name());
+    });
 
     auto* pages = new QStackedWidget(this);
     pages->addWidget(m_promptList);
@@ -76,12 +77,16 @@ QListWidget* HelpQuestionPanel::makeList(const QList<QAData>& entries)
     list->setFrameShape(QFrame::NoFrame);
     list->setWordWrap(true);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list->setStyleSheet(
-        QStringLiteral("QListWidget { background: white; outline: none; }"
-                       "QListWidget::item { padding: 12px 16px; border-bottom: 1px solid #E5E5E5;"
-                       " color: #333333; }"
-                       "QListWidget::item:hover { background: #F2F5FF; }"
-                       "QListWidget::item:selected { background: #E8EEFF; color: #333333; }"));
+    theme::followStyleSheet(list, [] {
+        const theme::Tokens& t = theme::tokens();
+        return QStringLiteral("QListWidget { background: %1; outline: none; }"
+                              "QListWidget::item { padding: 12px 16px; border-bottom: 1px solid %2;"
+                              " color: %3; }"
+                              "QListWidget::item:hover { background: %4; }"
+                              "QListWidget::item:selected { background: %5; color: %3; }")
+            .arg(t.surface.name(), t.divider.name(), t.textSoft.name(), t.hoverTint.name(),
+                 t.chosenTint.name());
+    });
     for (const QAData& entry : entries)
         list->addItem(entry.question + QStringLiteral("  →"));
     connect(list, &QListWidget::itemClicked, this, [this, list, entries](QListWidgetItem* item) {

@@ -38,29 +38,30 @@ ChatHistory::ChatHistory(ChatContentPage::Holders holders, QWidget* parent)
 {
     Services& services = holders.chat.services();
     reportPageViews(this, services.logging, umeng::kHistoryLogPage);
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    setPalette(palette);
+    theme::fillBackground(this, &theme::Tokens::surface);
 
     auto* bar = new CustomAppBar(services.platform.windowManager, QStringLiteral("历史会话"), this);
     bar->addAction(m_backupMenu);
     m_empty->setAlignment(Qt::AlignCenter);
-    m_empty->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(theme::kGreyText.name()));
+    for (QLabel* note : {m_empty, m_noResults})
+        theme::followStyleSheet(note, [] {
+            return QStringLiteral("color: %1; font-size: 14px;").arg(theme::tokens().textSecondary.name());
+        });
     m_body->addWidget(m_list);
     m_body->addWidget(m_empty);
     m_body->addWidget(m_results);
     m_body->addWidget(m_noResults);
     m_noResults->setAlignment(Qt::AlignCenter);
-    m_noResults->setStyleSheet(m_empty->styleSheet());
 
     m_search->setObjectName(QStringLiteral("historySearch"));
     m_search->setPlaceholderText(QStringLiteral("搜索会话标题或消息内容"));
     m_search->setClearButtonEnabled(true);
     m_search->setMaxLength(SearchIndex::kMaxQueryLength);
-    m_search->setStyleSheet(
-        QStringLiteral("QLineEdit { background: #F2F3F5; border: none; border-radius: 8px;"
-                       " padding: 7px 10px; font-size: 14px; }"));
+    theme::followStyleSheet(m_search, [] {
+        return QStringLiteral("QLineEdit { background: %1; border: none; border-radius: 8px;"
+                              " padding: 7px 10px; font-size: 14px; }")
+            .arg(theme::tokens().field.name());
+    });
     m_searchPause->setSingleShot(true);
     connect(m_searchPause, &ClockTimer::timeout, this, &ChatHistory::search);
     connect(m_search, &QLineEdit::textChanged, m_searchPause,

@@ -10,6 +10,7 @@
 #include "ui/kit/Icons.h"
 #include "ui/kit/MessagePanel.h"
 #include "ui/kit/ProgressPanel.h"
+#include "ui/kit/Theme.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -19,8 +20,6 @@
 namespace fenx::ui {
 
 namespace {
-
-const QColor kInk(0x22, 0x24, 0x29);
 
 // Shows a confirmation panel whose "确定" runs then and closes the panel.
 void confirm(QWidget* over, const Services& services, const QString& title, const QString& text,
@@ -65,7 +64,7 @@ HistoryBkPopMenu::HistoryBkPopMenu(AiChatBloc& chat, QWidget* parent)
     , m_chat(chat)
 {
     setObjectName(QStringLiteral("backupMenu"));
-    setIcon(ui::icon(QStringLiteral("more_vert"), kInk));
+    theme::follow(this, [this] { setIcon(ui::icon(QStringLiteral("more_vert"), theme::tokens().text)); });
     setIconSize(QSize(22, 22));
     setAutoRaise(true);
     setCursor(Qt::PointingHandCursor);
@@ -73,12 +72,12 @@ HistoryBkPopMenu::HistoryBkPopMenu(AiChatBloc& chat, QWidget* parent)
     connect(this, &QToolButton::clicked, this, [this] {
         auto* menu = new QMenu;
         if (m_chat.services().platform.os != OperatingSystem::IOS)
-            addMenuEntry(menu, ui::icon(QStringLiteral("save"), kInk), QStringLiteral("备份数据"), this,
-                         [this] { doBackUp(); });
-        addMenuEntry(menu, ui::icon(QStringLiteral("outbox"), kInk), QStringLiteral("恢复数据"), this,
-                     [this] { restore(); });
-        addMenuEntry(menu, ui::icon(QStringLiteral("delete"), kInk), QStringLiteral("清空历史"), this,
-                     [this] { clearHistory(); });
+            addMenuEntry(menu, ui::icon(QStringLiteral("save"), theme::tokens().text),
+                         QStringLiteral("备份数据"), this, [this] { doBackUp(); });
+        addMenuEntry(menu, ui::icon(QStringLiteral("outbox"), theme::tokens().text),
+                     QStringLiteral("恢复数据"), this, [this] { restore(); });
+        addMenuEntry(menu, ui::icon(QStringLiteral("delete"), theme::tokens().text),
+                     QStringLiteral("清空历史"), this, [this] { clearHistory(); });
         ContextMenuController::instance().show(this, menu, mapToGlobal(QPoint(width() - 160, height())));
     });
 }

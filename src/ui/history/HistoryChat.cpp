@@ -44,16 +44,15 @@ HistoryChat::HistoryChat(ChatContentPage::Holders holders, SessionPo session,
 {
     Services& services = holders.chat.services();
     reportPageViews(this, services.logging, umeng::kReadHistoryLogPage);
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, theme::pageBackground(isPhone(services.platform.os)));
-    setPalette(palette);
+    theme::fillBackground(this, theme::pageRole(isPhone(services.platform.os)));
 
     auto* bar = new CustomAppBar(services.platform.windowManager, m_session.title, this);
     m_cancel->setFlat(true);
     m_cancel->setCursor(Qt::PointingHandCursor);
-    m_cancel->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 4px 8px; }")
-                                .arg(theme::kPrimary.name()));
+    theme::followStyleSheet(m_cancel, [] {
+        return QStringLiteral("QPushButton { color: %1; border: none; padding: 4px 8px; }")
+            .arg(theme::tokens().primaryText.name());
+    });
     connect(m_cancel, &QPushButton::clicked, this, &HistoryChat::cancelSelect);
     bar->addAction(m_menu);
     bar->addAction(m_cancel);

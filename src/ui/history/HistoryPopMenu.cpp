@@ -12,6 +12,7 @@
 #include "ui/kit/DialogSupport.h"
 #include "ui/kit/Icons.h"
 #include "ui/kit/MessagePanel.h"
+#include "ui/kit/Theme.h"
 
 #include <QDialog>
 #include <QMenu>
@@ -26,7 +27,7 @@ HistoryPopMenu::HistoryPopMenu(ChatContentPage::Holders holders, SessionPo sessi
     , m_messages(std::move(messages))
 {
     setObjectName(QStringLiteral("historyMenu"));
-    setIcon(ui::icon(QStringLiteral("more_vert"), QColor(0x22, 0x24, 0x29)));
+    theme::follow(this, [this] { setIcon(ui::icon(QStringLiteral("more_vert"), theme::tokens().text)); });
     setIconSize(QSize(22, 22));
     setAutoRaise(true);
     setCursor(Qt::PointingHandCursor);

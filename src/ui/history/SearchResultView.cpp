@@ -19,6 +19,7 @@ const QColor kMark(0xFF, 0xE5, 0x8F);
 SearchResultView::SearchResultView(QWidget* parent)
     : FixedRowView(kRowHeight, parent)
 {
+    theme::repaintOnChange(viewport());
     viewport()->setCursor(Qt::PointingHandCursor);
 }
 
@@ -44,7 +45,8 @@ QRect SearchResultView::rowRect(int index) const
 void SearchResultView::paintEvent(QPaintEvent*)
 {
     QPainter painter(viewport());
-    painter.fillRect(viewport()->rect(), Qt::white);
+    const theme::Tokens& t = theme::tokens();
+    painter.fillRect(viewport()->rect(), t.surface);
     if (m_hits.isEmpty())
         return;
     QFont title = font();
@@ -58,14 +60,14 @@ void SearchResultView::paintEvent(QPaintEvent*)
         const SearchHit& hit = m_hits.at(index);
         const QRect row = rowRect(index);
         if (index == hoveredRow())
-            painter.fillRect(row, QColor(0xF7, 0xF8, 0xFA));
+            painter.fillRect(row, t.surfaceHover);
         painter.fillRect(
             QRectF(row.left() + kPadding, row.bottom() + 1 - hairline, row.width() - kPadding, hairline),
             Hairline::color());
         const int width = row.width() - 2 * kPadding;
 
         painter.setFont(title);
-        painter.setPen(QColor(0x22, 0x24, 0x29));
+        painter.setPen(t.text);
         painter.drawText(QRect(row.left() + kPadding, row.top() + 10, width, 20),
                          Qt::AlignLeft | Qt::AlignVCenter,
                          painter.fontMetrics().elidedText(headingText(hit), Qt::ElideRight, width));
@@ -76,7 +78,8 @@ void SearchResultView::paintEvent(QPaintEvent*)
         for (const TextSpan& span : hit.snippet.matches) {
             QTextCharFormat format;
             format.setBackground(kMark);
-            format.setForeground(QColor(0x22, 0x24, 0x29));
+            // The marker stays light: the text on it keeps the light text colour.
+            format.setForeground(theme::light().text);
             marks.append({span.start, span.length, format});
         }
         line.setFormats(marks);
@@ -88,7 +91,7 @@ void SearchResultView::paintEvent(QPaintEvent*)
         if (text.isValid())
             text.setLineWidth(width);
         line.endLayout();
-        painter.setPen(theme::kGreyText);
+        painter.setPen(t.textSecondary);
         painter.save();
         painter.setClipRect(QRect(row.left() + kPadding, row.top() + 34, width, 22));
         line.draw(&painter, QPointF(row.left() + kPadding, row.top() + 36));

@@ -55,7 +55,8 @@ QString SessionItem::previewText(const SessionPo& session)
 void SessionItem::paint(QPainter& painter, const QRect& rect, const SessionPo& session, bool hovered)
 {
     painter.save();
-    painter.fillRect(rect, hovered ? QColor(0xF7, 0xF8, 0xFA) : QColor(Qt::white));
+    const theme::Tokens& t = theme::tokens();
+    painter.fillRect(rect, hovered ? t.surfaceHover : t.surface);
     painter.fillRect(QRectF(rect.left() + kPadding,
                             rect.bottom() + 1 - 1.0 / painter.device()->devicePixelRatioF(),
                             rect.width() - kPadding, 1.0 / painter.device()->devicePixelRatioF()),
@@ -67,18 +68,18 @@ void SessionItem::paint(QPainter& painter, const QRect& rect, const SessionPo& s
     painter.setFont(theme::pixelFont(base, 12, false));
     const QString date = DateParser::commonDate2Str(QDateTime::fromMSecsSinceEpoch(session.createAt));
     const int dateWidth = painter.fontMetrics().horizontalAdvance(date);
-    painter.setPen(theme::kGreyText);
+    painter.setPen(t.textSecondary);
     painter.drawText(QRect(inner.right() - dateWidth, inner.top(), dateWidth, 20),
                      Qt::AlignRight | Qt::AlignVCenter, date);
 
     painter.setFont(theme::pixelFont(base, 14, true));
-    painter.setPen(QColor(0x22, 0x24, 0x29));
+    painter.setPen(t.text);
     const int titleWidth = inner.width() - dateWidth - 12;
     painter.drawText(QRect(inner.left(), inner.top(), titleWidth, 20), Qt::AlignLeft | Qt::AlignVCenter,
                      painter.fontMetrics().elidedText(titleText(session), Qt::ElideRight, titleWidth));
 
     painter.setFont(theme::pixelFont(base, 12, false));
-    painter.setPen(theme::kGreyText);
+    painter.setPen(t.textSecondary);
     drawLines(painter, previewText(session), QPointF(inner.left(), inner.top() + 20 + kGap), inner.width(),
               2);
     painter.restore();

@@ -24,6 +24,7 @@ SessionListView::SessionListView(QWidget* parent)
     : FixedRowView(kRow, parent)
     , m_slide(new QVariantAnimation(this))
 {
+    theme::repaintOnChange(viewport());
     m_slide->setDuration(kSlideMs);
     m_slide->setEasingCurve(QEasingCurve::OutCubic);
     connect(m_slide, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
@@ -113,7 +114,8 @@ QRect SessionListView::editRect(int index) const
 void SessionListView::paintEvent(QPaintEvent*)
 {
     QPainter painter(viewport());
-    painter.fillRect(viewport()->rect(), Qt::white);
+    const theme::Tokens& t = theme::tokens();
+    painter.fillRect(viewport()->rect(), t.surface);
     m_paintedRows = 0;
     if (m_sessions.isEmpty())
         return;
@@ -127,10 +129,10 @@ void SessionListView::paintEvent(QPaintEvent*)
             // The actions sit under the row's right end, uncovered as the row slides left.
             const QRect remove = deleteRect(index);
             const QRect edit = editRect(index);
-            painter.fillRect(remove, theme::kDanger);
-            painter.fillRect(edit, theme::kPrimary);
+            painter.fillRect(remove, t.danger);
+            painter.fillRect(edit, t.primary);
             painter.setFont(actionFont);
-            painter.setPen(Qt::white);
+            painter.setPen(t.onPrimary);
             painter.drawText(remove, Qt::AlignCenter, QStringLiteral("删除"));
             painter.drawText(edit, Qt::AlignCenter, QStringLiteral("修改"));
         }

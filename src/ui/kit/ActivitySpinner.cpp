@@ -9,7 +9,7 @@ namespace {
 constexpr int kTurnMs = 900;
 }
 
-ActivitySpinner::ActivitySpinner(int radius, QColor color, QWidget* parent)
+ActivitySpinner::ActivitySpinner(int radius, theme::Role color, QWidget* parent)
     : QWidget(parent)
     , m_radius(radius)
     , m_color(color)
@@ -24,19 +24,13 @@ ActivitySpinner::ActivitySpinner(int radius, QColor color, QWidget* parent)
     connect(m_turn, &QVariantAnimation::valueChanged, this, [this] { update(); });
 }
 
-void ActivitySpinner::setColor(const QColor& color)
-{
-    m_color = color;
-    update();
-}
-
 void ActivitySpinner::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal stroke = qMax(1.5, m_radius / 4.0);
     const QRectF arcRect = QRectF(rect()).adjusted(stroke / 2, stroke / 2, -stroke / 2, -stroke / 2);
-    QPen pen(m_color, stroke, Qt::SolidLine, Qt::RoundCap);
+    QPen pen(theme::tokens().*m_color, stroke, Qt::SolidLine, Qt::RoundCap);
     painter.setPen(pen);
     const int start = -m_turn->currentValue().toInt() * 16;
     painter.drawArc(arcRect, start, 270 * 16);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/kit/Theme.h"
+
 #include <QColor>
 #include <QWidget>
 
@@ -11,9 +13,8 @@ namespace fenx::ui {
 class ActivitySpinner final : public QWidget {
     Q_OBJECT
 public:
-    explicit ActivitySpinner(int radius, QColor color = QColor(0x8A, 0x8F, 0x99), QWidget* parent = nullptr);
-
-    void setColor(const QColor& color);
+    explicit ActivitySpinner(int radius, theme::Role color = &theme::Tokens::textSecondary,
+                             QWidget* parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -22,7 +23,7 @@ protected:
 
 private:
     int m_radius;
-    QColor m_color;
+    theme::Role m_color;
     QVariantAnimation* m_turn;
 };
 

@@ -22,9 +22,8 @@ namespace {
 constexpr int kWidth = 320;
 constexpr int kRadius = 15;
 constexpr int kButtonHeight = 50;
-const QColor kLineColor(0xDD, 0xDD, 0xDD);
 
-QPushButton* flatButton(const QString& text, const QColor& color, QWidget* parent)
+QPushButton* flatButton(const QString& text, theme::Role color, QWidget* parent)
 {
     auto* button = new QPushButton(text, parent);
     button->setFlat(true);
@@ -32,9 +31,11 @@ QPushButton* flatButton(const QString& text, const QColor& color, QWidget* paren
     button->setCursor(Qt::PointingHandCursor);
     button->setAutoDefault(false);
     button->setFont(theme::pixelFont(button->font(), 18, true));
-    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; }"
-                                         "QPushButton:pressed { background: rgba(0, 0, 0, 12); }")
-                              .arg(color.name()));
+    theme::followStyleSheet(button, [color] {
+        return QStringLiteral("QPushButton { color: %1; background: transparent; border: none; }"
+                              "QPushButton:pressed { background: rgba(0, 0, 0, 12); }")
+            .arg((theme::tokens().*color).name());
+    });
     return button;
 }
 
@@ -55,7 +56,8 @@ AlertConformDialog::AlertConformDialog(const QString& title, const QString& msg,
     titleLabel->setAlignment(Qt::AlignCenter);
     titleLabel->setWordWrap(true);
     titleLabel->setFont(theme::pixelFont(font(), 18, true));
-    titleLabel->setStyleSheet(QStringLiteral("color: #222429;"));
+    theme::followStyleSheet(titleLabel,
+                            [] { return QStringLiteral("color: %1;").arg(theme::tokens().text.name()); });
 
     auto* msgLabel = plainLabel(msg, this);
     msgLabel->setAlignment(Qt::AlignCenter);
@@ -63,11 +65,12 @@ AlertConformDialog::AlertConformDialog(const QString& title, const QString& msg,
     QFont msgFont = font();
     msgFont.setPixelSize(16);
     msgLabel->setFont(msgFont);
-    msgLabel->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kGreyText.name()));
+    theme::followStyleSheet(
+        msgLabel, [] { return QStringLiteral("color: %1;").arg(theme::tokens().textSecondary.name()); });
 
-    m_cancel = flatButton(QStringLiteral("取消"), theme::kGreyText, this);
-    m_confirm = flatButton(QStringLiteral("确定"), theme::kPrimary, this);
-    m_spinner = new ActivitySpinner(8, theme::kPrimary, m_confirm);
+    m_cancel = flatButton(QStringLiteral("取消"), &theme::Tokens::textSecondary, this);
+    m_confirm = flatButton(QStringLiteral("确定"), &theme::Tokens::primaryText, this);
+    m_spinner = new ActivitySpinner(8, &theme::Tokens::primaryText, m_confirm);
     m_spinner->hide();
 
     auto* text = new QVBoxLayout;
@@ -131,14 +134,15 @@ void AlertConformDialog::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), kRadius, kRadius);
-    painter.fillPath(shape, Qt::white);
+    painter.fillPath(shape, theme::tokens().surface);
 
     // Lines one physical pixel wide above the buttons and between them.
     const qreal line = 1.0 / devicePixelRatioF();
     const qreal top = m_cancel->geometry().top();
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.fillRect(QRectF(0, top - line, width(), line), kLineColor);
-    painter.fillRect(QRectF(m_confirm->geometry().left(), top, line, kButtonHeight), kLineColor);
+    painter.fillRect(QRectF(0, top - line, width(), line), theme::tokens().lineSoft);
+    painter.fillRect(QRectF(m_confirm->geometry().left(), top, line, kButtonHeight),
+                     theme::tokens().lineSoft);
 }
 
 } // namespace fenx::ui

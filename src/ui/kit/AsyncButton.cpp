@@ -16,12 +16,22 @@ constexpr int kLabelPixels = 12;
 
 ButtonStyle ButtonStyle::redAccent()
 {
-    return ButtonStyle{theme::kDanger, Qt::white, -1, QSize(70, 35)};
+    return ButtonStyle{&theme::Tokens::danger, &theme::Tokens::onPrimary, -1, QSize(70, 35)};
 }
 
 ButtonStyle ButtonStyle::primary()
 {
-    return ButtonStyle{theme::kPrimary, Qt::white, -1, QSize(70, 35)};
+    return ButtonStyle{&theme::Tokens::primary, &theme::Tokens::onPrimary, -1, QSize(70, 35)};
+}
+
+QColor ButtonStyle::backgroundColor() const
+{
+    return background ? theme::tokens().*background : QColor(Qt::transparent);
+}
+
+QColor ButtonStyle::foregroundColor() const
+{
+    return foreground ? theme::tokens().*foreground : theme::tokens().text;
 }
 
 AsyncButton::AsyncButton(const QString& text, Task task, const ButtonStyle& style, QWidget* parent)
@@ -37,7 +47,7 @@ AsyncButton::AsyncButton(const QString& text, Task task, const ButtonStyle& styl
     font.setPixelSize(kLabelPixels);
     setFont(font);
     setMinimumSize(style.minimumSize.expandedTo(QSize(2 * kSpinnerRadius + 16, 2 * kSpinnerRadius + 8)));
-    applyStyle();
+    theme::follow(this, [this] { applyStyle(); });
     connect(this, &QPushButton::clicked, this, [this] { run(); });
 }
 
@@ -82,16 +92,16 @@ void AsyncButton::resizeEvent(QResizeEvent* event)
 void AsyncButton::applyStyle()
 {
     const int radius = m_style.radius < 0 ? qMax(0, height() / 2) : m_style.radius;
-    QColor pressed = m_style.background.darker(115);
-    setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: %3px;"
-                       " padding: 0 14px; }"
-                       "QPushButton:hover { background: %4; }"
-                       "QPushButton:pressed { background: %5; }"
-                       "QPushButton:disabled { background: %1; }")
-            .arg(m_style.background.name(QColor::HexArgb), m_style.foreground.name(QColor::HexArgb))
-            .arg(radius)
-            .arg(m_style.background.lighter(106).name(QColor::HexArgb), pressed.name(QColor::HexArgb)));
+    const QColor background = m_style.backgroundColor();
+    const QColor pressed = background.darker(115);
+    setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: %3px;"
+                                 " padding: 0 14px; }"
+                                 "QPushButton:hover { background: %4; }"
+                                 "QPushButton:pressed { background: %5; }"
+                                 "QPushButton:disabled { background: %1; }")
+                      .arg(background.name(QColor::HexArgb), m_style.foregroundColor().name(QColor::HexArgb))
+                      .arg(radius)
+                      .arg(background.lighter(106).name(QColor::HexArgb), pressed.name(QColor::HexArgb)));
 }
 
 } // namespace fenx::ui

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/kit/Theme.h"
+
 #include <QColor>
 #include <QPushButton>
 #include <QSize>
@@ -12,8 +14,9 @@ class ActivitySpinner;
 
 // The look of a raised button.
 struct ButtonStyle {
-    QColor background;
-    QColor foreground;
+    // No background role: transparent.
+    theme::Role background = nullptr;
+    theme::Role foreground = nullptr;
     // Corner radius; a negative radius gives a stadium (fully rounded ends).
     int radius = -1;
     QSize minimumSize;
@@ -22,6 +25,10 @@ struct ButtonStyle {
     static ButtonStyle redAccent();
     // The same in the primary colour, for actions that destroy nothing.
     static ButtonStyle primary();
+
+    // The colours of the scheme in use.
+    QColor backgroundColor() const;
+    QColor foregroundColor() const;
 };
 
 // A raised button that runs an asynchronous task. While the task runs the button is disabled and shows a

@@ -38,6 +38,7 @@ public:
         , m_feedback(new QVariantAnimation(this))
     {
         setFixedHeight(height);
+        theme::repaintOnChange(this);
         setCursor(m_onTap ? Qt::PointingHandCursor : Qt::ArrowCursor);
         if (m_onTap)
             setFocusPolicy(Qt::TabFocus);
@@ -84,9 +85,9 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.fillRect(rect(), Qt::white);
+        painter.fillRect(rect(), theme::tokens().surface);
         if (hasFocus()) {
-            QColor tint = theme::kPrimary;
+            QColor tint = theme::tokens().primary;
             tint.setAlpha(30);
             painter.fillRect(rect(), tint);
         }
@@ -139,7 +140,8 @@ private:
     int m_radius;
 };
 
-QLabel* rowLabel(const QString& text, const QColor& color, int pixels, bool bold)
+// The message row's grey reads on both schemes' surfaces; no role means that grey.
+QLabel* rowLabel(const QString& text, theme::Role color, int pixels, bool bold)
 {
     auto* label = plainLabel(text);
     QFont font = label->font();
@@ -147,8 +149,11 @@ QLabel* rowLabel(const QString& text, const QColor& color, int pixels, bool bold
     font.setBold(bold);
     label->setFont(font);
     label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg(color.name(QColor::HexArgb)));
+    if (color)
+        theme::colorText(label, color);
+    else
+        label->setStyleSheet(
+            QStringLiteral("color: %1; background: transparent;").arg(QColor(Qt::gray).name()));
     return label;
 }
 
@@ -174,23 +179,20 @@ AsyncPopPicker::AsyncPopPicker(QList<AsyncItem> items, const QString& message, Q
     auto* sheetView = new SheetView(shape.topRadius, this);
     setSheet(sheetView);
     // White under the translucent gap as well.
-    QPalette sheetPalette = sheetView->palette();
-    sheetPalette.setColor(QPalette::Window, Qt::white);
-    sheetView->setPalette(sheetPalette);
-    sheetView->setAutoFillBackground(true);
+    theme::fillBackground(sheetView, &theme::Tokens::surface);
     auto* column = new QVBoxLayout(sheetView);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
     if (messageView || !message.isEmpty()) {
-        QWidget* content = messageView ? messageView : rowLabel(message, Qt::gray, 15, false);
+        QWidget* content = messageView ? messageView : rowLabel(message, nullptr, 15, false);
         auto* row = new SheetRow(content, kRowHeight, true, nullptr, sheetView);
         row->setMaximumHeight(kRowHeight);
         column->addWidget(row);
     }
     for (int i = 0; i < m_items.size(); ++i) {
         const AsyncItem& item = m_items[i];
-        QWidget* content = item.view ? item.view : rowLabel(item.text, Qt::black, 16, false);
+        QWidget* content = item.view ? item.view : rowLabel(item.text, &theme::Tokens::textStrong, 16, false);
         const bool last = i == m_items.size() - 1;
         column->addWidget(new SheetRow(
             content, kRowHeight, !last, [this, i] { choose(i); }, sheetView));
@@ -202,8 +204,8 @@ AsyncPopPicker::AsyncPopPicker(QList<AsyncItem> items, const QString& message, Q
     gap->setAttribute(Qt::WA_StyledBackground);
     column->addWidget(gap);
     column->addWidget(new SheetRow(
-        rowLabel(QStringLiteral("取消"), Qt::black, 17, true), kCancelHeight, false, [this] { dismiss(); },
-        sheetView));
+        rowLabel(QStringLiteral("取消"), &theme::Tokens::textStrong, 17, true), kCancelHeight, false,
+        [this] { dismiss(); }, sheetView));
 }
 
 AsyncPopPicker* AsyncPopPicker::showOver(QWidget* host, QList<AsyncItem> items, const QString& message,

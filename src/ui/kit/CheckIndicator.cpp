@@ -1,6 +1,7 @@
 #include "ui/kit/CheckIndicator.h"
 
 #include "ui/kit/Icons.h"
+#include "ui/kit/Theme.h"
 
 #include <QPainter>
 
@@ -10,8 +11,6 @@ namespace {
 
 constexpr int kSize = 20;
 constexpr int kCheckSize = 16;
-const QColor kBlue(0x21, 0x96, 0xF3);
-const QColor kRing(0x9E, 0x9E, 0x9E);
 
 } // namespace
 
@@ -35,15 +34,16 @@ void CheckIndicator::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     if (!m_selected) {
-        painter.setPen(QPen(kRing, 1.5));
+        painter.setPen(QPen(theme::tokens().ring, 1.5));
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75));
         return;
     }
     painter.setPen(Qt::NoPen);
-    painter.setBrush(kBlue);
+    painter.setBrush(theme::tokens().link);
     painter.drawEllipse(rect());
-    const QPixmap check = iconPixmap(QStringLiteral("check"), Qt::white, kCheckSize, devicePixelRatioF());
+    const QPixmap check =
+        iconPixmap(QStringLiteral("check"), theme::tokens().onPrimary, kCheckSize, devicePixelRatioF());
     const int inset = (kSize - kCheckSize) / 2;
     painter.drawPixmap(QRect(inset, inset, kCheckSize, kCheckSize), check);
 }

@@ -2,6 +2,7 @@
 
 #include "ui/kit/PlainLabel.h"
 #include "ui/kit/Routes.h"
+#include "ui/kit/Theme.h"
 #include "ui/kit/WindowButtons.h"
 
 #include <QHBoxLayout>
@@ -18,9 +19,7 @@ CustomAppBar::CustomAppBar(std::shared_ptr<WindowManager> windowManager, const Q
     , m_layout(new QHBoxLayout(this))
 {
     setFixedHeight(56);
-    QPalette barPalette = palette();
-    barPalette.setColor(QPalette::Window, Qt::white);
-    setPalette(barPalette);
+    theme::windowColor(this, &theme::Tokens::surface);
 
     m_back->setObjectName(QStringLiteral("back"));
     m_back->setText(QStringLiteral("←"));

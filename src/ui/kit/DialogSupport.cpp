@@ -109,8 +109,11 @@ QDialog* plainDialog(QWidget* content, QWidget* parent)
     auto* dialog = new QDialog(parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setModal(true);
-    dialog->setStyleSheet(
-        QStringLiteral("QDialog { background: white; border-radius: %1px; }").arg(theme::kDialogRadius));
+    theme::followStyleSheet(dialog, [] {
+        return QStringLiteral("QDialog { background: %2; border-radius: %1px; }")
+            .arg(theme::kDialogRadius)
+            .arg(theme::tokens().surface.name());
+    });
     auto* layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetFixedSize);

@@ -11,7 +11,6 @@ ElidedLabel::ElidedLabel(const QString& text, int maxLines, QWidget* parent)
     : QWidget(parent)
     , m_text(shownText(text))
     , m_maxLines(qMax(1, maxLines))
-    , m_color(palette().color(QPalette::WindowText))
 {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -60,7 +59,8 @@ QSize ElidedLabel::minimumSizeHint() const
 void ElidedLabel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setPen(m_color);
+    // Read when painting, so the text follows a change of scheme.
+    painter.setPen(palette().color(QPalette::WindowText));
     int y = 0;
     for (const QString& line : lines(width())) {
         painter.drawText(QRect(0, y, width(), fontMetrics().lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter,

@@ -28,7 +28,6 @@ private:
 
     QString m_text;
     int m_maxLines;
-    QColor m_color;
 };
 
 } // namespace fenx::ui

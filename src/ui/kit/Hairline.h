@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/kit/Theme.h"
+
 #include <QColor>
 #include <QWidget>
 
@@ -11,7 +13,7 @@ class Hairline final : public QWidget {
 public:
     explicit Hairline(QWidget* parent = nullptr);
 
-    static QColor color() { return {0xE6, 0xE8, 0xEC}; }
+    static QColor color() { return theme::tokens().hairline; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -60,13 +60,18 @@ MessageInputDialog::MessageInputDialog(const Options& options, QWidget* parent)
     m_field->setPlaceholderText(options.hintText);
     m_field->setFont(theme::pixelFont(font(), 13, false));
     m_field->setMinimumHeight(40);
-    QPalette palette = m_field->palette();
-    palette.setColor(QPalette::PlaceholderText, theme::kGreyText);
-    m_field->setPalette(palette);
-    m_field->setStyleSheet(QStringLiteral("QLineEdit { background: #F2F3F5; border: 1px solid transparent;"
-                                          " border-radius: 8px; padding: 0 10px; }"
-                                          "QLineEdit:focus { border: 1px solid %1; }")
-                               .arg(theme::kPrimary.name()));
+    QLineEdit* field = m_field;
+    theme::follow(m_field, [field] {
+        const theme::Tokens& t = theme::tokens();
+        QPalette palette = field->palette();
+        palette.setColor(QPalette::PlaceholderText, t.textSecondary);
+        field->setPalette(palette);
+        field->setStyleSheet(
+            QStringLiteral("QLineEdit { background: %2; color: %3; border: 1px solid transparent;"
+                           " border-radius: 8px; padding: 0 10px; }"
+                           "QLineEdit:focus { border: 1px solid %1; }")
+                .arg(t.primary.name(), t.field.name(), t.text.name()));
+    });
     layout->addWidget(m_field);
     layout->addSpacing(kGap);
 
@@ -75,13 +80,14 @@ MessageInputDialog::MessageInputDialog(const Options& options, QWidget* parent)
     m_cancel->setAutoDefault(false);
     m_cancel->setCursor(Qt::PointingHandCursor);
     m_cancel->setMinimumSize(70, 35);
-    m_cancel->setStyleSheet(
-        QStringLiteral("QPushButton { color: #222429; background: transparent; border: none; }"
-                       "QPushButton:pressed { background: #F0F1F4; border-radius: 17px; }"));
+    theme::followStyleSheet(m_cancel, [] {
+        return QStringLiteral("QPushButton { color: %1; background: transparent; border: none; }"
+                              "QPushButton:pressed { background: %2; border-radius: 17px; }")
+            .arg(theme::tokens().text.name(), theme::tokens().pressed.name());
+    });
     connect(m_cancel, &QPushButton::clicked, this, [this] { closeDialogOf(this); });
 
     OnSave onSave = options.onSave;
-    QLineEdit* field = m_field;
     m_save = new AsyncButton(
         QStringLiteral("确定"),
         [onSave, field](QWidget* context) -> QCoro::Task<> {

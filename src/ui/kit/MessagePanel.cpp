@@ -121,11 +121,15 @@ MessagePanel::MessagePanel(const Options& options, QWidget* parent)
         m_cancel->setAutoDefault(false);
         m_cancel->setFont(theme::pixelFont(font(), 12, false));
         m_cancel->setMinimumSize(phone ? kPhoneButtonMinimum : QSize(0, 30));
-        m_cancel->setStyleSheet(QStringLiteral("QPushButton { background: white; color: #222429;"
-                                               " border: 1px solid #C7CAD1; border-radius: %1px;"
-                                               " padding: 0 14px; }"
-                                               "QPushButton:pressed { background: #F0F1F4; }")
-                                    .arg(m_cancel->minimumHeight() / 2));
+        theme::followStyleSheet(m_cancel, [radius = m_cancel->minimumHeight() / 2] {
+            const theme::Tokens& t = theme::tokens();
+            return QStringLiteral("QPushButton { background: %2; color: %3;"
+                                  " border: 1px solid %4; border-radius: %1px;"
+                                  " padding: 0 14px; }"
+                                  "QPushButton:pressed { background: %5; }")
+                .arg(radius)
+                .arg(t.surface.name(), t.text.name(), t.border.name(), t.pressed.name());
+        });
         connect(m_cancel, &QPushButton::clicked, this, [this] { closeDialogOf(this); });
         buttons->addWidget(m_cancel);
         buttons->addWidget(m_confirm);

@@ -1,6 +1,7 @@
 #include "ui/kit/ModalCover.h"
 
 #include "ui/kit/OverlayFocus.h"
+#include "ui/kit/Theme.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -65,7 +66,7 @@ void ModalCover::mousePressEvent(QMouseEvent* event)
 void ModalCover::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, 138));
+    painter.fillRect(rect(), theme::tokens().scrim);
 }
 
 } // namespace fenx::ui

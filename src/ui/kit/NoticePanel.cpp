@@ -63,9 +63,11 @@ NoticePanel::NoticePanel(Options options, QWidget* parent)
 
     m_button->setCursor(Qt::PointingHandCursor);
     m_button->setMinimumHeight(34);
-    m_button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
-                                           " border-radius: 17px; padding: 0 24px; }")
-                                .arg(theme::kPrimary.name()));
+    theme::followStyleSheet(m_button, [] {
+        return QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
+                              " border-radius: 17px; padding: 0 24px; }")
+            .arg(theme::tokens().primary.name(), theme::tokens().onPrimary.name());
+    });
     column->addWidget(m_button);
     connect(m_button, &QPushButton::clicked, this, [this, onClose = std::move(options.onClose)] {
         if (onClose)

@@ -13,7 +13,7 @@ constexpr int kSpinnerRadius = 10;
 PageLoading::PageLoading(QWidget* parent)
     : QWidget(parent)
 {
-    layOutStateView(this, new ActivitySpinner(kSpinnerRadius, theme::kGreyText, this),
+    layOutStateView(this, new ActivitySpinner(kSpinnerRadius, &theme::Tokens::textSecondary, this),
                     QStringLiteral("数据加载中，请稍后..."));
 }
 

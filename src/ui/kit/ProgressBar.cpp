@@ -10,7 +10,6 @@ namespace fenx::ui {
 namespace {
 
 constexpr int kHeight = 6;
-const QColor kTrack(0xE6, 0xE8, 0xEC);
 
 } // namespace
 
@@ -37,12 +36,12 @@ void ProgressBar::paintEvent(QPaintEvent*)
     painter.setPen(Qt::NoPen);
     const QRectF track = rect();
     const qreal radius = track.height() / 2;
-    painter.setBrush(kTrack);
+    painter.setBrush(theme::tokens().hairline);
     painter.drawRoundedRect(track, radius, radius);
     if (m_share > 0) {
         QRectF done = track;
         done.setWidth(std::max(track.height(), track.width() * m_share));
-        painter.setBrush(theme::kPrimary);
+        painter.setBrush(theme::tokens().primary);
         painter.drawRoundedRect(done, radius, radius);
     }
 }

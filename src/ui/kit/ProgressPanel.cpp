@@ -34,9 +34,7 @@ ProgressPanel::ProgressPanel(const QString& title, const QString& text, QWidget*
     m_percent->setObjectName(QStringLiteral("progressPercent"));
     m_percent->setFont(theme::pixelFont(font(), 12, false));
     m_percent->setAlignment(Qt::AlignRight);
-    QPalette palette = m_percent->palette();
-    palette.setColor(QPalette::WindowText, theme::kGreyText);
-    m_percent->setPalette(palette);
+    theme::colorText(m_percent, &theme::Tokens::textSecondary);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(kMargin, kMargin, kMargin, kMargin);

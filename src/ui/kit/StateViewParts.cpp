@@ -19,7 +19,7 @@ void layOutStateView(QWidget* view, QWidget* top, const QString& note)
     QFont font = label->font();
     font.setPixelSize(kNotePixels);
     label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(theme::kGreyText.name()));
+    theme::colorText(label, &theme::Tokens::textSecondary);
     auto* column = new QVBoxLayout(view);
     column->setSpacing(kGap);
     column->addStretch(1);

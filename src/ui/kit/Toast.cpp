@@ -45,17 +45,17 @@ Toast* Toast::current()
 
 QColor Toast::successColor()
 {
-    return theme::kSuccess;
+    return theme::tokens().success;
 }
 
 QColor Toast::errorColor()
 {
-    return theme::kError;
+    return theme::tokens().error;
 }
 
 QColor Toast::warningColor()
 {
-    return theme::kWarning;
+    return theme::tokens().warning;
 }
 
 void Toast::toast(const QString& text, const QColor& color, double seconds)
@@ -96,7 +96,7 @@ Toast::Toast(QWidget* host, std::shared_ptr<Clock> clock)
     font.setPixelSize(kFontPixels);
     m_label->setFont(font);
     QPalette palette = m_label->palette();
-    palette.setColor(QPalette::WindowText, Qt::white);
+    palette.setColor(QPalette::WindowText, theme::tokens().onPrimary);
     m_label->setPalette(palette);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(kPaddingX, kPaddingY, kPaddingX, kPaddingY);
@@ -216,7 +216,7 @@ void Toast::paintEvent(QPaintEvent*)
     QPainterPath path;
     path.addRoundedRect(rect(), kRadius, kRadius);
     // Dark translucent ground with the notice's colour on top, so every colour stays readable.
-    painter.fillPath(path, QColor(0, 0, 0, 150));
+    painter.fillPath(path, theme::tokens().toast);
     QColor tint = m_color;
     tint.setAlpha(220);
     painter.fillPath(path, tint);

@@ -12,6 +12,7 @@ ToggleSwitch::ToggleSwitch(QWidget* parent)
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
     setFixedSize(sizeHint());
+    theme::repaintOnChange(this);
 }
 
 void ToggleSwitch::paintEvent(QPaintEvent*)
@@ -19,7 +20,8 @@ void ToggleSwitch::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF track = QRectF(rect()).adjusted(1, 1, -1, -1);
-    QColor fill = isChecked() ? theme::kPrimary : QColor(0xD5, 0xD8, 0xDE);
+    const theme::Tokens& t = theme::tokens();
+    QColor fill = isChecked() ? t.primary : t.trackOff;
     if (!isEnabled())
         fill.setAlpha(110);
     painter.setPen(Qt::NoPen);
@@ -27,7 +29,7 @@ void ToggleSwitch::paintEvent(QPaintEvent*)
     painter.drawRoundedRect(track, track.height() / 2, track.height() / 2);
     const qreal knob = track.height() - 4;
     const qreal x = isChecked() ? track.right() - 2 - knob : track.left() + 2;
-    painter.setBrush(Qt::white);
+    painter.setBrush(t.onPrimary);
     painter.drawEllipse(QRectF(x, track.top() + 2, knob, knob));
 }
 

@@ -13,22 +13,23 @@ namespace {
 
 constexpr int kButtonSize = 30;
 constexpr int kIconSize = 18;
-const QColor kIconColor(0x55, 0x58, 0x5F);
 
 QToolButton* windowButton(const QString& iconName, const QString& hover, QWidget* parent)
 {
     auto* button = new QToolButton(parent);
     button->setFixedSize(kButtonSize, kButtonSize);
     button->setIconSize(QSize(kIconSize, kIconSize));
-    button->setIcon(icon(iconName, kIconColor));
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(
-        QStringLiteral("QToolButton { border: none; border-radius: 4px; background: transparent; }"
-                       "QToolButton:hover { background: %1; }"
-                       // Reached with Tab (never by a click): the keyboard's place must show.
-                       "QToolButton:focus { border: 1px solid %2; }")
-            .arg(hover, theme::kPrimary.name()));
+    theme::follow(button, [button, iconName, hover] {
+        button->setIcon(icon(iconName, theme::tokens().iconMuted));
+        button->setStyleSheet(
+            QStringLiteral("QToolButton { border: none; border-radius: 4px; background: transparent; }"
+                           "QToolButton:hover { background: %1; }"
+                           // Reached with Tab (never by a click): the keyboard's place must show.
+                           "QToolButton:focus { border: 1px solid %2; }")
+                .arg(hover, theme::tokens().primary.name()));
+    });
     return button;
 }
 
@@ -74,6 +75,11 @@ WindowButtons::WindowButtons(std::shared_ptr<WindowManager> manager, QWidget* pa
             manager->close();
     });
     refresh();
+    // The maximise button's own icon was drawn again in the new colours: show the window's state on it.
+    connect(&theme::notifier(), &theme::Notifier::changed, this, [this] {
+        m_maximizeImage.clear();
+        refresh();
+    });
 }
 
 void WindowButtons::showEvent(QShowEvent* event)
@@ -105,7 +111,7 @@ void WindowButtons::refresh()
         manager && manager->isMaximized() ? QStringLiteral("restore") : QStringLiteral("maximize");
     if (image != m_maximizeImage) {
         m_maximizeImage = image;
-        m_maximize->setIcon(icon(image, kIconColor));
+        m_maximize->setIcon(icon(image, theme::tokens().iconMuted));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "ui/markdown/CodeHighlightView.h"
 
+#include "ui/kit/Theme.h"
 #include "ui/markdown/SourceHighlight.h"
 
 #include <QFontDatabase>
@@ -18,24 +19,21 @@ constexpr int kRadius = 8;
 } // namespace
 
 CodeHighlightView::CodeHighlightView(const QString& source, const QString& language, QWidget* parent,
-                                     const CodeTheme& theme)
+                                     const CodeTheme* theme)
     : QFrame(parent)
     , source_(QString(source).replace(QLatin1Char('\t'), QString(8, QLatin1Char(' '))))
     , language_(language)
-    , runs_(highlightSource(source_, language_, theme))
 {
     // Colours go through palettes and painting, not style sheets: a long answer holds many code blocks and
     // per-widget style sheets make each one costly to build and lay out.
-    background_ = theme.rootBackground();
     label_ = new QLabel;
     label_->setTextFormat(Qt::RichText);
     label_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     label_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    QPalette palette = label_->palette();
-    palette.setColor(QPalette::WindowText, theme.rootForeground());
-    palette.setColor(QPalette::Text, theme.rootForeground());
-    label_->setPalette(palette);
-    label_->setText(QStringLiteral("<pre style=\"margin:0\">%1</pre>").arg(toHtml(runs_)));
+    if (theme)
+        applyTheme(*theme);
+    else
+        theme::follow(this, [this] { applyTheme(CodeTheme::current()); });
 
     auto* scroll = new QScrollArea;
     scroll->setWidget(label_);
@@ -53,6 +51,18 @@ CodeHighlightView::CodeHighlightView(const QString& source, const QString& langu
     layout->setContentsMargins(kInnerMargin, kInnerMargin, kInnerMargin, kInnerMargin);
     layout->addWidget(scroll);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void CodeHighlightView::applyTheme(const CodeTheme& theme)
+{
+    runs_ = highlightSource(source_, language_, theme);
+    background_ = theme.rootBackground();
+    QPalette palette = label_->palette();
+    palette.setColor(QPalette::WindowText, theme.rootForeground());
+    palette.setColor(QPalette::Text, theme.rootForeground());
+    label_->setPalette(palette);
+    label_->setText(QStringLiteral("<pre style=\"margin:0\">%1</pre>").arg(toHtml(runs_)));
+    update();
 }
 
 QColor CodeHighlightView::rootForeground() const

@@ -10,13 +10,14 @@ class QScrollArea;
 
 namespace fenx::ui {
 
-// One code block of the detail page: coloured by the language of its fence in the light theme, in a
-// monospace font, on the theme's background with rounded corners, scrolling sideways when too wide.
+// One code block of the detail page: coloured by the language of its fence in the code theme of the
+// scheme in use (and again at each change of scheme), or in the theme given, in a monospace font, on the
+// theme's background with rounded corners, scrolling sideways when too wide.
 class CodeHighlightView : public QFrame {
     Q_OBJECT
 public:
     CodeHighlightView(const QString& source, const QString& language, QWidget* parent = nullptr,
-                      const CodeTheme& theme = CodeTheme::light());
+                      const CodeTheme* theme = nullptr);
 
     // The source as shown (tabs widened to 8 spaces).
     const QString& source() const { return source_; }
@@ -27,6 +28,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    void applyTheme(const CodeTheme& theme);
 
 private:
     QString source_;

@@ -1,5 +1,6 @@
 #include "ui/markdown/MarkdownWidget.h"
 
+#include "ui/kit/Theme.h"
 #include "ui/markdown/Highlighter.h"
 #include "util/MarkdownBlocks.h"
 #include "util/MarkdownText.h"
@@ -14,17 +15,17 @@ namespace {
 
 constexpr int kMargin = 5;
 
-// Near-black body text and headings, bold strong text, grey inline code, white quotes on grey.
-const QString& markdownCss()
+// Body text and headings in the markdown colour, bold strong text, grey inline code, quotes on grey.
+QString markdownCss()
 {
-    static const QString css =
-        QStringLiteral("<style>"
-                       "body, p, li, td, th { font-size: 14pt; color: #212121; }"
-                       "strong { font-weight: bold; font-size: 16pt; }"
-                       "code { font-size: 14pt; color: #9E9E9E; font-family: monospace; }"
-                       "blockquote { color: #FFFFFF; font-size: 14pt; background-color: #9E9E9E; }"
-                       "</style>");
-    return css;
+    const theme::Tokens& t = theme::tokens();
+    return QStringLiteral("<style>"
+                          "body, p, li, td, th { font-size: 14pt; color: %1; }"
+                          "strong { font-weight: bold; font-size: 16pt; }"
+                          "code { font-size: 14pt; color: %2; font-family: monospace; }"
+                          "blockquote { color: %3; font-size: 14pt; background-color: %4; }"
+                          "</style>")
+        .arg(t.markdownText.name(), t.inlineCode.name(), t.quoteText.name(), t.quoteBackground.name());
 }
 
 // Qt's rich text keeps its own relative heading sizes whatever a style sheet says, so headings become
@@ -39,9 +40,10 @@ QString styledHeadings(QString html)
         const auto& h = headings[level - 1];
         html.replace(QStringLiteral("</h%1>").arg(level), QStringLiteral("</p>"));
         html.replace(QStringLiteral("<h%1>").arg(level),
-                     QStringLiteral("<p style=\"font-size:%1pt; font-weight:%2; color:#212121;\">")
+                     QStringLiteral("<p style=\"font-size:%1pt; font-weight:%2; color:%3;\">")
                          .arg(h.size)
-                         .arg(h.bold ? QStringLiteral("bold") : QStringLiteral("normal")));
+                         .arg(h.bold ? QStringLiteral("bold") : QStringLiteral("normal"))
+                         .arg(theme::tokens().markdownText.name()));
     }
     return html;
 }
@@ -65,7 +67,6 @@ MarkdownWidget::MarkdownWidget(const QString& markdown, QWidget* parent)
     : QFrame(parent)
 {
     setObjectName(QStringLiteral("markdownWidget"));
-    setStyleSheet(QStringLiteral("#markdownWidget { background: white; }"));
 
     auto* body = new QWidget;
     body->setObjectName(QStringLiteral("markdownBody"));
@@ -76,7 +77,9 @@ MarkdownWidget::MarkdownWidget(const QString& markdown, QWidget* parent)
             bodyLayout->addWidget(codeBlock(block.code));
             continue;
         }
-        auto* text = new QLabel(markdownCss() + styledHeadings(block.html));
+        auto* text = new QLabel;
+        theme::follow(text,
+                      [text, html = block.html] { text->setText(markdownCss() + styledHeadings(html)); });
         text->setTextFormat(Qt::RichText);
         text->setWordWrap(true);
         text->setTextInteractionFlags(Qt::NoTextInteraction);
@@ -90,7 +93,11 @@ MarkdownWidget::MarkdownWidget(const QString& markdown, QWidget* parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(body);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, #markdownBody { background: white; }"));
+    theme::follow(this, [this, scroll] {
+        const QString surface = theme::tokens().surface.name();
+        setStyleSheet(QStringLiteral("#markdownWidget { background: %1; }").arg(surface));
+        scroll->setStyleSheet(QStringLiteral("QScrollArea, #markdownBody { background: %1; }").arg(surface));
+    });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);

@@ -178,7 +178,7 @@ void ChatItemPainter::paintQr(QPainter& painter, qreal width)
     painter.fillRect(QRectF(0, 0, width, 80), Qt::white);
     painter.drawImage(QRectF(10, 10, 60, 60), m_qrCode);
     layOut(m_qrCaption, width - 110);
-    painter.setPen(theme::kGreyText);
+    painter.setPen(theme::light().textSecondary);
     m_layout.draw(&painter, QPointF(80, 30));
 }
 

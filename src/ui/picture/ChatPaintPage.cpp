@@ -49,8 +49,10 @@ ChatPaintPage::ChatPaintPage(Services& services, QImage image, std::shared_ptr<G
     saveButton->setObjectName(QStringLiteral("saveImage"));
     saveButton->setFlat(true);
     saveButton->setCursor(Qt::PointingHandCursor);
-    saveButton->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 6px 12px; }")
-                                  .arg(theme::kPrimary.name()));
+    theme::followStyleSheet(saveButton, [] {
+        return QStringLiteral("QPushButton { color: %1; border: none; padding: 6px 12px; }")
+            .arg(theme::tokens().primaryText.name());
+    });
     connect(saveButton, &QPushButton::clicked, this, &ChatPaintPage::save);
     bar->addAction(saveButton);
 

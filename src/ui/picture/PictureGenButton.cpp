@@ -25,18 +25,17 @@ PictureGenButton::PictureGenButton(AiChatBloc& chat, const UserBloc& user, Navig
     , m_messages(std::move(messages))
 {
     setFixedHeight(56);
-    setAutoFillBackground(true);
-    QPalette barPalette = palette();
-    barPalette.setColor(QPalette::Window, Qt::white);
-    setPalette(barPalette);
+    theme::fillBackground(this, &theme::Tokens::surface);
 
-    m_button =
-        new QPushButton(icon(QStringLiteral("outbox"), theme::kPrimary), QStringLiteral("生成图片"), this);
+    m_button = new QPushButton(QStringLiteral("生成图片"), this);
     m_button->setFlat(true);
     m_button->setIconSize(QSize(22, 22));
     m_button->setCursor(Qt::PointingHandCursor);
-    m_button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 8px 16px; }")
-                                .arg(theme::kPrimary.name()));
+    theme::follow(m_button, [this] {
+        m_button->setIcon(icon(QStringLiteral("outbox"), theme::tokens().primaryText));
+        m_button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 8px 16px; }")
+                                    .arg(theme::tokens().primaryText.name()));
+    });
     connect(m_button, &QPushButton::clicked, this, &PictureGenButton::generate);
 
     auto* layout = new QHBoxLayout(this);

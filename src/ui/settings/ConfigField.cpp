@@ -23,12 +23,16 @@ ConfigField::ConfigField(const QString& text, const QString& hint, int textPixel
     setFont(textFont);
     setFixedHeight(kHeight);
     // The bullet masks hidden text.
-    setStyleSheet(QStringLiteral("QLineEdit { background: #F2F3F5; border: 1px solid transparent;"
-                                 " border-radius: %1px; padding: 0 %2px; lineedit-password-character: 8226; }"
-                                 "QLineEdit:focus { border: 1px solid %3; }")
-                      .arg(radius)
-                      .arg(kPadding)
-                      .arg(theme::kPrimary.name()));
+    theme::follow(this, [this, radius] {
+        const theme::Tokens& t = theme::tokens();
+        setStyleSheet(
+            QStringLiteral("QLineEdit { background: %4; color: %5; border: 1px solid transparent;"
+                           " border-radius: %1px; padding: 0 %2px; lineedit-password-character: 8226; }"
+                           "QLineEdit:focus { border: 1px solid %3; }")
+                .arg(radius)
+                .arg(kPadding)
+                .arg(t.primary.name(), t.field.name(), t.text.name()));
+    });
 }
 
 void ConfigField::setTextHidden(bool hidden)
@@ -50,7 +54,7 @@ void ConfigField::paintEvent(QPaintEvent* event)
     QFont hintFont = font();
     hintFont.setPixelSize(kHintPixels);
     painter.setFont(hintFont);
-    painter.setPen(theme::kGreyText);
+    painter.setPen(theme::tokens().textSecondary);
     // The caret sits 2 pixels into the contents; the hint starts where typed text would.
     const QRect area = contents.adjusted(2, 0, -2, 0);
     painter.drawText(area, Qt::AlignVCenter | Qt::AlignLeft,

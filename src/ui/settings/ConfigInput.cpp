@@ -23,15 +23,15 @@ const QString kKeyNote =
     QStringLiteral("芬铎允许用户使用密钥进行私有模式访问（无论是否登录），应用也不会限制您的使"
                    "用次数，使用时也不会消耗铎值。");
 
-QLabel* textLabel(const QString& text, int pixels, const QColor& color, QWidget* parent)
+QLabel* textLabel(const QString& text, int pixels, theme::Role color, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     QFont font = label->font();
     font.setPixelSize(pixels);
     label->setFont(font);
     label->setWordWrap(true);
-    if (color.isValid())
-        label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name()));
+    if (color)
+        theme::colorText(label, color);
     return label;
 }
 
@@ -49,14 +49,14 @@ ConfigInput::ConfigInput(const QString& text, Keyboard keyboard, const QString& 
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(kGap);
     if (!label.isEmpty()) {
-        m_label = textLabel(label, kLabelPixels, QColor(), this);
+        m_label = textLabel(label, kLabelPixels, nullptr, this);
         column->addWidget(m_label);
     }
     m_field = new ConfigField(text, hint, kLabelPixels, radius, this);
     m_field->setInputMethodHints(keyboard == Keyboard::Numeric ? Qt::ImhFormattedNumbersOnly : Qt::ImhNone);
     column->addWidget(m_field);
     if (!explanation.isEmpty()) {
-        m_explanation = textLabel(explanation, kNotePixels, theme::kGreyText, this);
+        m_explanation = textLabel(explanation, kNotePixels, &theme::Tokens::textSecondary, this);
         column->addWidget(m_explanation);
     }
 }
@@ -71,7 +71,7 @@ ConfigInput* ConfigInput::key(const QString& text, QWidget* trailing, bool hidde
     auto* head = new QHBoxLayout;
     head->setContentsMargins(0, 0, 0, 0);
     head->setSpacing(kGap);
-    input->m_label = textLabel(kKeyLabel, kLabelPixels, QColor(), input);
+    input->m_label = textLabel(kKeyLabel, kLabelPixels, nullptr, input);
     input->m_label->setWordWrap(false);
     head->addWidget(input->m_label);
     if (trailing)
@@ -82,7 +82,7 @@ ConfigInput* ConfigInput::key(const QString& text, QWidget* trailing, bool hidde
     input->m_field = new ConfigField(text, kKeyHint, kKeyTextPixels, kKeyRadius, input);
     input->m_field->setTextHidden(hidden);
     column->addWidget(input->m_field);
-    input->m_explanation = textLabel(kKeyNote, kNotePixels, theme::kGreyText, input);
+    input->m_explanation = textLabel(kKeyNote, kNotePixels, &theme::Tokens::textSecondary, input);
     column->addWidget(input->m_explanation);
     return input;
 }

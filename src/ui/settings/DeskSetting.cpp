@@ -2,6 +2,7 @@
 
 #include "ui/kit/Theme.h"
 #include "ui/kit/WhiteCard.h"
+#include "ui/settings/DisplaySettingPanel.h"
 #include "ui/settings/KeySettingPanel.h"
 #include "ui/settings/OpenAiSettingPanel.h"
 
@@ -28,16 +29,22 @@ QWidget* card(QWidget* content, QWidget* parent)
 
 } // namespace
 
-DeskSetting::DeskSetting(UserBloc& user, AiChatBloc& chat, QWidget* parent)
+DeskSetting::DeskSetting(UserBloc& user, AiChatBloc& chat, DisplaySettings& display, QWidget* parent)
     : QWidget(parent)
     , m_openAi(new OpenAiSettingPanel(chat))
     , m_key(new KeySettingPanel(user, chat, true))
+    , m_display(new DisplaySettingPanel(display, DisplaySettingPanel::Form::Strip))
 {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(kSpacing, kSpacing, kSpacing, kSpacing);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(kSpacing, kSpacing, kSpacing, kSpacing);
+    column->setSpacing(kSpacing);
+    auto* row = new QHBoxLayout;
     row->setSpacing(kSpacing);
     row->addWidget(card(m_openAi, this), 1);
     row->addWidget(card(m_key, this), 1);
+    column->addLayout(row, 1);
+    column->addWidget(card(m_display, this));
+    theme::repaintOnChange(this);
 }
 
 void DeskSetting::paintEvent(QPaintEvent*)

@@ -3,6 +3,7 @@
 #include "account/UserBloc.h"
 
 #include "remote/Services.h"
+#include "ui/kit/Theme.h"
 #include "ui/kit/WindowDragStart.h"
 #include "ui/settings/KeySettingPanel.h"
 
@@ -41,7 +42,7 @@ protected:
         path.arcTo(QRectF(box.right() + 1 - 2 * r, box.top(), 2 * r, 2 * r), 90, -90);
         path.lineTo(box.right() + 1, box.bottom() + 1);
         path.closeSubpath();
-        painter.fillPath(path, Qt::white);
+        painter.fillPath(path, theme::tokens().surface);
     }
     void mousePressEvent(QMouseEvent* event) override
     {

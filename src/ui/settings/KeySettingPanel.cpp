@@ -64,7 +64,7 @@ KeySettingPanel::KeySettingPanel(UserBloc& user, AiChatBloc& chat, bool showTitl
     QFont errorFont = m_error->font();
     errorFont.setPixelSize(kErrorPixels);
     m_error->setFont(errorFont);
-    m_error->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(QColor(Qt::red).name()));
+    theme::colorText(m_error, &theme::Tokens::alert);
     trailingRow->addWidget(m_error);
 
     const UserState& current = user.state();
@@ -120,7 +120,10 @@ KeySettingPanel::KeySettingPanel(UserBloc& user, AiChatBloc& chat, bool showTitl
                 confirm();
         });
 
-    m_eye->setIcon(icon(vekaIcon(VekaIcon::eyeClosed), theme::kGreyText));
+    theme::follow(m_eye, [this] {
+        m_eye->setIcon(icon(vekaIcon(m_showKey ? VekaIcon::eyeOpen : VekaIcon::eyeClosed),
+                            theme::tokens().textSecondary));
+    });
     showKeyState(user.state());
     user.listen(
         this, [this](const UserState& state) { showKeyState(state); },
@@ -139,7 +142,8 @@ void KeySettingPanel::toggleShowKey()
 {
     m_showKey = !m_showKey;
     m_input->field()->setTextHidden(!m_showKey);
-    m_eye->setIcon(icon(vekaIcon(m_showKey ? VekaIcon::eyeOpen : VekaIcon::eyeClosed), theme::kGreyText));
+    m_eye->setIcon(
+        icon(vekaIcon(m_showKey ? VekaIcon::eyeOpen : VekaIcon::eyeClosed), theme::tokens().textSecondary));
 }
 
 void KeySettingPanel::confirm()

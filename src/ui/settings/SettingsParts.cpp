@@ -21,10 +21,7 @@ constexpr int kButtonPixels = 14;
 
 void layOutPhonePage(const Platform& platform, QWidget* page, const QString& title, QWidget* content)
 {
-    QPalette palette = page->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    page->setPalette(palette);
-    page->setAutoFillBackground(true);
+    theme::fillBackground(page, &theme::Tokens::surface);
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -49,7 +46,8 @@ QFrame* panelDivider(QWidget* parent)
 {
     auto* line = new QFrame(parent);
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(Hairline::color().name()));
+    theme::followStyleSheet(
+        line, [] { return QStringLiteral("background: %1; border: none;").arg(Hairline::color().name()); });
     return line;
 }
 
@@ -61,18 +59,20 @@ QPushButton* primaryStadiumButton(const QString& text, QWidget* parent)
     button->setFont(font);
     button->setFixedHeight(kButtonHeight);
     button->setCursor(Qt::PointingHandCursor);
-    const QColor primary = theme::kPrimary;
-    QColor faded = primary;
-    faded.setAlphaF(0.6);
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: white; border: none;"
-                       " border-radius: %2px; padding: 0 16px; }"
-                       "QPushButton:hover { background: %3; }"
-                       "QPushButton:pressed { background: %4; }"
-                       "QPushButton:disabled { background: %5; }")
+    theme::followStyleSheet(button, [] {
+        const QColor primary = theme::tokens().primary;
+        QColor faded = primary;
+        faded.setAlphaF(0.6);
+        return QStringLiteral("QPushButton { background: %1; color: %6; border: none;"
+                              " border-radius: %2px; padding: 0 16px; }"
+                              "QPushButton:hover { background: %3; }"
+                              "QPushButton:pressed { background: %4; }"
+                              "QPushButton:disabled { background: %5; }")
             .arg(primary.name())
             .arg(kButtonHeight / 2)
-            .arg(primary.lighter(108).name(), primary.darker(115).name(), faded.name(QColor::HexArgb)));
+            .arg(primary.lighter(108).name(), primary.darker(115).name(), faded.name(QColor::HexArgb),
+                 theme::tokens().onPrimary.name());
+    });
     return button;
 }
 

@@ -10,6 +10,7 @@
 #include "ui/kit/DialogSupport.h"
 #include "ui/kit/Icons.h"
 #include "ui/kit/MessagePanel.h"
+#include "ui/kit/Theme.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -20,7 +21,7 @@ namespace fenx::ui {
 ClearButton::ClearButton(AiChatBloc& chat, std::function<void()> save, QWidget* parent)
     : QToolButton(parent)
 {
-    setIcon(ui::icon(vekaIcon(VekaIcon::clear), QColor(0x33, 0x33, 0x33)));
+    theme::follow(this, [this] { setIcon(ui::icon(vekaIcon(VekaIcon::clear), theme::tokens().textSoft)); });
     setIconSize(QSize(20, 20));
     setAutoRaise(true);
     setCursor(Qt::PointingHandCursor);

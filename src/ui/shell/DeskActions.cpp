@@ -20,12 +20,10 @@ namespace fenx::ui {
 
 namespace {
 
-const QColor kIconColor(0x33, 0x33, 0x33);
-
 QToolButton* iconButton(const QString& name, const QString& tip, int size, QWidget* parent)
 {
     auto* button = new QToolButton(parent);
-    button->setIcon(icon(name, kIconColor));
+    theme::follow(button, [button, name] { button->setIcon(icon(name, theme::tokens().textSoft)); });
     button->setIconSize(QSize(size, size));
     button->setToolTip(tip);
     button->setAutoRaise(true);
@@ -92,6 +90,8 @@ DeskActions::DeskActions(Holders holders, QWidget* parent)
     connect(m_picture, &QPushButton::clicked, this, &DeskActions::generatePicture);
 
     m_holders.chat.listen(this, [this](const AiChatState& state) { showState(state); });
+    connect(&theme::notifier(), &theme::Notifier::changed, this,
+            [this] { showState(m_holders.chat.state()); });
     showState(m_holders.chat.state());
 }
 
@@ -100,12 +100,13 @@ void DeskActions::showState(const AiChatState& state)
     m_modes->setCurrentIndex(state.selectMode ? 1 : 0);
     m_clear->setEnabled(ClearButton::canClear(state));
     m_cancelSelect->setText(QStringLiteral("(%1/20) 取消选择").arg(state.selects.size()));
+    const theme::Tokens& t = theme::tokens();
     m_cancelSelect->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; font-size: 14px; }")
-                                      .arg(theme::kPrimary.name()));
+                                      .arg(t.primaryText.name()));
     const bool chosen = !state.selects.isEmpty();
     m_picture->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; font-size: 14px;"
                                             " font-weight: bold; }")
-                                 .arg((chosen ? theme::kPrimary : theme::kGreyText).name()));
+                                 .arg((chosen ? t.primaryText : t.textSecondary).name()));
 }
 
 void DeskActions::generatePicture()

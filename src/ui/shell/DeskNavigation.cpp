@@ -78,7 +78,7 @@ DeskNavigation::DeskNavigation(ChatContentPage::Holders holders, UserHolders use
     , m_drawer(new EndDrawer(this))
 {
     m_pages->addWidget(m_chatPage);
-    m_pages->addWidget(new DeskSetting(holders.user, holders.chat));
+    m_pages->addWidget(new DeskSetting(holders.user, holders.chat, userHolders.display));
     m_userPages->push(NoAnimRouter(new UserPage(userHolders)));
     m_pages->addWidget(m_userPages);
     connect(m_chatPage->content(), &ChatContentPage::keySettingRequested, this,

@@ -1,6 +1,7 @@
 #include "ui/shell/EndDrawer.h"
 
 #include "ui/kit/OverlayFocus.h"
+#include "ui/kit/Theme.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -76,7 +77,7 @@ void EndDrawer::mousePressEvent(QMouseEvent* event)
 void EndDrawer::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, 138));
+    painter.fillRect(rect(), theme::tokens().scrim);
 }
 
 } // namespace fenx::ui

@@ -24,9 +24,7 @@ LeftNavigationBar::LeftNavigationBar(UserBloc& user, const QList<Entry>& entries
     : DragSurface(user.services().platform.windowManager, parent)
 {
     setFixedWidth(kBarWidth);
-    QPalette blue = palette();
-    blue.setColor(QPalette::Window, theme::kPrimary);
-    setPalette(blue);
+    theme::windowColor(this, &theme::Tokens::primary);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(5, 16, 5, 16);

@@ -37,22 +37,25 @@ LogoWidget::LogoWidget(QWidget* parent)
     sloganFont.setPixelSize(16);
     sloganFont.setBold(true);
     slogan->setFont(sloganFont);
-    slogan->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kGreyText.name()));
+    theme::colorText(slogan, &theme::Tokens::textSecondary);
 
     m_repair->setObjectName(QStringLiteral("repairButton"));
     m_repair->setMinimumSize(200, 36);
     m_repair->setCursor(Qt::PointingHandCursor);
-    m_repair->setStyleSheet(
-        QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %1;"
-                       " border-radius: 6px; padding: 0 16px; }"
-                       "QPushButton:hover { background: #EEF3FF; }")
-            .arg(theme::kPrimary.name()));
+    theme::followStyleSheet(m_repair, [] {
+        return QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %1;"
+                              " border-radius: 6px; padding: 0 16px; }"
+                              "QPushButton:hover { background: %2; }")
+            .arg(theme::tokens().primaryText.name(), theme::tokens().selectedTint.name());
+    });
     m_repair->hide();
     connect(m_repair, &QPushButton::clicked, this, &LogoWidget::repairRequested);
 
     m_reason->setAlignment(Qt::AlignCenter);
     m_reason->setWordWrap(true);
-    m_reason->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(theme::kGreyText.name()));
+    theme::followStyleSheet(m_reason, [] {
+        return QStringLiteral("color: %1; font-size: 12px;").arg(theme::tokens().textSecondary.name());
+    });
     m_reason->hide();
 
     auto* layout = new QVBoxLayout(this);

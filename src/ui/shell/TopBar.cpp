@@ -1,5 +1,6 @@
 #include "ui/shell/TopBar.h"
 
+#include "ui/kit/Theme.h"
 #include "ui/kit/WindowButtons.h"
 
 #include <QHBoxLayout>
@@ -13,9 +14,7 @@ TopBar::TopBar(std::shared_ptr<WindowManager> windowManager, QWidget* parent)
     , m_windowButtons(new WindowButtons(windowManager, this))
 {
     setFixedHeight(50);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
+    theme::windowColor(this, &theme::Tokens::surface);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 0, 10, 0);
     row->setSpacing(12);

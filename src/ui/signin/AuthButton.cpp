@@ -22,7 +22,7 @@ void centre(QWidget* child, const QWidget* in)
 AuthButton::AuthButton(AuthBloc& auth, const QString& label, std::function<void()> action, QWidget* parent)
     : QPushButton(label, parent)
     , m_label(label)
-    , m_spinner(new ActivitySpinner(kSpinnerRadius, Qt::white, this))
+    , m_spinner(new ActivitySpinner(kSpinnerRadius, &theme::Tokens::onPrimary, this))
 {
     stylePrimary(this);
     m_spinner->hide();

@@ -17,7 +17,7 @@ PreCodePage::PreCodePage(SignInHolders holders, QWidget* parent)
     , m_holders(holders)
     , m_code(signInField(QStringLiteral("8 位数邀请码"), this))
     , m_next(new QPushButton(QStringLiteral("下一步"), this))
-    , m_spinner(new ActivitySpinner(9, Qt::white, m_next))
+    , m_spinner(new ActivitySpinner(9, &theme::Tokens::onPrimary, m_next))
 {
     QPushButton* back = nullptr;
     QVBoxLayout* column = signInColumn(this, holders.services.platform, QStringLiteral("邀请码"), &back);

@@ -26,7 +26,7 @@ ResetPwdPage::ResetPwdPage(SignInHolders holders, QWidget* parent)
     , m_password(signInPassword(QStringLiteral("密码(8位，至少各有1个数字和字母)"), this))
     , m_repeated(signInPassword(QStringLiteral("重复输入密码"), this))
     , m_confirm(new QPushButton(QStringLiteral("确定修改"), this))
-    , m_spinner(new ActivitySpinner(9, Qt::white, m_confirm))
+    , m_spinner(new ActivitySpinner(9, &theme::Tokens::onPrimary, m_confirm))
 {
     QPushButton* back = nullptr;
     QVBoxLayout* column = signInColumn(this, holders.services.platform, QStringLiteral("找回密码"), &back);

@@ -31,10 +31,12 @@ ServerChecker::ServerChecker(const Preferences& preferences, QWidget* parent)
     auto* text = new QLabel(QStringLiteral("我已阅读并同意"), this);
     text->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(text);
-    auto* link = new QLabel(QStringLiteral("<a href=\"agreement\" style=\"color:%1; text-decoration:none\">"
-                                           "《用户协议和个人隐私保护》</a>")
-                                .arg(theme::kPrimary.name()),
-                            this);
+    auto* link = new QLabel(this);
+    theme::follow(link, [link] {
+        link->setText(QStringLiteral("<a href=\"agreement\" style=\"color:%1; text-decoration:none\">"
+                                     "《用户协议和个人隐私保护》</a>")
+                          .arg(theme::tokens().primaryText.name()));
+    });
     link->setObjectName(QStringLiteral("agreementLink"));
     link->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     row->addWidget(link);

@@ -28,10 +28,7 @@ constexpr int kColumnWidth = 460;
 
 QVBoxLayout* signInFrame(QWidget* page, const Platform& platform, bool scrolls)
 {
-    page->setAutoFillBackground(true);
-    QPalette palette = page->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    page->setPalette(palette);
+    theme::fillBackground(page, &theme::Tokens::surface);
     auto* outer = new QVBoxLayout(page);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
@@ -39,7 +36,7 @@ QVBoxLayout* signInFrame(QWidget* page, const Platform& platform, bool scrolls)
         auto* bar = new DragSurface(platform.windowManager, page);
         bar->setObjectName(QStringLiteral("windowBar"));
         bar->setFixedHeight(kBarHeight);
-        bar->setPalette(palette);
+        theme::windowColor(bar, &theme::Tokens::surface);
         auto* buttons = new QHBoxLayout(bar);
         buttons->setContentsMargins(0, 0, 8, 0);
         buttons->addStretch(1);
@@ -120,10 +117,13 @@ void stylePrimary(QPushButton* button)
 {
     button->setMinimumHeight(kFieldHeight);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
-                                         " border-radius: %2px; font-size: 16px; }")
-                              .arg(theme::kPrimary.name())
-                              .arg(kFieldHeight / 2));
+    theme::followStyleSheet(button, [] {
+        return QStringLiteral("QPushButton { background: %1; color: %3; border: none;"
+                              " border-radius: %2px; font-size: 16px; }")
+            .arg(theme::tokens().primary.name())
+            .arg(kFieldHeight / 2)
+            .arg(theme::tokens().onPrimary.name());
+    });
 }
 
 void showBusy(QPushButton* button, QWidget* spinner, bool busy, const QString& label)
@@ -139,8 +139,10 @@ QPushButton* signInLink(const QString& text, QWidget* parent)
     auto* link = new QPushButton(text, parent);
     link->setFlat(true);
     link->setCursor(Qt::PointingHandCursor);
-    link->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; border: none; }").arg(theme::kPrimary.name()));
+    theme::followStyleSheet(link, [] {
+        return QStringLiteral("QPushButton { color: %1; border: none; }")
+            .arg(theme::tokens().primaryText.name());
+    });
     return link;
 }
 

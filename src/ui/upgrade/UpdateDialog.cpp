@@ -32,13 +32,16 @@ QPushButton* button(const QString& text, bool primary, QWidget* parent)
     created->setCursor(Qt::PointingHandCursor);
     created->setAutoDefault(false);
     created->setMinimumHeight(32);
-    created->setStyleSheet(primary
-                               ? QStringLiteral("QPushButton { background: %1; color: white; border: none;"
-                                                " border-radius: 16px; padding: 0 20px; }")
-                                     .arg(theme::kPrimary.name())
-                               : QStringLiteral("QPushButton { background: white; color: #222429;"
-                                                " border: 1px solid #C7CAD1; border-radius: 16px;"
-                                                " padding: 0 20px; }"));
+    theme::followStyleSheet(created, [primary] {
+        const theme::Tokens& t = theme::tokens();
+        return primary ? QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
+                                        " border-radius: 16px; padding: 0 20px; }")
+                             .arg(t.primary.name(), t.onPrimary.name())
+                       : QStringLiteral("QPushButton { background: %1; color: %2;"
+                                        " border: 1px solid %3; border-radius: 16px;"
+                                        " padding: 0 20px; }")
+                             .arg(t.surface.name(), t.text.name(), t.border.name());
+    });
     return created;
 }
 

@@ -80,7 +80,7 @@ AboutApp::AboutApp(UserHolders holders, CheckUpgrade checkUpgrade, QWidget* pare
     cardColumn->addStretch(1);
     cardColumn->addWidget(logo(this), 0, Qt::AlignHCenter);
     m_version = userText(QStringLiteral("版本号： V") + services.currentAppVersion, kLinePixels, false,
-                         theme::kGreyText, card);
+                         &theme::Tokens::textSecondary, card);
     cardColumn->addWidget(m_version, 0, Qt::AlignHCenter);
     if (checkUpgrade) {
         const LoggingUploader& log = services.logging;
@@ -89,7 +89,7 @@ AboutApp::AboutApp(UserHolders holders, CheckUpgrade checkUpgrade, QWidget* pare
             [&log, reload = holders.reloadRemoteConfig, check = std::move(checkUpgrade)](QWidget*) {
                 return checkForUpdate(log, reload, check);
             },
-            ButtonStyle{theme::kPrimary, Qt::white, 4, QSize(150, 34)}, card);
+            ButtonStyle{&theme::Tokens::primary, &theme::Tokens::onPrimary, 4, QSize(150, 34)}, card);
         cardColumn->addWidget(m_check, 0, Qt::AlignHCenter);
     }
     cardColumn->addStretch(1);
@@ -97,7 +97,7 @@ AboutApp::AboutApp(UserHolders holders, CheckUpgrade checkUpgrade, QWidget* pare
 
     auto* websiteRow = new QHBoxLayout;
     websiteRow->setSpacing(0);
-    websiteRow->addWidget(userText(QStringLiteral("芬铎官方网站: "), kLinePixels, false, QColor(), this));
+    websiteRow->addWidget(userText(QStringLiteral("芬铎官方网站: "), kLinePixels, false, nullptr, this));
     const QString address = services.remote.current()->officialWebsite;
     m_website = linkButton(address, this);
     websiteRow->addWidget(m_website);

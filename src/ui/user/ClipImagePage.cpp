@@ -23,9 +23,7 @@ namespace {
 CustomAppBar* primaryBar(const Platform& platform, QWidget* page)
 {
     auto* bar = new CustomAppBar(platform.windowManager, QStringLiteral("裁剪"), page);
-    QPalette palette = bar->palette();
-    palette.setColor(QPalette::Window, theme::kPrimary);
-    bar->setPalette(palette);
+    theme::windowColor(bar, &theme::Tokens::primary);
     bar->title()->setStyleSheet(QStringLiteral("color: white;"));
     bar->backButton()->setStyleSheet(QStringLiteral("QToolButton { color: white; border: none; }"));
     QFont titleFont = bar->title()->font();

@@ -25,7 +25,6 @@ constexpr int kCodePixels = 20;
 constexpr int kRowPixels = 14;
 constexpr int kCardPadding = 16;
 const QColor kNumberPurple(0x9C, 0x27, 0xB0);
-const QColor kCodeBlue(0x21, 0x96, 0xF3);
 const QString kPlaceholder = QStringLiteral("xxxxx");
 
 QString styledSpan(const QString& text, int pixels, const QColor& color)
@@ -104,9 +103,9 @@ QWidget* InviteDataPage::codeCard()
 {
     QFrame* card = whiteCard(this);
     QVBoxLayout* column = cardColumn(card);
-    column->addWidget(userText(m_model.inviteDescript, kHeadingPixels, true, QColor(), card), 0,
+    column->addWidget(userText(m_model.inviteDescript, kHeadingPixels, true, nullptr, card), 0,
                       Qt::AlignHCenter);
-    m_code = userText(m_model.myInviteCode, kCodePixels, true, kCodeBlue, card);
+    m_code = userText(m_model.myInviteCode, kCodePixels, true, &theme::Tokens::link, card);
     m_code->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(m_code, 0, Qt::AlignHCenter);
     m_copy = primaryStadiumButton(QStringLiteral("复制给好友"), card);
@@ -120,9 +119,10 @@ QWidget* InviteDataPage::recordCard()
 {
     QFrame* card = whiteCard(this);
     QVBoxLayout* column = cardColumn(card);
-    column->addWidget(userText(QStringLiteral("邀请成功记录"), kHeadingPixels, true, QColor(), card));
+    column->addWidget(userText(QStringLiteral("邀请成功记录"), kHeadingPixels, true, nullptr, card));
     if (m_model.inviteUserList.isEmpty()) {
-        m_empty = userText(QStringLiteral("暂无邀请成功记录"), kRowPixels, false, theme::kGreyText, card);
+        m_empty = userText(QStringLiteral("暂无邀请成功记录"), kRowPixels, false,
+                           &theme::Tokens::textSecondary, card);
         column->addWidget(m_empty);
         column->addStretch(1);
         return card;
@@ -130,8 +130,10 @@ QWidget* InviteDataPage::recordCard()
     auto* scroll = new QScrollArea(card);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    scroll->setStyleSheet(
-        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: white; }"));
+    theme::followStyleSheet(scroll, [] {
+        return QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: %1; }")
+            .arg(theme::tokens().surface.name());
+    });
     auto* rows = new QWidget(scroll);
     auto* rowColumn = new QVBoxLayout(rows);
     rowColumn->setContentsMargins(0, 0, 0, 0);
@@ -143,8 +145,9 @@ QWidget* InviteDataPage::recordCard()
         auto* rowWidget = new QWidget(parent);
         auto* row = new QHBoxLayout(rowWidget);
         row->setContentsMargins(0, 0, 0, 0);
-        QLabel* date = userText(invited.inviteDate, kRowPixels, false, theme::kGreyText, rowWidget);
-        QLabel* phone = userText(invited.inviteUserPhone, kRowPixels, true, QColor(), rowWidget);
+        QLabel* date =
+            userText(invited.inviteDate, kRowPixels, false, &theme::Tokens::textSecondary, rowWidget);
+        QLabel* phone = userText(invited.inviteUserPhone, kRowPixels, true, nullptr, rowWidget);
         row->addWidget(date);
         row->addStretch(1);
         row->addWidget(phone);

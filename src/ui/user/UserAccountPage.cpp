@@ -30,12 +30,13 @@ namespace {
 QHBoxLayout* rowLine(QFrame* row, int height, const QString& label)
 {
     row->setFixedHeight(height);
-    row->setStyleSheet(QStringLiteral("background: white;"));
+    theme::followStyleSheet(
+        row, [] { return QStringLiteral("background: %1;").arg(theme::tokens().surface.name()); });
     row->setAutoFillBackground(true);
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(16, 0, 14, 0);
     line->setSpacing(10);
-    line->addWidget(textLabel(label, 16, Qt::black, false, row));
+    line->addWidget(textLabel(label, 16, &theme::Tokens::textStrong, false, row));
     line->addStretch();
     return line;
 }
@@ -55,18 +56,15 @@ UserAccountPage::UserAccountPage(UserHolders holders, QWidget* parent)
     , m_holders(std::move(holders))
     , m_avatarRow(new TapArea(this))
     , m_nameRow(new TapArea(this))
-    , m_name(textLabel(QString(), 16, theme::kGreyText, false, m_nameRow))
-    , m_coins(textLabel(QString(), 16, theme::kGreyText, false, this))
+    , m_name(textLabel(QString(), 16, &theme::Tokens::textSecondary, false, m_nameRow))
+    , m_coins(textLabel(QString(), 16, &theme::Tokens::textSecondary, false, this))
     , m_signOut(nullptr)
     , m_delete(new QPushButton(QStringLiteral("删除账号"), this))
 {
     reportPageViews(this, m_holders.user.services().logging, umeng::kMyInfoPage);
     Services& services = m_holders.user.services();
     const OperatingSystem os = services.platform.os;
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, theme::pageBackground(isPhone(os)));
-    setPalette(palette);
+    theme::fillBackground(this, theme::pageRole(isPhone(os)));
 
     QHBoxLayout* avatarLine = rowLine(m_avatarRow, 64, QStringLiteral("头像"));
     avatarLine->addWidget(new AuthUserAvatar(m_holders.user, 50, m_avatarRow));
@@ -82,7 +80,7 @@ UserAccountPage::UserAccountPage(UserHolders holders, QWidget* parent)
     QHBoxLayout* coinLine = rowLine(coinRow, 54, QStringLiteral("铎值"));
     coinLine->addWidget(m_coins);
 
-    m_signOut = wideButton(QStringLiteral("退出登录"), theme::kError, os, this);
+    m_signOut = wideButton(QStringLiteral("退出登录"), &theme::Tokens::error, os, this);
     connect(m_signOut, &QPushButton::clicked, this, &UserAccountPage::confirmSignOut);
 
     QFont deleteFont = m_delete->font();
@@ -92,9 +90,10 @@ UserAccountPage::UserAccountPage(UserHolders holders, QWidget* parent)
     m_delete->setFixedHeight(54);
     m_delete->setFlat(true);
     m_delete->setCursor(Qt::PointingHandCursor);
-    m_delete->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; border: none; background: transparent; }")
-            .arg(theme::kGreyText.name()));
+    theme::followStyleSheet(m_delete, [] {
+        return QStringLiteral("QPushButton { color: %1; border: none; background: transparent; }")
+            .arg(theme::tokens().textSecondary.name());
+    });
     connect(m_delete, &QPushButton::clicked, this, &UserAccountPage::confirmDelete);
 
     auto* column = new QVBoxLayout(this);
@@ -127,8 +126,8 @@ void UserAccountPage::showUser()
 void UserAccountPage::changeAvatar()
 {
     m_holders.user.services().logging.onEvent(umeng::kSetAvatar, umeng::kMyInfoPage);
-    auto* message =
-        textLabel(QStringLiteral("当前版本头像更换只对本地有效"), 14, theme::kGreyText, false, nullptr);
+    auto* message = textLabel(QStringLiteral("当前版本头像更换只对本地有效"), 14,
+                              &theme::Tokens::textSecondary, false, nullptr);
     message->setAlignment(Qt::AlignCenter);
     message->setContentsMargins(0, 14, 0, 14);
     const QPointer<UserAccountPage> self(this);

@@ -47,7 +47,7 @@ UserChangeNamePage::UserChangeNamePage(UserHolders holders, const QString& curre
     m_save = new AsyncButton(
         QStringLiteral("保存"),
         [holders, input = m_name](QWidget*) { return saveName(holders, input->text()); },
-        ButtonStyle{Qt::transparent, theme::kPrimary, 4, QSize(60, 32)}, bar);
+        ButtonStyle{nullptr, &theme::Tokens::primaryText, 4, QSize(60, 32)}, bar);
     bar->addAction(m_save);
     body->addWidget(m_name);
     body->addStretch(1);

@@ -13,9 +13,11 @@ class UserBloc;
 
 namespace fenx::ui {
 
+class DisplaySettings;
+
 // What the user area reaches: the user state (and through it the run's services), the chat (emptied on
 // sign-out, browsed in the history), the authentication holder, the backend client, and the two roads out of
-// the area that only the application root can take.
+// the area that only the application root can take. The display choices are edited on the settings pages.
 struct UserHolders {
     UserBloc& user;
     AiChatBloc& chat;
@@ -23,6 +25,7 @@ struct UserHolders {
     ChatLogic& logic;
     AuthBloc& auth;
     AppWriterRepository& appWriter;
+    DisplaySettings& display;
     // Reloads the remote record from its source.
     std::function<QCoro::Task<>()> reloadRemoteConfig;
     // The sign-in landing page: over the current pages with a back button when fromInside, else in place

@@ -15,7 +15,6 @@ namespace fenx::ui {
 
 namespace {
 const QColor kPurple(0x8E, 0x44, 0xD8);
-const QColor kDividerColor(0xE0, 0xE3, 0xE8);
 
 QVBoxLayout* balanceColumn(QHBoxLayout* row)
 {
@@ -41,7 +40,7 @@ UserInfo::UserInfo(UserBloc& user, const UserPerformance& performance, QWidget* 
     top->setContentsMargins(0, 0, 0, 0);
     top->setSpacing(12);
     top->addWidget(new AuthUserAvatar(user, 56, m_accountLine));
-    top->addWidget(textLabel(performance.username, 16, Qt::black, true, m_accountLine), 1);
+    top->addWidget(textLabel(performance.username, 16, &theme::Tokens::textStrong, true, m_accountLine), 1);
     top->addWidget(nextArrow(m_accountLine));
     connect(m_accountLine, &TapArea::tapped, this, &UserInfo::accountRequested);
     column->addWidget(m_accountLine);
@@ -49,24 +48,26 @@ UserInfo::UserInfo(UserBloc& user, const UserPerformance& performance, QWidget* 
     auto* balances = new QHBoxLayout;
     balances->setSpacing(0);
     QVBoxLayout* daily = balanceColumn(balances);
-    daily->addWidget(textLabel(QStringLiteral("免费铎值"), 14, theme::kGreyText, true, this), 0,
+    daily->addWidget(textLabel(QStringLiteral("免费铎值"), 14, &theme::Tokens::textSecondary, true, this), 0,
                      Qt::AlignHCenter);
-    auto* coin =
-        textLabel(QStringLiteral(" ") + QString::number(performance.coin), 18, theme::kPrimary, true, this);
+    auto* coin = textLabel(QStringLiteral(" ") + QString::number(performance.coin), 18,
+                           &theme::Tokens::primaryText, true, this);
     coin->setObjectName(QStringLiteral("coin"));
     daily->addWidget(coin, 0, Qt::AlignHCenter);
-    daily->addWidget(textLabel(QStringLiteral("每日补足,优先扣除"), 12, theme::kGreyText, false, this), 0,
-                     Qt::AlignHCenter);
+    daily->addWidget(
+        textLabel(QStringLiteral("每日补足,优先扣除"), 12, &theme::Tokens::textSecondary, false, this), 0,
+        Qt::AlignHCenter);
 
     auto* divider = new QFrame(this);
     divider->setFixedSize(1, 36);
-    divider->setStyleSheet(QStringLiteral("background: %1;").arg(kDividerColor.name()));
+    theme::followStyleSheet(
+        divider, [] { return QStringLiteral("background: %1;").arg(theme::tokens().rule.name()); });
     balances->addWidget(divider, 0, Qt::AlignVCenter);
 
     QVBoxLayout* permanent = balanceColumn(balances);
     const QString vipName = user.services().texts.randomOneCopywritingMessage(QStringLiteral("kFenxVipCKey"),
                                                                               QStringLiteral("永久铎值"));
-    permanent->addWidget(textLabel(vipName, 14, Qt::black, true, this), 0, Qt::AlignHCenter);
+    permanent->addWidget(textLabel(vipName, 14, &theme::Tokens::textStrong, true, this), 0, Qt::AlignHCenter);
     auto* coinVip = textLabel(QString::number(performance.coinVip), 18, kPurple, true, this);
     coinVip->setObjectName(QStringLiteral("coinVip"));
     permanent->addWidget(coinVip, 0, Qt::AlignHCenter);

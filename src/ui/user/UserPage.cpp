@@ -13,6 +13,7 @@
 #include "ui/kit/TapArea.h"
 #include "ui/kit/Theme.h"
 #include "ui/kit/ToggleSwitch.h"
+#include "ui/settings/DisplaySettingPage.h"
 #include "ui/settings/OpenAiKeySettingPage.h"
 #include "ui/settings/OpenAiSettingPage.h"
 #include "ui/upgrade/UpgradePrompts.h"
@@ -43,10 +44,7 @@ UserPage::UserPage(UserHolders holders, QWidget* parent)
     , m_scroll(new QScrollArea(this))
 {
     reportPageViews(this, m_holders.user.services().logging, umeng::kMyPage);
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, theme::pageBackground(isPhone(m_holders.user.services().platform.os)));
-    setPalette(palette);
+    theme::fillBackground(this, theme::pageRole(isPhone(m_holders.user.services().platform.os)));
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -102,6 +100,9 @@ void UserPage::rebuild()
         if (os != OperatingSystem::IOS && funcEnable(services, funckeys::kUserPagePrivateKey, userId, false))
             addRow(content, QStringLiteral("接口密钥配置"),
                    [this] { push(new OpenAiKeySettingPage(m_holders.user, m_holders.chat)); });
+        addRow(content, QStringLiteral("显示设置"), [this] {
+            push(new DisplaySettingPage(m_holders.user.services().platform, m_holders.display));
+        });
     }
     addRow(content, QStringLiteral("关于我们"), [this] {
         const QPointer<QWidget> over(this);
@@ -141,7 +142,7 @@ void UserPage::rebuild()
 QPushButton* UserPage::inviteButton(QWidget* content)
 {
     const Services& services = m_holders.user.services();
-    auto* button = wideButton(QString(), theme::kPrimary, services.platform.os, content);
+    auto* button = wideButton(QString(), &theme::Tokens::primary, services.platform.os, content);
     button->setObjectName(QStringLiteral("invite"));
     auto* line = new QHBoxLayout(button);
     line->setContentsMargins(16, 0, 12, 0);
@@ -153,7 +154,7 @@ QPushButton* UserPage::inviteButton(QWidget* content)
     line->addWidget(
         textLabel(services.texts.randomOneCopywritingMessage(QStringLiteral("kInviteFriendsCKey"),
                                                              QStringLiteral("邀新人用户，赚永久铎值")),
-                  16, Qt::white, true, button));
+                  16, &theme::Tokens::onPrimary, true, button));
     line->addStretch();
     auto* arrow = new QLabel(button);
     arrow->setPixmap(iconPixmap(QStringLiteral("chevron_right"), Qt::white, 18, devicePixelRatioF()));

@@ -17,10 +17,7 @@ constexpr int kCardRadius = 8;
 
 QVBoxLayout* layOutUserPage(QWidget* page, const Platform& platform, const QString& title, CustomAppBar** bar)
 {
-    QPalette palette = page->palette();
-    palette.setColor(QPalette::Window, theme::pageBackground(isPhone(platform.os)));
-    page->setPalette(palette);
-    page->setAutoFillBackground(true);
+    theme::fillBackground(page, theme::pageRole(isPhone(platform.os)));
     auto* outer = new QVBoxLayout(page);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
@@ -39,21 +36,23 @@ QFrame* whiteCard(QWidget* parent)
 {
     auto* card = new QFrame(parent);
     card->setObjectName(QStringLiteral("card"));
-    card->setStyleSheet(
-        QStringLiteral("QFrame#card { background: white; border: none; border-radius: %1px; }")
-            .arg(kCardRadius));
+    theme::followStyleSheet(card, [] {
+        return QStringLiteral("QFrame#card { background: %2; border: none; border-radius: %1px; }")
+            .arg(kCardRadius)
+            .arg(theme::tokens().surface.name());
+    });
     return card;
 }
 
-QLabel* userText(const QString& text, int pixels, bool bold, const QColor& color, QWidget* parent)
+QLabel* userText(const QString& text, int pixels, bool bold, theme::Role color, QWidget* parent)
 {
     auto* label = plainLabel(text, parent);
     QFont font = label->font();
     font.setPixelSize(pixels);
     font.setBold(bold);
     label->setFont(font);
-    if (color.isValid())
-        label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name()));
+    if (color)
+        theme::colorText(label, color);
     return label;
 }
 

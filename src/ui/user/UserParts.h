@@ -2,6 +2,8 @@
 
 #include "platform/Platform.h"
 
+#include "ui/kit/Theme.h"
+
 #include <QColor>
 #include <QString>
 
@@ -23,6 +25,6 @@ QVBoxLayout* layOutUserPage(QWidget* page, const Platform& platform, const QStri
 // A white card with rounded corners.
 QFrame* whiteCard(QWidget* parent);
 // A line of text in the given pixel size, weight and colour (the default text colour when invalid).
-QLabel* userText(const QString& text, int pixels, bool bold, const QColor& color, QWidget* parent);
+QLabel* userText(const QString& text, int pixels, bool bold, theme::Role color, QWidget* parent);
 
 } // namespace fenx::ui

@@ -20,7 +20,6 @@ namespace fenx::ui {
 
 namespace {
 
-const QColor kOrangeAccent(0xFF, 0xAB, 0x40);
 const QColor kGreen(0x4C, 0xAF, 0x50);
 constexpr int kTextPixels = 12;
 constexpr int kMarkBox = 10;
@@ -42,11 +41,11 @@ QWidget* entryView(const StatusEntry& entry)
     row->setSpacing(10);
     auto* lines = new QVBoxLayout;
     lines->setSpacing(2);
-    auto* title = textLabel(entry.title, 16, Qt::black, false, view);
+    auto* title = textLabel(entry.title, 16, &theme::Tokens::textStrong, false, view);
     title->setAlignment(Qt::AlignCenter);
     lines->addWidget(title);
     if (!entry.subtitle.isEmpty()) {
-        auto* subtitle = textLabel(entry.subtitle, 12, theme::kGreyText, false, view);
+        auto* subtitle = textLabel(entry.subtitle, 12, &theme::Tokens::textSecondary, false, view);
         subtitle->setAlignment(Qt::AlignCenter);
         lines->addWidget(subtitle);
     }
@@ -98,6 +97,8 @@ UserStatusWidget::UserStatusWidget(UserHolders holders, QWidget* parent)
     if (showsArrow())
         setCursor(Qt::PointingHandCursor);
     m_holders.user.listen(this, [this](const UserState& state) { showState(state); });
+    connect(&theme::notifier(), &theme::Notifier::changed, this,
+            [this] { showState(m_holders.user.state()); });
     showState(m_holders.user.state());
 }
 
@@ -107,10 +108,10 @@ void UserStatusWidget::showState(const UserState& state)
     m_keyIcon = state.usePrivateKey;
     if (state.usePrivateKey) {
         m_text = QStringLiteral("私有模式");
-        m_color = visitor ? kOrangeAccent : theme::kError;
+        m_color = visitor ? theme::tokens().statusVisitor : theme::tokens().error;
     } else {
         m_text = visitor ? QStringLiteral("私有模式") : QStringLiteral("在线模式");
-        m_color = visitor ? kOrangeAccent : kGreen;
+        m_color = visitor ? theme::tokens().statusVisitor : kGreen;
     }
     updateGeometry();
     update();

@@ -18,13 +18,14 @@ VisitorInfo::VisitorInfo(QWidget* parent)
     column->setContentsMargins(16, 12, 14, 12);
     column->setSpacing(6);
     auto* top = new QHBoxLayout;
-    top->addWidget(textLabel(QStringLiteral("点击登录"), 16, theme::kGreyText, true, this), 1);
+    top->addWidget(textLabel(QStringLiteral("点击登录"), 16, &theme::Tokens::textSecondary, true, this), 1);
     top->addWidget(nextArrow(this));
     column->addLayout(top);
     auto* hint = new QHBoxLayout;
     hint->setSpacing(8);
-    hint->addWidget(textLabel(QStringLiteral("私有模式"), 14, theme::kWarning, true, this));
-    hint->addWidget(textLabel(QStringLiteral("对话时您需要提供密钥"), 12, theme::kGreyText, false, this), 1);
+    hint->addWidget(textLabel(QStringLiteral("私有模式"), 14, &theme::Tokens::warning, true, this));
+    hint->addWidget(
+        textLabel(QStringLiteral("对话时您需要提供密钥"), 12, &theme::Tokens::textSecondary, false, this), 1);
     column->addLayout(hint);
 }
 

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/HostServices.h"
+
+#include <QDBusConnection>
+#include <QObject>
+
+class QDBusMessage;
+
+namespace fenx::runner {
+
+// The desktop's colour preference read from the freedesktop settings portal over the session bus
+// ("org.freedesktop.appearance" "color-scheme": 1 prefers dark), kept up to date by the portal's
+// SettingChanged signal. Without a bus or a portal it says light. The bus is the session's, or one a test
+// starts.
+class PortalColorScheme final : public QObject, public ColorSchemeSource {
+    Q_OBJECT
+public:
+    explicit PortalColorScheme(QDBusConnection bus = QDBusConnection::sessionBus());
+
+    bool prefersDark() const override { return m_dark; }
+    void watch(QObject* context, std::function<void()> changed) override;
+
+signals:
+    void preferenceChanged();
+
+private slots:
+    void onSettingChanged(const QDBusMessage& message);
+
+private:
+    bool m_dark = false;
+};
+
+} // namespace fenx::runner
