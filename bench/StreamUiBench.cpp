@@ -7,6 +7,7 @@
 #include "support/PaintCounter.h"
 #include "ui/chat/AiChatPage.h"
 #include "ui/chat/MessageListView.h"
+#include "ui/kit/DisplaySettings.h"
 #include "ui/kit/Theme.h"
 
 #include <QApplication>
@@ -52,7 +53,8 @@ int main(int argc, char** argv)
     // The question is answered with this many streamed events and the answer is kept whole.
     chat.updateConfig(std::nullopt, std::nullopt, 12000, 0.7);
 
-    ui::AiChatPage page({chat, road.user, logic, road.appWriter}, false);
+    ui::DisplaySettings display(*chat.services().platform.preferences, nullptr);
+    ui::AiChatPage page({chat, road.user, logic, road.appWriter, display}, false);
     page.resize(900, 700);
     page.show();
     QApplication::processEvents();

@@ -109,7 +109,8 @@ ChatLogic& BlocWrapper::chatLogic()
 
 void BlocWrapper::showHome(bool fade)
 {
-    const ui::ChatContentPage::Holders holders{*m_aiChatBloc, userBloc(), chatLogic(), *m_appWriter};
+    const ui::ChatContentPage::Holders holders{*m_aiChatBloc, userBloc(), chatLogic(), *m_appWriter,
+                                               *m_display};
     const ui::UserHolders userHolders{
         userBloc(),
         *m_aiChatBloc,

@@ -19,6 +19,7 @@
 #include "ui/history/SessionListView.h"
 #include "ui/kit/AsyncButton.h"
 #include "ui/kit/ContextMenuController.h"
+#include "ui/kit/DisplaySettings.h"
 #include "ui/kit/MessageInputDialog.h"
 #include "ui/kit/MessagePanel.h"
 #include "ui/kit/ProgressPanel.h"
@@ -49,6 +50,7 @@ class ChatHistoryTest : public test::ChatFixture {
 protected:
     std::shared_ptr<test::RecordingAnalytics> analytics = std::make_shared<test::RecordingAnalytics>();
     std::unique_ptr<Navigator> navigator;
+    DisplaySettings display{*services.platform.preferences, nullptr};
 
     void SetUp() override
     {
@@ -70,7 +72,7 @@ protected:
         ChatFixture::TearDown();
     }
 
-    ChatContentPage::Holders holders() { return {chat, user, logic, appWriter}; }
+    ChatContentPage::Holders holders() { return {chat, user, logic, appWriter, display}; }
 
     // Saves a conversation of the given questions under title; the chat page starts anew.
     void saveConversation(const QString& title, const QStringList& questions)

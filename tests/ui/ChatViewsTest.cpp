@@ -7,6 +7,7 @@
 #include "ui/chat/SlicedPlainText.h"
 #include "ui/chat/ThrottledIconButton.h"
 #include "ui/chat/UseContextIndicator.h"
+#include "ui/kit/DisplaySettings.h"
 #include "ui/kit/Routes.h"
 #include "ui/markdown/MarkdownShow.h"
 
@@ -28,6 +29,7 @@ namespace {
 class ChatViewsTest : public test::ChatFixture {
 protected:
     std::shared_ptr<test::RecordingAnalytics> analytics = std::make_shared<test::RecordingAnalytics>();
+    DisplaySettings display{*services.platform.preferences, nullptr};
 
     void SetUp() override
     {
@@ -263,7 +265,7 @@ TEST_F(ChatViewsTest, ASavedSessionListHandsSelectionToItsCallerAndOpensEveryDet
     spellAnswer.subType = 600;
     QList<Message> picked;
     auto* history = new HistoryChatContentPage(
-        services, {Message::ask(QStringLiteral("问")), spellAnswer},
+        services, display, {Message::ask(QStringLiteral("问")), spellAnswer},
         [&](const Message& message) { picked << message; }, false);
     Navigator navigator;
     navigator.resize(600, 500);

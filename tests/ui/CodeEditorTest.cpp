@@ -55,7 +55,7 @@ TEST_F(CodeEditorTest, AnEditedAnswerGetsItsFilesMadeAgain)
     services.platform.paths = std::make_shared<test::FakePaths>(support.path());
     chat.lastMessageSave(Message::ask(QStringLiteral("做一个标题页")));
     chat.lastMessageSave(Message::answer(MsgStatus::success, kAnswer, 10, {}, 1, {}, kMSTACResult));
-    auto* content = new ChatContentPage({chat, user, logic, appWriter}, false);
+    auto* content = new ChatContentPage({chat, user, logic, appWriter, display}, false);
     navigator->push(NoAnimRouter(content));
     const Message answer = chat.state().messages.messages().last();
 

@@ -72,7 +72,7 @@ protected:
         services.platform.analytics = analytics;
         navigator = std::make_unique<Navigator>();
         navigator->resize(1100, 760);
-        shell = new DeskNavigation(ChatContentPage::Holders{chat, user, logic, appWriter},
+        shell = new DeskNavigation(ChatContentPage::Holders{chat, user, logic, appWriter, display},
                                    UserHolders{user, chat, logic, auth, appWriter, display, {}, {}});
         navigator->push(NoAnimRouter(shell));
         navigator->show();

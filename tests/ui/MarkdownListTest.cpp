@@ -5,6 +5,7 @@
 #include "ui/chat/ListHostWiring.h"
 #include "ui/chat/MessageListView.h"
 #include "ui/chat/RichBlockText.h"
+#include "ui/kit/DisplaySettings.h"
 
 #include <QFontMetricsF>
 #include <QSignalSpy>
@@ -140,6 +141,7 @@ protected:
     std::shared_ptr<test::RecordingNotifier> notifier = std::make_shared<test::RecordingNotifier>();
     std::shared_ptr<test::FakeClipboard> clipboard = std::make_shared<test::FakeClipboard>();
     std::shared_ptr<test::FakeUrlOpener> opener = std::make_shared<test::FakeUrlOpener>();
+    DisplaySettings display{*context.preferences, nullptr};
     MessageListView view{MessageListView::Options{.live = false}};
 
     MarkdownListTest()
@@ -147,7 +149,7 @@ protected:
         context.services.notifier = notifier;
         context.services.platform.clipboard = clipboard;
         context.services.platform.urlOpener = opener;
-        connectListToHost(context.services, &view);
+        connectListToHost(context.services, display, &view);
         view.resize(800, 600);
         view.show();
     }
@@ -175,6 +177,22 @@ protected:
         return clipboard->copied;
     }
 };
+
+TEST_F(MarkdownListTest, TheListFollowsThePersonsMarkdownChoice)
+{
+    EXPECT_FALSE(view.markdown());
+    display.setChatMarkdown(true);
+    EXPECT_TRUE(view.markdown());
+
+    // A list opened later starts in the stored choice.
+    DisplaySettings reloaded{*context.preferences, nullptr};
+    MessageListView later{MessageListView::Options{.live = false}};
+    connectListToHost(context.services, reloaded, &later);
+    EXPECT_TRUE(later.markdown());
+
+    display.setChatMarkdown(false);
+    EXPECT_FALSE(view.markdown());
+}
 
 TEST_F(MarkdownListTest, TheCodeButtonCopiesTheCodeExactly)
 {

@@ -132,7 +132,7 @@ TEST_F(OutsideTextTest, PagesShowTextsFromOutsideAsWritten)
          [this] {
              SessionPo session;
              session.title = kMarkup;
-             return shownPage(new HistoryChat({chat, user, logic, appWriter}, session));
+             return shownPage(new HistoryChat({chat, user, logic, appWriter, display}, session));
          }},
         {"a confirmation dialog",
          [] {

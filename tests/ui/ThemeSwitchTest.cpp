@@ -115,11 +115,12 @@ protected:
         chat.system(QStringLiteral("一个回答"));
         navigator = std::make_unique<Navigator>();
         navigator->resize(1000, 700);
-        shell = new DeskNavigation(ChatContentPage::Holders{chat, user, logic, appWriter},
+        shell = new DeskNavigation(ChatContentPage::Holders{chat, user, logic, appWriter, display},
                                    UserHolders{user, chat, logic, auth, appWriter, display, {}, {}});
         navigator->push(NoAnimRouter(shell));
         navigator->show();
-        history = std::make_unique<ChatHistory>(ChatContentPage::Holders{chat, user, logic, appWriter});
+        history =
+            std::make_unique<ChatHistory>(ChatContentPage::Holders{chat, user, logic, appWriter, display});
         history->resize(500, 600);
         history->show();
         dialog = std::make_unique<AlertConformDialog>(

@@ -52,7 +52,7 @@ ChatContentPage::ChatContentPage(Holders holders, bool phone, QWidget* parent)
     connect(m_list, &MessageListView::selectToggled, this,
             [this](const Message& message) { m_holders.chat.select(message); });
     connect(m_list, &MessageListView::typeDone, this, [this] { m_holders.chat.typeDone(); });
-    connectListToHost(services(), m_list);
+    connectListToHost(services(), m_holders.display, m_list);
 
     m_holders.chat.listen(this, [this](const AiChatState&) { m_showState->request(); });
     showState();

@@ -18,6 +18,7 @@ class UserBloc;
 
 namespace fenx::ui {
 
+class DisplaySettings;
 class MessageListView;
 
 // The live conversation: the message list bound to the chat controller, with the items' actions
@@ -30,6 +31,8 @@ public:
         UserBloc& user;
         ChatLogic& logic;
         AppWriterRepository& appWriter;
+        // Whether answers are rendered as markdown.
+        DisplaySettings& display;
     };
     // Asks the user for a spell's name; calls back with it when given.
     using AskName = std::function<void(std::function<void(QString)> given)>;

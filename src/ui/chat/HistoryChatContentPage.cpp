@@ -10,8 +10,9 @@
 
 namespace fenx::ui {
 
-HistoryChatContentPage::HistoryChatContentPage(Services& services, QList<Message> messages, OnSelect onSelect,
-                                               bool phone, QWidget* parent)
+HistoryChatContentPage::HistoryChatContentPage(Services& services, DisplaySettings& display,
+                                               QList<Message> messages, OnSelect onSelect, bool phone,
+                                               QWidget* parent)
     : QWidget(parent)
     , m_onSelect(std::move(onSelect))
     , m_list(new MessageListView(MessageListView::Options{.live = false, .phone = phone}, this))
@@ -27,7 +28,7 @@ HistoryChatContentPage::HistoryChatContentPage(Services& services, QList<Message
             m_onSelect(message);
     };
     connect(m_list, &MessageListView::selectToggled, this, select);
-    connectListToHost(services, m_list);
+    connectListToHost(services, display, m_list);
     connect(m_list, &MessageListView::detailRequested, this, [this, &services](const Message& message) {
         openMessageDetail(services, this, message, umeng::kReadHistoryLogPage);
     });

@@ -11,6 +11,7 @@ class Services;
 
 namespace fenx::ui {
 
+class DisplaySettings;
 class MessageListView;
 
 // A saved conversation read back: the message list without the live chat's buttons and deletion; picking
@@ -20,8 +21,8 @@ class HistoryChatContentPage final : public QWidget {
 public:
     using OnSelect = std::function<void(const Message&)>;
 
-    HistoryChatContentPage(Services& services, QList<Message> messages, OnSelect onSelect, bool phone,
-                           QWidget* parent = nullptr);
+    HistoryChatContentPage(Services& services, DisplaySettings& display, QList<Message> messages,
+                           OnSelect onSelect, bool phone, QWidget* parent = nullptr);
 
     void setSelection(const QList<int>& selects, bool selectMode);
     MessageListView* list() const { return m_list; }

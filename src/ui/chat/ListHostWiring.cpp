@@ -3,11 +3,14 @@
 #include "platform/Notifier.h"
 #include "remote/Services.h"
 #include "ui/chat/MessageListView.h"
+#include "ui/kit/DisplaySettings.h"
 
 namespace fenx::ui {
 
-void connectListToHost(Services& services, MessageListView* list)
+void connectListToHost(Services& services, DisplaySettings& display, MessageListView* list)
 {
+    list->setMarkdown(display.chatMarkdown());
+    QObject::connect(&display, &DisplaySettings::chatMarkdownChanged, list, &MessageListView::setMarkdown);
     QObject::connect(list, &MessageListView::copyRequested, list, [&services](const QString& text) {
         if (const auto& clipboard = services.platform.clipboard)
             clipboard->setText(text);

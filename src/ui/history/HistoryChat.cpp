@@ -37,8 +37,9 @@ HistoryChat::HistoryChat(ChatContentPage::Holders holders, SessionPo session,
     , m_focus(focusMessageId)
     , m_messages(loadMessages(holders.chat, m_session.id))
     , m_content(new HistoryChatContentPage(
-          holders.chat.services(), m_messages, [this](const Message& message) { onSelect(message); },
-          isPhone(holders.chat.services().platform.os), this))
+          holders.chat.services(), holders.display, m_messages,
+          [this](const Message& message) { onSelect(message); }, isPhone(holders.chat.services().platform.os),
+          this))
     , m_menu(new HistoryPopMenu(holders, m_session, m_messages))
     , m_cancel(new QPushButton)
 {

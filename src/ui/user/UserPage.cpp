@@ -85,7 +85,8 @@ void UserPage::rebuild()
     column->addSpacing(10);
 
     addRow(content, QStringLiteral("历史会话"), [this] {
-        push(new ChatHistory({m_holders.chat, m_holders.user, m_holders.logic, m_holders.appWriter}));
+        push(new ChatHistory(
+            {m_holders.chat, m_holders.user, m_holders.logic, m_holders.appWriter, m_holders.display}));
     });
     if (funcEnable(services, funckeys::kEnableAutoCode, userId, true, true)) {
         addRow(content, QStringLiteral("我的法术"), [this] {
