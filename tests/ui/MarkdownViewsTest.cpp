@@ -1,4 +1,7 @@
+#include "support/SchemeGuard.h"
+#include "ui/kit/Theme.h"
 #include "ui/markdown/CodeHighlightView.h"
+#include "ui/markdown/CodeTheme.h"
 #include "ui/markdown/MarkdownShow.h"
 #include "ui/markdown/MarkdownWidget.h"
 
@@ -61,6 +64,28 @@ TEST(MarkdownShow, AFenceGluedToASentenceStillOpensACodeBlock)
     EXPECT_LT(labels[0]->y(), codes[0]->y()) << "the sentence comes first";
     EXPECT_TRUE(labels[0]->textInteractionFlags() & Qt::TextSelectableByMouse);
     EXPECT_FALSE(labels[0]->textInteractionFlags() & Qt::LinksAccessibleByMouse) << "links are inert";
+}
+
+// An open page takes the colours of a new scheme at once: the code blocks and the inline code of the
+// paragraphs already built.
+TEST(MarkdownShow, BuiltBlocksFollowAChangeOfScheme)
+{
+    const fenx::test::SchemeGuard scheme;
+    MarkdownShow view(QStringLiteral("call `run()` first\n\n```python\nrun()\n```"));
+    const auto codes = view.findChildren<CodeHighlightView*>();
+    const auto labels = textLabels(view.widget());
+    ASSERT_EQ(codes.size(), 1);
+    ASSERT_EQ(labels.size(), 1);
+    const QString lightCode = CodeTheme::light().rootForeground().name();
+    const QString darkCode = CodeTheme::dark().rootForeground().name();
+    EXPECT_EQ(codes[0]->rootForeground(), CodeTheme::light().rootForeground());
+    EXPECT_TRUE(labels[0]->text().contains(lightCode));
+
+    theme::setScheme(*qApp, theme::Scheme::Dark);
+    EXPECT_EQ(codes[0]->rootForeground(), CodeTheme::dark().rootForeground());
+    EXPECT_TRUE(labels[0]->text().contains(darkCode));
+    EXPECT_FALSE(labels[0]->text().contains(lightCode));
+    EXPECT_TRUE(labels[0]->text().contains(QStringLiteral("run()")));
 }
 
 TEST(MarkdownShow, UntaggedBlocksAreCodeViewsWithoutLanguage)

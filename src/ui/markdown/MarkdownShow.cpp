@@ -1,5 +1,6 @@
 #include "ui/markdown/MarkdownShow.h"
 
+#include "ui/kit/Theme.h"
 #include "ui/markdown/CodeElementBuilder.h"
 #include "ui/markdown/CodeHighlightView.h"
 #include "ui/markdown/CodeTheme.h"
@@ -131,6 +132,10 @@ MarkdownShow::MarkdownShow(const QString& markdown, QWidget* parent)
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_column->setObjectName(QStringLiteral("markdownBody"));
+    // The surface of the plain body, so that switching between the two does not change the page.
+    viewport()->setBackgroundRole(QPalette::Base);
+    m_column->setBackgroundRole(QPalette::Base);
+    m_column->setAutoFillBackground(true);
 
     const QFontMetrics textMetrics(font());
     const QFontMetrics codeMetrics(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -154,7 +159,6 @@ MarkdownShow::MarkdownShow(const QString& markdown, QWidget* parent)
     const qsizetype rendered = renderedLength(markdown);
     const QString parsed = fixCodeFences(markdown.left(rendered));
     QList<qsizetype> lineStarts; // of parsed, made when a block is too large to render
-    const QString css = markdownCss();
     for (auto& block : parseMarkdownBlocks(parsed, RawHtml::shownAsText)) {
         if (block.kind == MarkdownBlock::Kind::code) {
             const int lines = int(block.code.count(QLatin1Char('\n'))) + 1;
@@ -181,7 +185,12 @@ MarkdownShow::MarkdownShow(const QString& markdown, QWidget* parent)
                               return wrappedLines(text, width, textMetrics) * textMetrics.lineSpacing() * 5 /
                                      4;
                           },
-                          [html = css + block.html] { return selectableLabel(html, Qt::RichText); }});
+                          [html = block.html] {
+                              QLabel* label = selectableLabel(QString(), Qt::RichText);
+                              // The inline code's colours are those of the scheme in use.
+                              theme::follow(label, [label, html] { label->setText(markdownCss() + html); });
+                              return label;
+                          }});
     }
     // The rest, past the bound.
     appendPlain(QStringView(markdown).sliced(rendered));
