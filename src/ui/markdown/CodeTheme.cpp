@@ -25,69 +25,52 @@ void set(QHash<QString, QTextCharFormat>& styles, std::initializer_list<const ch
         styles.insert(QString::fromLatin1(name), format);
 }
 
-void setFontStyles(QHash<QString, QTextCharFormat>& styles)
+// The colours of one theme, by the groups of classes that share a colour.
+struct Palette {
+    QRgb text, background, comment, keyword, section, literal, string, builtIn, attribute, symbol;
+};
+
+QHash<QString, QTextCharFormat> stylesOf(const Palette& p)
 {
+    QHash<QString, QTextCharFormat> s;
+    QTextCharFormat root;
+    root.setForeground(QColor(p.text));
+    root.setBackground(QColor(p.background));
+    s.insert(QStringLiteral("root"), root);
+    set(s, {"comment", "quote"}, p.comment, italic);
+    set(s, {"doctag", "keyword", "formula"}, p.keyword);
+    set(s, {"section", "name", "selector-tag", "deletion", "subst"}, p.section);
+    set(s, {"literal"}, p.literal);
+    set(s, {"string", "regexp", "addition", "attribute", "meta-string"}, p.string);
+    set(s, {"built_in", "title.class_"}, p.builtIn);
+    set(s,
+        {"attr", "variable", "template-variable", "type", "selector-class", "selector-attr",
+         "selector-pseudo", "number"},
+        p.attribute);
+    set(s, {"symbol", "bullet", "meta", "selector-id", "title"}, p.symbol);
+    set(s, {"link"}, p.symbol, underline);
     QTextCharFormat emphasis;
     emphasis.setFontItalic(true);
-    styles.insert(QStringLiteral("emphasis"), emphasis);
+    s.insert(QStringLiteral("emphasis"), emphasis);
     QTextCharFormat strong;
     strong.setFontWeight(QFont::Bold);
-    styles.insert(QStringLiteral("strong"), strong);
+    s.insert(QStringLiteral("strong"), strong);
+    return s;
 }
 
 } // namespace
 
 const CodeTheme& CodeTheme::light()
 {
-    static const CodeTheme theme = [] {
-        CodeTheme t;
-        auto& s = t.styles_;
-        QTextCharFormat root;
-        root.setForeground(QColor(0x383A42));
-        root.setBackground(QColor(0xFAFAFA));
-        s.insert(QStringLiteral("root"), root);
-        set(s, {"comment", "quote"}, 0xA0A1A7, italic);
-        set(s, {"doctag", "keyword", "formula"}, 0xA626A4);
-        set(s, {"section", "name", "selector-tag", "deletion", "subst"}, 0xE45649);
-        set(s, {"literal"}, 0x0184BB);
-        set(s, {"string", "regexp", "addition", "attribute", "meta-string"}, 0x50A14F);
-        set(s, {"built_in", "title.class_"}, 0xC18401);
-        set(s,
-            {"attr", "variable", "template-variable", "type", "selector-class", "selector-attr",
-             "selector-pseudo", "number"},
-            0x986801);
-        set(s, {"symbol", "bullet", "meta", "selector-id", "title"}, 0x4078F2);
-        set(s, {"link"}, 0x4078F2, underline);
-        setFontStyles(s);
-        return t;
-    }();
+    static const CodeTheme theme(stylesOf({0x383A42, 0xFAFAFA, 0xA0A1A7, 0xA626A4, 0xE45649, 0x0184BB,
+                                           0x50A14F, 0xC18401, 0x986801, 0x4078F2}));
     return theme;
 }
 
 const CodeTheme& CodeTheme::dark()
 {
-    static const CodeTheme theme = [] {
-        CodeTheme t;
-        auto& s = t.styles_;
-        QTextCharFormat root;
-        root.setForeground(QColor(0xABB2BF));
-        root.setBackground(QColor(0x1E2127));
-        s.insert(QStringLiteral("root"), root);
-        set(s, {"comment", "quote"}, 0x7F848E, italic);
-        set(s, {"doctag", "keyword", "formula"}, 0xC678DD);
-        set(s, {"section", "name", "selector-tag", "deletion", "subst"}, 0xE06C75);
-        set(s, {"literal"}, 0x56B6C2);
-        set(s, {"string", "regexp", "addition", "attribute", "meta-string"}, 0x98C379);
-        set(s, {"built_in", "title.class_"}, 0xE6C07B);
-        set(s,
-            {"attr", "variable", "template-variable", "type", "selector-class", "selector-attr",
-             "selector-pseudo", "number"},
-            0xD19A66);
-        set(s, {"symbol", "bullet", "meta", "selector-id", "title"}, 0x61AFEF);
-        set(s, {"link"}, 0x61AFEF, underline);
-        setFontStyles(s);
-        return t;
-    }();
+    static const CodeTheme theme(stylesOf({0xABB2BF, 0x1E2127, 0x7F848E, 0xC678DD, 0xE06C75, 0x56B6C2,
+                                           0x98C379, 0xE6C07B, 0xD19A66, 0x61AFEF}));
     return theme;
 }
 

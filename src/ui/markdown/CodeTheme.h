@@ -27,6 +27,10 @@ public:
     static const QHash<QString, QString>& elementClasses();
 
 private:
+    explicit CodeTheme(QHash<QString, QTextCharFormat> styles)
+        : styles_(std::move(styles))
+    {}
+
     QHash<QString, QTextCharFormat> styles_;
 };
 
