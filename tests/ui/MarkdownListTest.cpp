@@ -8,6 +8,7 @@
 #include "ui/kit/DisplaySettings.h"
 
 #include <QFontMetricsF>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -240,6 +241,38 @@ TEST_F(MarkdownListTest, SelectedTextIsCopiedExactly)
     view.setSelection({}, true);
     drag(atText(0, {0.5, middle}), atText(0, {50, middle}));
     EXPECT_EQ(view.selectedText(), QString());
+}
+
+// A selection dragged below the view scrolls it and takes in the text that comes into view.
+TEST_F(MarkdownListTest, ADragBeyondTheEdgeScrollsAndExtendsTheSelection)
+{
+    QStringList lines;
+    for (int i = 0; i < 200; ++i)
+        lines << QStringLiteral("line %1").arg(i, 3, 10, QLatin1Char('0'));
+    view.setMessages({Message::answer(MsgStatus::success, lines.join(u'\n'))});
+    view.scrollToItem(0);
+    const QFontMetricsF metrics(style().text);
+    const QPoint from = atText(0, {0.2, metrics.height() / 2});
+    const QPoint below(from.x(), view.viewport()->height() + 40);
+    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, from);
+    const int top = view.verticalScrollBar()->value();
+    for (int step = 0; step < 20; ++step) {
+        QMouseEvent move(QEvent::MouseMove, below, view.viewport()->mapToGlobal(below), Qt::NoButton,
+                         Qt::LeftButton, {});
+        QApplication::sendEvent(view.viewport(), &move);
+    }
+    EXPECT_GT(view.verticalScrollBar()->value(), top + 400);
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, below);
+    const QString selected = copied();
+    EXPECT_TRUE(selected.startsWith(QStringLiteral("line 000\nline 001\n")));
+    // Past what the view showed before the drag.
+    const int shownBefore = int(view.viewport()->height() / metrics.lineSpacing());
+    EXPECT_GT(selected.count(u'\n'), shownBefore + 10);
+    const int scrolled = view.verticalScrollBar()->value();
+    QMouseEvent after(QEvent::MouseMove, below, view.viewport()->mapToGlobal(below), Qt::NoButton,
+                      Qt::LeftButton, {});
+    QApplication::sendEvent(view.viewport(), &after);
+    EXPECT_EQ(view.verticalScrollBar()->value(), scrolled) << "released: no more scrolling";
 }
 
 // A double click on the text selects; one on the bubble's padding or beside it still opens the detail

@@ -22,6 +22,9 @@ constexpr qreal kBottomMargin = 40;
 constexpr int kTypingStep = 20;
 constexpr int kTypingMs = 60;
 constexpr int kBlinkMs = 800;
+// The scroll of a selection drag beyond an edge: every 30 ms, by the distance beyond it, at most 60 pixels.
+constexpr int kDragScrollMs = 30;
+constexpr int kMaxDragScrollStep = 60;
 constexpr int kStopHeight = 28;
 constexpr int kStopBottom = 10; // level with the switch row floating beside it
 constexpr int kStopPadding = 10;
@@ -60,6 +63,8 @@ MessageListView::MessageListView(Options options, QWidget* parent)
         m_repaint->request();
     });
     m_typing.setInterval(kTypingMs);
+    m_dragScroll.setInterval(kDragScrollMs);
+    connect(&m_dragScroll, &QTimer::timeout, this, &MessageListView::dragScrollStep);
     connect(&m_typing, &QTimer::timeout, this, &MessageListView::advanceTyping);
     // Layouts carry the colours of the scheme they were made in.
     connect(&theme::notifier(), &theme::Notifier::changed, this, &MessageListView::relayoutAll);
@@ -526,8 +531,23 @@ void MessageListView::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton || !m_dragging)
         return;
     m_dragging = false;
+    m_dragScroll.stop();
     if (!m_dragged && !m_pressedLink.isEmpty())
         emit linkActivated(m_pressedLink);
+}
+
+void MessageListView::dragScrollStep()
+{
+    const int beyond = m_dragAt.y() < 0 ? m_dragAt.y() : std::max(0, m_dragAt.y() - viewport()->height());
+    if (!m_dragging || beyond == 0 || m_selected.index < 0) {
+        m_dragScroll.stop();
+        return;
+    }
+    // Faster the farther the pointer is beyond the edge, as text views do.
+    QScrollBar* bar = verticalScrollBar();
+    bar->setValue(bar->value() + std::clamp(beyond, -kMaxDragScrollStep, kMaxDragScrollStep));
+    m_selected.focus = positionIn(m_selected.index, m_dragAt);
+    m_repaint->request();
 }
 
 void MessageListView::keyPressEvent(QKeyEvent* event)
@@ -574,8 +594,15 @@ void MessageListView::mouseMoveEvent(QMouseEvent* event)
         const QPoint at = event->position().toPoint();
         m_dragged = m_dragged || (at - m_pressAt).manhattanLength() >= QApplication::startDragDistance();
         if (m_dragged) {
+            m_dragAt = at;
             m_selected.focus = positionIn(m_selected.index, at);
             m_repaint->request();
+            if (at.y() < 0 || at.y() > viewport()->height()) {
+                dragScrollStep();
+                m_dragScroll.start();
+            } else {
+                m_dragScroll.stop();
+            }
         }
         return;
     }

@@ -107,6 +107,8 @@ private:
     void paintStop(QPainter& painter, const QRect& rect);
     void relayoutAll();
     void clearTextSelection();
+    // Scrolls toward a selection drag held beyond the top or bottom edge and extends the selection.
+    void dragScrollStep();
     // The position in the text of item index nearest to a viewport point.
     qsizetype positionIn(int index, const QPoint& viewportPoint);
 
@@ -155,6 +157,8 @@ private:
     bool m_dragging = false;
     bool m_dragged = false;
     QPoint m_pressAt;
+    QPoint m_dragAt;
+    QTimer m_dragScroll; // repeats the scroll while the drag rests beyond an edge
     QString m_pressedLink;
 };
 
