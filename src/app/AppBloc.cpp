@@ -45,4 +45,12 @@ QCoro::Task<> AppBloc::initApp()
     }
 }
 
+void AppBloc::startAgain()
+{
+    AppState starting;
+    starting.appConfig = state().appConfig;
+    publish(starting);
+    initApp();
+}
+
 } // namespace fenx

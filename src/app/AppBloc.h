@@ -17,6 +17,8 @@ public:
     explicit AppBloc(AppRepositoryImpl& repository, QObject* parent = nullptr);
 
     QCoro::Task<> initApp();
+    // Runs start-up once more from the starting state, after a failed start's database file was replaced.
+    void startAgain();
     // The chat database's file: the application-support folder joined with the application name + ".db".
     static QString databasePath(const Platform& platform);
 

@@ -7,6 +7,7 @@
 #include "platform/ApplicationExit.h"
 #include "platform/Clock.h"
 #include "remote/Services.h"
+#include "storage/SnapshotRestore.h"
 #include "ui/kit/Toast.h"
 #include "ui/shell/LogoWidget.h"
 #include "ui/shell/SplashPage.h"
@@ -54,6 +55,12 @@ std::optional<QString> keepDamagedCopy(const QString& path, qint64 nowMs)
     return copy;
 }
 
+// When a snapshot was taken, as the restore offer and its notice show it (local time).
+QString takenAtText(qint64 takenAtMs)
+{
+    return QDateTime::fromMSecsSinceEpoch(takenAtMs).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+}
+
 } // namespace
 
 AppStartRelation::AppStartRelation(Services& services, AppBloc& appBloc, AuthBloc& authBloc,
@@ -72,8 +79,17 @@ AppStartRelation::AppStartRelation(Services& services, AppBloc& appBloc, AuthBlo
         this,
         [this](const AppState& state) {
             if (!*state.initSuccess) {
-                m_splash.logo()->setStartFailed(true, state.initError);
+                m_restoredFrom.reset();
+                m_snapshot = newestGoodSnapshot(SnapshotFiles(state.dbPath));
+                m_splash.logo()->setStartFailed(true, state.initError,
+                                                m_snapshot ? takenAtText(m_snapshot->takenAtMs) : QString());
                 return;
+            }
+            if (m_restoredFrom) {
+                ui::Toast::successD(
+                    QStringLiteral("已从 %1 的自动备份恢复对话记录").arg(takenAtText(*m_restoredFrom)),
+                    kRestoredNoticeSeconds);
+                m_restoredFrom.reset();
             }
             emit started();
             m_authBloc.add(InitAppAuth{});
@@ -98,26 +114,68 @@ AppStartRelation::AppStartRelation(Services& services, AppBloc& appBloc, AuthBlo
         }
         emit signInRequested();
     });
+    connect(splash.logo(), &ui::LogoWidget::restoreRequested, this, &AppStartRelation::restore);
     connect(splash.logo(), &ui::LogoWidget::repairRequested, this, &AppStartRelation::repair);
 }
 
 void AppStartRelation::repair()
 {
+    if (const std::optional<QString> copy = moveDamagedAside())
+        closeAfterRepair(*copy, QString());
+}
+
+void AppStartRelation::restore()
+{
+    if (!m_snapshot)
+        return;
+    const SnapshotFile snapshot = *m_snapshot;
+    const std::optional<QString> copy = moveDamagedAside();
+    if (!copy)
+        return;
+    // Checked again: the file may have been damaged since it was offered.
+    QString problem;
+    if (!isGoodSnapshot(snapshot.path, &problem) ||
+        !restoreSnapshot(snapshot.path, m_appBloc.state().dbPath, &problem)) {
+        qWarning().noquote() << "the snapshot" << snapshot.path << "cannot be restored:" << problem;
+        closeAfterRepair(*copy, QStringLiteral("自动备份无法恢复，已改为重新开始。\n"));
+        return;
+    }
+    qInfo().noquote() << "restored the chat database from" << snapshot.path;
+    m_restoredFrom = snapshot.takenAtMs;
+    m_splash.logo()->setStartFailed(false);
+    setOfferEnabled(true);
+    m_appBloc.startAgain();
+}
+
+std::optional<QString> AppStartRelation::moveDamagedAside()
+{
     const QString path = m_appBloc.state().dbPath;
-    m_splash.logo()->repairButton()->setEnabled(false);
+    setOfferEnabled(false);
     m_services.database.closeDb();
     const std::optional<QString> copy = keepDamagedCopy(path, m_services.nowMs());
     if (!copy) {
         ui::Toast::error(QStringLiteral("无法移走数据库文件: ") + path);
-        m_splash.logo()->repairButton()->setEnabled(true);
-        return;
+        setOfferEnabled(true);
+        return std::nullopt;
     }
-    qInfo().noquote() << "repaired: the damaged chat database is kept as" << *copy;
-    QString notice = QStringLiteral("修复完成, 3秒后将自动退出, 请重新打开APP! ");
-    if (!copy->isEmpty())
-        notice += QStringLiteral("\n原数据库已保留在: ") + *copy;
-    ui::Toast::successD(notice, kCloseDelayMs / 1000.0);
+    qInfo().noquote() << "the damaged chat database is kept as" << *copy;
+    return copy;
+}
+
+void AppStartRelation::closeAfterRepair(const QString& copy, const QString& opening)
+{
+    QString notice = opening + QStringLiteral("修复完成, 3秒后将自动退出, 请重新打开APP! ");
+    if (!copy.isEmpty())
+        notice += QStringLiteral("\n原数据库已保留在: ") + copy;
+    ui::Toast::toast(notice, opening.isEmpty() ? ui::Toast::successColor() : ui::Toast::warningColor(),
+                     kCloseDelayMs / 1000.0);
     closeApplicationLater(m_services.platform, kCloseDelayMs);
+}
+
+void AppStartRelation::setOfferEnabled(bool enabled)
+{
+    m_splash.logo()->restoreButton()->setEnabled(enabled);
+    m_splash.logo()->repairButton()->setEnabled(enabled);
 }
 
 } // namespace fenx

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "remote/AuthResult.h"
+#include "storage/SnapshotFiles.h"
 
 #include <QObject>
 #include <functional>
+#include <optional>
 
 namespace fenx {
 
@@ -21,7 +23,9 @@ class SplashPage;
 // starts the user state as a visitor and loads the conversation; the restore's outcome then fills the
 // user state, greets and asks for the home shell, or asks for the sign-in page. On failure the splash offers
 // the repair, which closes the chat database and moves it aside (kept, named with the time), tells the user,
-// and ends the program three seconds later.
+// and ends the program three seconds later. When a good automatic snapshot exists the offer first proposes
+// the restore: the damaged file is moved aside the same way, the newest good snapshot is copied into its
+// place and start-up runs again; a snapshot that cannot be restored after all ends in the repair.
 class AppStartRelation final : public QObject {
     Q_OBJECT
 public:
@@ -30,6 +34,8 @@ public:
                      QObject* parent = nullptr);
 
     void repair();
+    // Puts the snapshot offered back in place of the damaged database and starts again.
+    void restore();
 
 signals:
     // Start-up has finished successfully.
@@ -39,6 +45,15 @@ signals:
     void signInRequested();
 
 private:
+    static constexpr double kRestoredNoticeSeconds = 5;
+
+    // Closes the database and moves its file aside; the copy's path ("" when there was no file), none
+    // when it cannot be moved, which the user is told.
+    std::optional<QString> moveDamagedAside();
+    // Tells the user the repair is done, opening says how it came to it, and ends the program soon.
+    void closeAfterRepair(const QString& copy, const QString& opening);
+    void setOfferEnabled(bool enabled);
+
     Services& m_services;
     AppBloc& m_appBloc;
     AuthBloc& m_authBloc;
@@ -46,6 +61,10 @@ private:
     AiChatBloc& m_aiChatBloc;
     ui::SplashPage& m_splash;
     bool m_decided = false;
+    // The newest good snapshot when the failed start offered one.
+    std::optional<SnapshotFile> m_snapshot;
+    // When the snapshot that the current start-up runs on was taken.
+    std::optional<qint64> m_restoredFrom;
 };
 
 } // namespace fenx

@@ -3,8 +3,11 @@
 #include "app/BlocWrapper.h"
 #include "app/MyApp.h"
 #include "app/WindowsAdapter.h"
+#include "conversation/AiChatBloc.h"
 #include "platform/AppContext.h"
 #include "storage/LocalDb.h"
+#include "storage/SnapshotFiles.h"
+#include "support/ChatDbFile.h"
 #include "support/ContextGuard.h"
 #include "support/FakeHost.h"
 #include "support/TestPaths.h"
@@ -12,15 +15,20 @@
 #include "ui/shell/LogoWidget.h"
 #include "ui/shell/SplashPage.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QLayout>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 using namespace fenx;
 
@@ -29,7 +37,7 @@ namespace {
 // Start-up against a temporary application-support folder, with the remote-configuration host
 // pointing at a closed port (no network is needed to start).
 class StartUp : public ::testing::Test {
-protected:
+public:
     test::ContextGuard guard;
     Services& services = guard.services;
     QTemporaryDir dir;
@@ -47,6 +55,29 @@ protected:
         services.settings.set(QStringLiteral("remoteConfigHost"), QStringLiteral("http://127.0.0.1:9"));
     }
     QString dbPath() const { return dir.filePath(QStringLiteral("fenx.db")); }
+    QString snapshotPath(qint64 atMs) const { return SnapshotFiles(dbPath()).pathFor(atMs); }
+    // The damaged files moved aside beside the database.
+    QStringList damagedCopies() const
+    {
+        return QFileInfo(dbPath()).dir().entryList({QStringLiteral("*-damaged-*")}, QDir::Files);
+    }
+    static QString restoreLabel(qint64 atMs)
+    {
+        return QStringLiteral("从自动备份恢复（") +
+               QDateTime::fromMSecsSinceEpoch(atMs).toString(QStringLiteral("yyyy-MM-dd HH:mm")) +
+               QStringLiteral("）");
+    }
+    static QByteArray contentOf(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    void writeDamagedDatabase()
+    {
+        QFile file(dbPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, '\x5a'));
+    }
 
     // Builds the application in the window and waits until start-up has an outcome.
     std::unique_ptr<BlocWrapper> start()
@@ -88,6 +119,8 @@ TEST_F(StartUp, CorruptDatabaseFailsIntoTheRepairOffer)
     QPushButton* repair = root->view().splash()->logo()->repairButton();
     EXPECT_TRUE(repair->isVisibleTo(&root->view()));
     EXPECT_EQ(repair->text(), QStringLiteral("不能启动? 点击立即修复!"));
+    // Without a snapshot there is nothing to restore from.
+    EXPECT_FALSE(root->view().splash()->logo()->restoreButton()->isVisibleTo(&root->view()));
 
     // Repair moves the file aside (kept, named with the time), says where, and closes the window three
     // seconds later.
@@ -107,6 +140,129 @@ TEST_F(StartUp, CorruptDatabaseFailsIntoTheRepairOffer)
     EXPECT_FALSE(windowManager->closed);
     guard.clock->advanceMs(1);
     EXPECT_TRUE(windowManager->closed);
+}
+
+// 2027-01-03 12:00:00 UTC.
+constexpr qint64 kSnapshotAt = 1798977600000;
+constexpr qint64 kDayMs = 24LL * 3600 * 1000;
+
+TEST_F(StartUp, DamagedDatabaseIsRestoredFromTheNewestGoodSnapshot)
+{
+    test::writeChatDb(snapshotPath(kSnapshotAt - kDayMs), QStringLiteral("older"));
+    test::writeChatDb(snapshotPath(kSnapshotAt), QStringLiteral("kept"));
+    // A newer one damaged since it was written is passed over and left alone.
+    test::writeChatDb(snapshotPath(kSnapshotAt + kDayMs), QStringLiteral("newest"));
+    test::damageFile(snapshotPath(kSnapshotAt + kDayMs));
+    writeDamagedDatabase();
+    const QByteArray snapshot = contentOf(snapshotPath(kSnapshotAt));
+
+    auto root = start();
+    ASSERT_EQ(root->appBloc().state().initSuccess, false);
+    ui::LogoWidget* logo = root->view().splash()->logo();
+    QPushButton* restore = logo->restoreButton();
+    ASSERT_TRUE(restore->isVisibleTo(&root->view()));
+    EXPECT_EQ(restore->text(), restoreLabel(kSnapshotAt));
+    EXPECT_TRUE(logo->repairButton()->isVisibleTo(&root->view()));
+    // The restore is the first choice.
+    EXPECT_LT(logo->layout()->indexOf(restore), logo->layout()->indexOf(logo->repairButton()));
+
+    restore->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return root->appBloc().state().initSuccess == true; }, 20000));
+    ASSERT_NE(ui::Toast::current(), nullptr);
+    EXPECT_EQ(ui::Toast::current()->text(),
+              QStringLiteral("已从 ") +
+                  QDateTime::fromMSecsSinceEpoch(kSnapshotAt).toString(QStringLiteral("yyyy-MM-dd HH:mm")) +
+                  QStringLiteral(" 的自动备份恢复对话记录"));
+    // The run goes on with the snapshot's conversation.
+    const QList<SessionPo> sessions = root->services().database.sessionDao().queryAll();
+    ASSERT_EQ(sessions.size(), 1);
+    EXPECT_EQ(sessions.first().title, QStringLiteral("kept"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const Message& message : root->aiChatBloc().state().messages.messages())
+                if (message.content == QStringLiteral("kept？"))
+                    return true;
+            return false;
+        },
+        5000));
+    // The damaged file went aside, the snapshots stayed as they were.
+    const QStringList copies = damagedCopies();
+    ASSERT_EQ(copies.size(), 1) << copies.join(' ').toStdString();
+    EXPECT_EQ(contentOf(QFileInfo(dbPath()).dir().filePath(copies.first())), QByteArray(4096, '\x5a'));
+    EXPECT_EQ(contentOf(snapshotPath(kSnapshotAt)), snapshot);
+    EXPECT_TRUE(QFile::exists(snapshotPath(kSnapshotAt + kDayMs)));
+    EXPECT_FALSE(windowManager->closed);
+}
+
+// Lowers the largest file this process may write, so that writes beyond it fail as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_before);
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, m_before.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_before);
+        std::signal(SIGXFSZ, m_signal);
+    }
+
+private:
+    rlimit m_before{};
+    void (*m_signal)(int) = nullptr;
+};
+
+// Offers a snapshot after a damaged start and takes it through takeRestore, which is given the
+// snapshot's path and the click and spoils the restore; expects today's repair with nothing lost.
+void expectRepairInstead(
+    StartUp& t,
+    const std::function<void(const QString& snapshot, const std::function<void()>& click)>& takeRestore)
+{
+    const QString snapshotFile = t.snapshotPath(kSnapshotAt);
+    test::writeChatDb(snapshotFile, QStringLiteral("kept"));
+    t.writeDamagedDatabase();
+    auto root = t.start();
+    QPushButton* restore = root->view().splash()->logo()->restoreButton();
+    ASSERT_TRUE(restore->isVisibleTo(&root->view()));
+    QByteArray snapshot;
+    takeRestore(snapshotFile, [&] {
+        snapshot = t.contentOf(snapshotFile);
+        restore->click();
+    });
+
+    // Nothing is lost: the damaged file is aside, the snapshot where it was, no half database in place.
+    const QStringList copies = t.damagedCopies();
+    ASSERT_EQ(copies.size(), 1) << copies.join(' ').toStdString();
+    const QString copy = QFileInfo(t.dbPath()).dir().filePath(copies.first());
+    EXPECT_EQ(t.contentOf(copy), QByteArray(4096, '\x5a'));
+    EXPECT_EQ(t.contentOf(snapshotFile), snapshot);
+    EXPECT_EQ(QDir(t.dir.path()).entryList({QStringLiteral("fenx.db*")}, QDir::Files), QStringList());
+    ASSERT_NE(ui::Toast::current(), nullptr);
+    EXPECT_EQ(ui::Toast::current()->text(),
+              QStringLiteral("自动备份无法恢复，已改为重新开始。\n修复完成, 3秒后将自动退出, 请重新打开APP! "
+                             "\n原数据库已保留在: ") +
+                  copy);
+    t.guard.clock->advanceMs(3000);
+    EXPECT_TRUE(t.windowManager->closed);
+}
+
+TEST_F(StartUp, SnapshotDamagedAfterTheOfferEndsInTheRepair)
+{
+    expectRepairInstead(*this, [](const QString& snapshot, const std::function<void()>& click) {
+        test::damageFile(snapshot);
+        click();
+    });
+}
+
+TEST_F(StartUp, SnapshotCopyThatCannotBeWrittenEndsInTheRepair)
+{
+    expectRepairInstead(*this, [](const QString&, const std::function<void()>& click) {
+        const FileSizeLimit limit(4096);
+        click();
+    });
 }
 
 TEST_F(StartUp, UnwritableDataFolderIsReported)
