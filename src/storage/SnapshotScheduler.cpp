@@ -57,7 +57,6 @@ void SnapshotScheduler::finish()
         qWarning().noquote() << "no snapshot of the chat database:" << result.reason;
     // A failed one is tried again a day later, not at once.
     m_timer->start(kDayMs);
-    emit snapshotEnded(result);
 }
 
 } // namespace fenx

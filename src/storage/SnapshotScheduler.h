@@ -29,10 +29,6 @@ public:
     // The snapshot being taken, or null.
     SnapshotJob* job() const { return m_job.get(); }
 
-signals:
-    // A snapshot was attempted; result says how it went.
-    void snapshotEnded(const SnapshotResult& result);
-
 private:
     void check();
     void finish();
