@@ -18,7 +18,7 @@ QCoro::Task<AppState> AppRepositoryImpl::initApp(QString dbPath)
         state.appConfig.version = context.platform.packageInfo->packageInfo().version;
         context.currentAppVersion = state.appConfig.version;
     }
-    context.database.openDb(dbPath);
+    context.database.openDb(dbPath, context.platform.clock.get());
     AutoCodeSteps::clearUnfinishedSpellFolders(context);
     RemoteConfigRepository remoteConfig(context);
     co_await remoteConfig.initRemoteConfig();

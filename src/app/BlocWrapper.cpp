@@ -13,6 +13,7 @@
 #include "conversation/ChatLogic.h"
 #include "remote/AppWriterRepository.h"
 #include "remote/RemoteConfigRepository.h"
+#include "storage/SnapshotScheduler.h"
 #include "ui/kit/DisplaySettings.h"
 #include "ui/kit/Routes.h"
 #include "ui/shell/HomeShell.h"
@@ -46,6 +47,8 @@ BlocWrapper::BlocWrapper(Platform platform, DeploymentSettings settings, std::sh
     , m_aiChatBloc(std::make_unique<AiChatBloc>(m_services, *m_appWriter))
     , m_display(std::make_unique<ui::DisplaySettings>(*m_services.platform.preferences,
                                                       m_services.platform.colorScheme))
+    , m_snapshots(
+          std::make_unique<SnapshotScheduler>(*m_services.platform.clock, *m_services.platform.preferences))
     , m_view(new MyApp(m_services.platform, host))
     , m_window(host ? host->window() : nullptr)
     , m_keySetRelation(std::make_unique<KeySetRelation>(userBloc()))
@@ -65,6 +68,15 @@ BlocWrapper::BlocWrapper(Platform platform, DeploymentSettings settings, std::sh
     connect(m_view, &QObject::destroyed, this, [this] { m_view = nullptr; });
     connect(m_appStartRelation.get(), &AppStartRelation::homeRequested, this, [this] { showHome(); });
     connect(m_appStartRelation.get(), &AppStartRelation::signInRequested, this, &BlocWrapper::showSignIn);
+    m_appBloc->listen(
+        this,
+        [this](const AppState& state) {
+            if (*state.initSuccess)
+                m_snapshots->start(state.dbPath);
+        },
+        [](const AppState& previous, const AppState& next) {
+            return !previous.initSuccess.has_value() && next.initSuccess.has_value();
+        });
     // Start-up begins at once; the splash shows meanwhile.
     m_appBloc->initApp();
 }

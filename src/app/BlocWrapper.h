@@ -22,6 +22,7 @@ class CountDownBloc;
 class KeySetRelation;
 class MyApp;
 class RemoteConfigRepository;
+class SnapshotScheduler;
 class UserBloc;
 
 namespace ui {
@@ -54,6 +55,8 @@ public:
     ChatLogic& chatLogic();
     MyApp& view() const { return *m_view; }
     AppStartRelation& appStartRelation() const { return *m_appStartRelation; }
+    // The daily snapshot of the chat database, started once the database is open.
+    SnapshotScheduler& snapshots() const { return *m_snapshots; }
 
     // Puts the home shell in place of every page shown.
     void showHome(bool fade = false);
@@ -80,6 +83,7 @@ private:
     std::unique_ptr<UserBloc> m_userBloc;
     std::unique_ptr<AiChatBloc> m_aiChatBloc;
     std::unique_ptr<ui::DisplaySettings> m_display;
+    std::unique_ptr<SnapshotScheduler> m_snapshots;
     std::unique_ptr<RemoteConfigRepository> m_remoteConfig;
     std::unique_ptr<ChatLogic> m_chatLogic;
     MyApp* m_view; // a child of the host; null once the host has taken it along

@@ -89,7 +89,8 @@ public:
     // on a thread of its own: the window stays responsive whatever the file's size. progress hears the
     // share of the file imported now and then; done hears "" once the sessions are in the state, or the
     // reason nothing changed. Neither is called once the controller is gone; an import still running
-    // is then rolled back.
+    // is then rolled back. A snapshot of the database is taken first, so the import can be undone; one
+    // that fails is logged and does not hold the import up.
     void importData(const QString& file, std::function<void(double share)> progress,
                     std::function<void(const QString& problem)> done);
     // Writes a backup of the saved sessions into directory on a thread of its own: the window stays
@@ -143,6 +144,9 @@ private:
                                      QString question, bool usePrivateKey, QString key, bool useGPT4);
     // A cancelled answer keeps what had arrived.
     void handleCancel();
+    // importData once the snapshot before it has ended.
+    void runImport(const QString& file, std::function<void(double share)> progress,
+                   std::function<void(const QString& problem)> done);
     // Charges tokens × multiple unless the private key is used without GPT-4; not awaited.
     void cost(const UserState& userState, qint64 tokens, double multiple, const OnCost& onCost);
     // Changes the list in memory only, and republishes (append) or leaves that to the caller.

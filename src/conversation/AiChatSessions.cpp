@@ -287,6 +287,31 @@ void AiChatBloc::updateConfig(std::optional<int> contextSize, std::optional<int>
 void AiChatBloc::importData(const QString& file, std::function<void(double share)> progress,
                             std::function<void(const QString& problem)> done)
 {
+    SnapshotJob* snapshot = nullptr;
+    try {
+        snapshot = m_store.startSnapshot();
+    } catch (const DbError& error) {
+        done(QString::fromUtf8(error.what()));
+        return;
+    }
+    if (!snapshot) {
+        done(QStringLiteral("another restore is running"));
+        return;
+    }
+    connect(snapshot, &SnapshotJob::finished, this,
+            [this, file, progress = std::move(progress), done = std::move(done)]() mutable {
+                const SnapshotResult result = m_store.finishSnapshot();
+                if (result.status == SnapshotResult::Status::done)
+                    qInfo().noquote() << "snapshot before the restore:" << result.path;
+                else
+                    qWarning().noquote() << "no snapshot before the restore:" << result.reason;
+                runImport(file, std::move(progress), std::move(done));
+            });
+}
+
+void AiChatBloc::runImport(const QString& file, std::function<void(double share)> progress,
+                           std::function<void(const QString& problem)> done)
+{
     BackupImportJob* job = nullptr;
     try {
         job = m_store.startImport(file);

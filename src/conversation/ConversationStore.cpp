@@ -194,6 +194,26 @@ QString ConversationStore::finishImport()
     return result.problem;
 }
 
+SnapshotJob* ConversationStore::startSnapshot()
+{
+    if (m_import || m_snapshot)
+        return nullptr;
+    if (!m_db.isOpen())
+        throw DbError("the chat database is not open");
+    m_snapshot = std::make_unique<SnapshotJob>(m_db.path(), *m_context.platform.clock);
+    return m_snapshot.get();
+}
+
+SnapshotResult ConversationStore::finishSnapshot()
+{
+    if (!m_snapshot || !m_snapshot->isFinished())
+        return SnapshotResult{SnapshotResult::Status::failed, {}, QStringLiteral("no snapshot has finished")};
+    SnapshotResult result = m_snapshot->result();
+    // Called from the job's own signal: it goes once that has returned.
+    m_snapshot.release()->deleteLater();
+    return result;
+}
+
 BackupWriteJob* ConversationStore::startBackup(const QString& directory)
 {
     if (m_backup)

@@ -6,6 +6,7 @@
 #include "storage/Message.h"
 #include "storage/SearchIndex.h"
 #include "storage/SessionPo.h"
+#include "storage/SnapshotJob.h"
 
 #include <QList>
 #include <QString>
@@ -66,6 +67,11 @@ public:
     // conversation stays current, moved above them. One at a time: null while one runs. An import still
     // running when the store goes is stopped and rolled back. Throws DbError when the database is not open.
     BackupImportJob* startImport(const QString& file);
+    // Starts the snapshot of the database taken before an import, on a thread of its own. One at a time,
+    // and not while an import runs: null then. Throws DbError when the database is not open.
+    SnapshotJob* startSnapshot();
+    // Once the snapshot has finished: its result, and the job goes.
+    SnapshotResult finishSnapshot();
     // Once the import has finished: the current conversation takes its new id, and the job goes. The
     // reason nothing was imported, or "".
     QString finishImport();
@@ -99,6 +105,7 @@ private:
     };
     std::optional<StreamedRow> m_streamed;
     std::unique_ptr<BackupImportJob> m_import;
+    std::unique_ptr<SnapshotJob> m_snapshot;
     std::unique_ptr<BackupWriteJob> m_backup;
 };
 

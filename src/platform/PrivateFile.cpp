@@ -26,6 +26,8 @@ bool fail(QString* problem, const QString& text)
     return false;
 }
 
+} // namespace
+
 bool syncToDisk(QFile& file)
 {
     if (!file.flush())
@@ -36,8 +38,6 @@ bool syncToDisk(QFile& file)
     return ::fsync(file.handle()) == 0;
 #endif
 }
-
-} // namespace
 
 bool ensurePrivateFile(const QString& path, QString* problem)
 {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <memory>
 
+class QFile;
 class QTemporaryFile;
 
 namespace fenx {
@@ -13,6 +14,9 @@ namespace fenx {
 // there is no moment in which others could open it; an existing file readable by others is narrowed.
 // False, with the reason in problem, when that cannot be done.
 bool ensurePrivateFile(const QString& path, QString* problem = nullptr);
+
+// Flushes the open file and waits until its content is on the disk.
+bool syncToDisk(QFile& file);
 
 // Writes content to a new file at path that only its owner may read, from its first moment: written
 // beside it under a temporary name, synced to disk, then moved to path, so the name never shows part

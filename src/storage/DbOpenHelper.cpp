@@ -32,6 +32,8 @@ std::unique_ptr<Database> DbOpenHelper::openDb(const QString& path, const DbOpen
     checkReadable(*db);
     const int current = db->userVersion();
     if (current < options.version) {
+        if (current > 0 && options.beforeUpgrade)
+            options.beforeUpgrade(path, current);
         Database::Transaction transaction(*db);
         if (current == 0) {
             if (options.onCreate)

@@ -15,6 +15,8 @@ struct DbOpenOptions {
     std::function<void(Database& db, int version)> onCreate;
     // A file of an older version.
     std::function<void(Database& db, int oldVersion, int newVersion)> onUpgrade;
+    // Before an upgrade, with the file still as it was: a copy of it is taken there.
+    std::function<void(const QString& path, int oldVersion)> beforeUpgrade;
     // Every successful open, after create or upgrade.
     std::function<void(Database& db)> onOpen;
 };

@@ -1,7 +1,9 @@
 #include "storage/LocalDb.h"
 
+#include "platform/Clock.h"
 #include "storage/DbUpdater.h"
 #include "storage/LogDao.h"
+#include "storage/SnapshotWriter.h"
 
 #include <QDebug>
 
@@ -26,10 +28,21 @@ DbOpenOptions LocalDb::options()
     return options;
 }
 
-void LocalDb::openDb(const QString& path)
+void LocalDb::openDb(const QString& path, const Clock* snapshotClock)
 {
     closeDb();
-    m_db = DbOpenHelper::openDb(path, options());
+    DbOpenOptions openOptions = options();
+    if (snapshotClock)
+        openOptions.beforeUpgrade = [snapshotClock](const QString& file, int oldVersion) {
+            const SnapshotResult result = takeSnapshot(file, snapshotClock->nowMs());
+            if (result.status == SnapshotResult::Status::done)
+                qInfo().noquote() << "snapshot before the upgrade from version" << oldVersion << ":"
+                                  << result.path;
+            else
+                qWarning().noquote() << "no snapshot before the upgrade from version" << oldVersion << ":"
+                                     << result.reason;
+        };
+    m_db = DbOpenHelper::openDb(path, openOptions);
     m_sessionDao = std::make_unique<SessionDao>(*m_db);
     m_messageDao = std::make_unique<MessageDao>(*m_db);
     m_searchIndex = std::make_unique<SearchIndex>(*m_db, path + QLatin1String(kSearchIndexSuffix));

@@ -11,6 +11,8 @@
 
 namespace fenx {
 
+class Clock;
+
 // The chat database of a run: one connection, its open options, the DAOs on it and the search index
 // beside it (the file at the database's path + kSearchIndexSuffix).
 class LocalDb {
@@ -26,8 +28,10 @@ public:
 
     // Opens (creating or upgrading) the file at path, closing any database open before, and attaches its
     // search index. Throws DbError on any failure of the database, including a damaged file or a folder
-    // that cannot be written; a failure of the index leaves searches scanning instead.
-    void openDb(const QString& path);
+    // that cannot be written; a failure of the index leaves searches scanning instead. With a clock, a
+    // file of an older version is first copied into a snapshot named for the clock's time; a failed copy
+    // is logged and the upgrade goes on (it is all or nothing itself).
+    void openDb(const QString& path, const Clock* snapshotClock = nullptr);
     void closeDb();
     bool isOpen() const { return m_db != nullptr; }
     // Of the open database file.

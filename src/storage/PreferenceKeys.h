@@ -57,6 +57,8 @@ inline const QString kLastPickerFolder = QStringLiteral("kLastPickerFolderSpKey"
 // answers in the chat list are rendered as markdown.
 inline const QString kDisplayAppearance = QStringLiteral("display-appearance");      // text
 inline const QString kDisplayChatMarkdown = QStringLiteral("display-chat-markdown"); // flag
+// Whether the chat database is copied into a snapshot once a day (SnapshotScheduler); absent: yes.
+inline const QString kSnapshotsEnabled = QStringLiteral("snapshots-enabled"); // flag
 
 // Every secret, as sign-out removes them and the move from the preference store finds them.
 inline const QStringList kSecrets{kGPT4RequestData, kLoginCredential, kAliOSSData, kPrivateOpenAiKey,

@@ -6,7 +6,10 @@
 #include "conversation/AiChatBloc.h"
 #include "platform/AppContext.h"
 #include "storage/LocalDb.h"
+#include "storage/OldSchema.h"
+#include "storage/PreferenceKeys.h"
 #include "storage/SnapshotFiles.h"
+#include "storage/SnapshotScheduler.h"
 #include "support/ChatDbFile.h"
 #include "support/ContextGuard.h"
 #include "support/FakeHost.h"
@@ -104,6 +107,38 @@ TEST_F(StartUp, FirstStartCreatesTheDatabaseAndSucceeds)
     // No repair is offered: the splash shows no repair button, or has already given way to the next page.
     const ui::SplashPage* splash = root->view().splash();
     EXPECT_TRUE(!splash || !splash->logo()->repairButton()->isVisibleTo(&root->view()));
+}
+
+TEST_F(StartUp, TheDatabaseIsCopiedBeforeAnUpgradeAndOnceADay)
+{
+    struct Case {
+        const char* name;
+        int fileVersion;             // of the file before the start; 0: none
+        bool daily;                  // the person's choice
+        QList<int> snapshotVersions; // of the snapshots after the start, newest first
+    };
+    const Case cases[] = {
+        {"a first start", 0, true, {4}},
+        {"a first start, turned off", 0, false, {}},
+        // The copy before the upgrade is the day's.
+        {"an older file", 3, true, {3}},
+        {"an older file, turned off", 3, false, {3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(dir.path()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(dir.path()));
+        if (c.fileVersion == 3)
+            test::oldschema::createVersion3(dbPath());
+        guard.preferences->setBool(prefkeys::kSnapshotsEnabled, c.daily);
+        auto root = start();
+        ASSERT_EQ(root->appBloc().state().initSuccess, true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !root->snapshots().job(); }, 20000));
+        QList<int> versions;
+        for (const SnapshotFile& snapshot : SnapshotFiles(dbPath()).list())
+            versions.append(Database::open(snapshot.path)->userVersion());
+        EXPECT_EQ(versions, c.snapshotVersions);
+    }
 }
 
 TEST_F(StartUp, CorruptDatabaseFailsIntoTheRepairOffer)

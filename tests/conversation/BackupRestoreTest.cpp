@@ -1,9 +1,11 @@
 #include "ChatFixture.h"
 
 #include "storage/BackupFile.h"
+#include "storage/SnapshotFiles.h"
 #include "support/BackupToEnd.h"
 #include "support/ImportToEnd.h"
 
+#include <QDir>
 #include <QFile>
 
 using namespace fenx;
@@ -129,4 +131,38 @@ TEST_F(BackupRestore, TheSavedHistoryIsReadThroughTheController)
     // A search that cannot run is no result rather than a throw.
     services.database.closeDb();
     EXPECT_FALSE(chat.searchHistory(QStringLiteral("叔叔节点")).has_value());
+}
+
+TEST_F(BackupRestore, ARestoreFirstCopiesTheHistoryAsItWasAndGoesOnWithoutTheCopy)
+{
+    exchange(QStringLiteral("问"), QStringLiteral("答"));
+    chat.saveSessionAndNewSession(QStringLiteral("一"));
+    QTemporaryDir target;
+    const BackupResult written =
+        writeBackup(services.database.database(), *services.platform.clock, target.path());
+    ASSERT_EQ(written.status, BackupResult::Status::written) << written.reason.toStdString();
+    const SnapshotFiles snapshots(services.database.path());
+    struct Case {
+        const char* name;
+        bool copyPossible; // else a file stands where the snapshot folder goes
+    };
+    for (const Case c : {Case{"the copy is taken", true}, Case{"the copy fails", false}}) {
+        SCOPED_TRACE(c.name);
+        QDir(snapshots.folder()).removeRecursively();
+        if (!c.copyPossible) {
+            QFile blocker(snapshots.folder());
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        }
+        const qsizetype sessionsBefore = services.database.sessionDao().queryAll().size();
+        EXPECT_EQ(test::importToEnd(chat, written.path), QString());
+        EXPECT_EQ(services.database.sessionDao().queryAll().size(), sessionsBefore + 1);
+        if (!c.copyPossible) {
+            QFile::remove(snapshots.folder());
+            continue;
+        }
+        const QList<SnapshotFile> taken = snapshots.list();
+        ASSERT_EQ(taken.size(), 1);
+        const std::unique_ptr<Database> copy = Database::open(taken.first().path);
+        EXPECT_EQ(SessionDao(*copy).queryAll().size(), sessionsBefore);
+    }
 }

@@ -3,6 +3,7 @@
 #include "conversation/ChatFixture.h"
 #include "conversation/MarkdownExport.h"
 #include "storage/LocalDb.h"
+#include "storage/PreferenceKeys.h"
 #include "support/BackupToEnd.h"
 #include "support/FakeHost.h"
 #include "support/GeneratedBackup.h"
@@ -482,10 +483,40 @@ TEST_F(BackupMenuTest, IOSHasNoBackupEntry)
 {
     HistoryBkPopMenu desktop(chat);
     EXPECT_EQ(desktop.entries(), (QStringList{QStringLiteral("备份数据"), QStringLiteral("恢复数据"),
-                                              QStringLiteral("清空历史")}));
+                                              QStringLiteral("清空历史"), QStringLiteral("每日自动快照")}));
     services.platform.os = OperatingSystem::IOS;
     HistoryBkPopMenu phone(chat);
-    EXPECT_EQ(phone.entries(), (QStringList{QStringLiteral("恢复数据"), QStringLiteral("清空历史")}));
+    EXPECT_EQ(phone.entries(), (QStringList{QStringLiteral("恢复数据"), QStringLiteral("清空历史"),
+                                            QStringLiteral("每日自动快照")}));
+}
+
+TEST_F(BackupMenuTest, TheDailySnapshotEntryShowsAndTurnsTheChoice)
+{
+    HistoryBkPopMenu menu(chat);
+    // The entry as the opened menu shows it.
+    const auto dailyEntry = [&menu]() -> QAction* {
+        menu.click();
+        auto* opened = qobject_cast<QMenu*>(ContextMenuController::instance().current());
+        if (!opened)
+            return nullptr;
+        for (QAction* action : opened->actions())
+            if (action->text() == QStringLiteral("每日自动快照"))
+                return action;
+        return nullptr;
+    };
+    for (const bool expected : {true, false, true}) {
+        SCOPED_TRACE(expected);
+        QAction* daily = dailyEntry();
+        ASSERT_NE(daily, nullptr);
+        EXPECT_TRUE(daily->isCheckable());
+        EXPECT_EQ(daily->isChecked(), expected);
+        EXPECT_EQ(services.platform.preferences->getBool(prefkeys::kSnapshotsEnabled).value_or(true),
+                  expected);
+        daily->trigger();
+        QCoreApplication::processEvents();
+        ContextMenuController::instance().hide();
+    }
+    EXPECT_FALSE(menu.dailySnapshots());
 }
 
 } // namespace

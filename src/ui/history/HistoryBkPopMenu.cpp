@@ -3,6 +3,7 @@
 #include "conversation/AiChatBloc.h"
 #include "remote/Services.h"
 #include "storage/BackupFile.h"
+#include "storage/PreferenceKeys.h"
 #include "ui/history/BusyCheck.h"
 #include "ui/kit/AfterHandler.h"
 #include "ui/kit/ContextMenuController.h"
@@ -78,6 +79,11 @@ HistoryBkPopMenu::HistoryBkPopMenu(AiChatBloc& chat, QWidget* parent)
                      QStringLiteral("恢复数据"), this, [this] { restore(); });
         addMenuEntry(menu, ui::icon(QStringLiteral("delete"), theme::tokens().text),
                      QStringLiteral("清空历史"), this, [this] { clearHistory(); });
+        menu->addSeparator();
+        QAction* daily = addMenuEntry(menu, QStringLiteral("每日自动快照"), this,
+                                      [this] { setDailySnapshots(!dailySnapshots()); });
+        daily->setCheckable(true);
+        daily->setChecked(dailySnapshots());
         ContextMenuController::instance().show(this, menu, mapToGlobal(QPoint(width() - 160, height())));
     });
 }
@@ -87,8 +93,18 @@ QStringList HistoryBkPopMenu::entries() const
     QStringList labels;
     if (m_chat.services().platform.os != OperatingSystem::IOS)
         labels << QStringLiteral("备份数据");
-    labels << QStringLiteral("恢复数据") << QStringLiteral("清空历史");
+    labels << QStringLiteral("恢复数据") << QStringLiteral("清空历史") << QStringLiteral("每日自动快照");
     return labels;
+}
+
+bool HistoryBkPopMenu::dailySnapshots() const
+{
+    return m_chat.services().platform.preferences->getBool(prefkeys::kSnapshotsEnabled).value_or(true);
+}
+
+void HistoryBkPopMenu::setDailySnapshots(bool on)
+{
+    m_chat.services().platform.preferences->setBool(prefkeys::kSnapshotsEnabled, on);
 }
 
 void HistoryBkPopMenu::doBackUp()

@@ -10,7 +10,8 @@ namespace fenx::ui {
 
 // The history list's backup menu: "备份数据" writes every saved session to a file in a folder the user
 // picks, "恢复数据" imports such a file, "清空历史" deletes every saved session. Each is refused while the
-// chat page is answering and asks for confirmation first.
+// chat page is answering and asks for confirmation first. Below them "每日自动快照" turns the daily
+// snapshot of the chat database on or off.
 class HistoryBkPopMenu final : public QToolButton {
     Q_OBJECT
 public:
@@ -22,6 +23,9 @@ public:
     void doBackUp();
     void restore();
     void clearHistory();
+    // The person's choice of the daily snapshot (on unless turned off).
+    bool dailySnapshots() const;
+    void setDailySnapshots(bool on);
 
 private:
     // Picks the file and imports it (the restore's confirmed part).
