@@ -22,10 +22,12 @@ QCoro::Task<> upload(QPointer<AiChatBloc> chat, std::shared_ptr<QTemporaryDir> d
 {
     const QString name = QFileInfo(path).fileName();
     WebDavClient client(chat->services().network, loadWebDavAccount(chat->services()));
-    const WebDavOutcome sent = co_await client.upload(path, name, [progress](double share) {
+    // Built outside the co_await: GCC 12 destroys a temporary made inside one twice.
+    std::function<void(double)> sentShare = [progress](double share) {
         if (progress)
             progress(0.5 + share / 2);
-    });
+    };
+    const WebDavOutcome sent = co_await client.upload(path, name, sentShare);
     dir.reset();
     if (!chat)
         co_return;
