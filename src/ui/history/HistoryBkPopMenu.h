@@ -10,7 +10,8 @@ namespace fenx::ui {
 
 // The history list's backup menu: "备份数据" writes every saved session to a file in a folder the user
 // picks, "恢复数据" imports such a file, "清空历史" deletes every saved session. Each is refused while the
-// chat page is answering and asks for confirmation first.
+// chat page is answering and asks for confirmation first. A second block does the same with a WebDAV
+// folder in the cloud.
 class HistoryBkPopMenu final : public QToolButton {
     Q_OBJECT
 public:
@@ -22,6 +23,12 @@ public:
     void doBackUp();
     void restore();
     void clearHistory();
+
+    // The cloud backups to a WebDAV folder: "备份到云端" uploads the backup file "备份数据" writes,
+    // "从云端恢复" imports a chosen one as "恢复数据" does, "云端备份设置" opens the folder's settings.
+    void backUpToCloud();
+    void restoreFromCloud();
+    void openCloudSettings();
 
 private:
     // Picks the file and imports it (the restore's confirmed part).
