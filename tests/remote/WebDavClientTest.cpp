@@ -88,6 +88,11 @@ TEST_F(WebDavApache, UploadedBackupsAreListedAndComeBackWhole)
     const QByteArray first(70000, 'a');
     const QByteArray second = QByteArrayLiteral("{\"sessions\":[],\"messages\":[]}");
     const QString name = QStringLiteral("芬铎备份1700000000000.fdbk");
+    // A part file an earlier interrupted upload left behind is replaced, not appended to.
+    QFile stale(QDir(server->folderPath()).filePath(name + QStringLiteral(".part")));
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write("stale");
+    stale.close();
     double lastShare = 0;
     WebDavOutcome sent = QCoro::waitFor(dav.upload(writeFile(local, QStringLiteral("a"), first), name,
                                                    [&](double share) { lastShare = share; }));

@@ -50,9 +50,13 @@ CloudBackupSettings::CloudBackupSettings(Services& services, QWidget* parent)
     m_password->setEchoMode(QLineEdit::Password);
     m_password->setPlaceholderText(QStringLiteral("密码"));
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("地址"), m_address);
-    form->addRow(QStringLiteral("用户名"), m_user);
-    form->addRow(QStringLiteral("密码"), m_password);
+    for (const auto& [label, field] :
+         {std::pair{QStringLiteral("地址"), m_address}, std::pair{QStringLiteral("用户名"), m_user},
+          std::pair{QStringLiteral("密码"), m_password}}) {
+        auto* name = new QLabel(label, this);
+        theme::colorText(name, &theme::Tokens::textStrong);
+        form->addRow(name, field);
+    }
 
     m_note = new QLabel(this);
     m_note->setObjectName(QStringLiteral("cloudNote"));
