@@ -35,9 +35,10 @@ public:
         m_process.setProgram(QString::fromLatin1(kHttpd));
 #ifdef Q_OS_LINUX
         // A group of its own: httpd ends by signalling its whole process group, which would take the test.
+        // A test that dies ends httpd with SIGTERM, so that it takes its serving children along.
         m_process.setChildProcessModifier([] {
             setsid();
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
         });
 #endif
     }
