@@ -60,6 +60,12 @@ inline const QString kDisplayChatMarkdown = QStringLiteral("display-chat-markdow
 // Whether the chat database is copied into a snapshot once a day (SnapshotScheduler); absent: yes.
 inline const QString kSnapshotsEnabled = QStringLiteral("snapshots-enabled"); // flag
 
+// The cloud backup's WebDAV folder and user name; its password is a secret of this device, kept when
+// the account signs out.
+inline const QString kWebDavFolder = QStringLiteral("webDavFolderSpKey");   // text
+inline const QString kWebDavUser = QStringLiteral("webDavUserSpKey");       // text
+inline const QString kWebDavPassword = QStringLiteral("webDavPasswordKey"); // text (secret)
+
 // Every secret, as sign-out removes them and the move from the preference store finds them.
 inline const QStringList kSecrets{kGPT4RequestData, kLoginCredential, kAliOSSData, kPrivateOpenAiKey,
                                   kServerOpenAiKey};

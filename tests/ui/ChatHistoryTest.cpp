@@ -482,12 +482,15 @@ TEST_F(BackupMenuTest, ALargeRestoreShowsItsProgressAndTheWindowGoesOn)
 TEST_F(BackupMenuTest, IOSHasNoBackupEntry)
 {
     HistoryBkPopMenu desktop(chat);
+    const QStringList cloud{QStringLiteral("备份到云端"), QStringLiteral("从云端恢复"),
+                            QStringLiteral("云端备份设置")};
     EXPECT_EQ(desktop.entries(), (QStringList{QStringLiteral("备份数据"), QStringLiteral("恢复数据"),
-                                              QStringLiteral("清空历史"), QStringLiteral("每日自动快照")}));
+                                              QStringLiteral("清空历史")} +
+                                  cloud + QStringList{QStringLiteral("每日自动快照")}));
     services.platform.os = OperatingSystem::IOS;
     HistoryBkPopMenu phone(chat);
-    EXPECT_EQ(phone.entries(), (QStringList{QStringLiteral("恢复数据"), QStringLiteral("清空历史"),
-                                            QStringLiteral("每日自动快照")}));
+    EXPECT_EQ(phone.entries(), (QStringList{QStringLiteral("恢复数据"), QStringLiteral("清空历史")} + cloud +
+                                QStringList{QStringLiteral("每日自动快照")}));
 }
 
 TEST_F(BackupMenuTest, TheDailySnapshotEntryShowsAndTurnsTheChoice)

@@ -1,10 +1,14 @@
 #include "ui/history/HistoryBkPopMenu.h"
 
 #include "conversation/AiChatBloc.h"
+#include "conversation/CloudBackup.h"
 #include "remote/Services.h"
+#include "remote/WebDavSettings.h"
 #include "storage/BackupFile.h"
 #include "storage/PreferenceKeys.h"
 #include "ui/history/BusyCheck.h"
+#include "ui/history/CloudBackupSettings.h"
+#include "ui/history/CloudRestorePicker.h"
 #include "ui/kit/AfterHandler.h"
 #include "ui/kit/ContextMenuController.h"
 #include "ui/kit/DialogSupport.h"
@@ -79,6 +83,14 @@ HistoryBkPopMenu::HistoryBkPopMenu(AiChatBloc& chat, QWidget* parent)
                      QStringLiteral("恢复数据"), this, [this] { restore(); });
         addMenuEntry(menu, ui::icon(QStringLiteral("delete"), theme::tokens().text),
                      QStringLiteral("清空历史"), this, [this] { clearHistory(); });
+        // The cloud backups.
+        menu->addSeparator();
+        addMenuEntry(menu, ui::icon(QStringLiteral("send"), theme::tokens().text),
+                     QStringLiteral("备份到云端"), this, [this] { backUpToCloud(); });
+        addMenuEntry(menu, ui::icon(QStringLiteral("restore"), theme::tokens().text),
+                     QStringLiteral("从云端恢复"), this, [this] { restoreFromCloud(); });
+        addMenuEntry(menu, ui::icon(QStringLiteral("settings"), theme::tokens().text),
+                     QStringLiteral("云端备份设置"), this, [this] { openCloudSettings(); });
         menu->addSeparator();
         QAction* daily = addMenuEntry(menu, QStringLiteral("每日自动快照"), this,
                                       [this] { setDailySnapshots(!dailySnapshots()); });
@@ -93,7 +105,9 @@ QStringList HistoryBkPopMenu::entries() const
     QStringList labels;
     if (m_chat.services().platform.os != OperatingSystem::IOS)
         labels << QStringLiteral("备份数据");
-    labels << QStringLiteral("恢复数据") << QStringLiteral("清空历史") << QStringLiteral("每日自动快照");
+    labels << QStringLiteral("恢复数据") << QStringLiteral("清空历史");
+    labels << QStringLiteral("备份到云端") << QStringLiteral("从云端恢复") << QStringLiteral("云端备份设置");
+    labels << QStringLiteral("每日自动快照");
     return labels;
 }
 
@@ -225,6 +239,85 @@ void HistoryBkPopMenu::clearHistory()
                 if (chat)
                     chat->deleteAllSession();
             });
+}
+
+void HistoryBkPopMenu::openCloudSettings()
+{
+    openCloudBackupSettings(m_chat.services(), this);
+}
+
+void HistoryBkPopMenu::backUpToCloud()
+{
+    if (refuseWhileAnswering(m_chat))
+        return;
+    Services& services = m_chat.services();
+    if (!hasWebDavAccount(services)) {
+        services.notify(Notifier::Kind::Warning, QStringLiteral("请先完成云端备份设置"));
+        openCloudSettings();
+        return;
+    }
+    const QPointer<ProgressPanel> panel =
+        new ProgressPanel(QStringLiteral("备份到云端"), QStringLiteral("正在备份到云端，请稍候…"));
+    showProgress(panel, this);
+    const QPointer<AiChatBloc> chat(&m_chat);
+    fenx::backUpToCloud(
+        m_chat,
+        [panel](double share) {
+            if (panel)
+                panel->setShare(share);
+        },
+        [panel, chat](const CloudBackupResult& result) {
+            closeDialogOf(panel, true);
+            if (!chat)
+                return;
+            switch (result.status) {
+            case CloudBackupResult::Status::uploaded:
+                chat->services().notify(Notifier::Kind::Success, QStringLiteral("已备份到云端"));
+                return;
+            case CloudBackupResult::Status::nothingToBackUp:
+                chat->services().notify(Notifier::Kind::Warning, QStringLiteral("当前没有需要备份的记录!"));
+                return;
+            case CloudBackupResult::Status::failed:
+                chat->services().notify(Notifier::Kind::Error,
+                                        QStringLiteral("云端备份失败: ") + result.reason);
+                return;
+            }
+        });
+}
+
+void HistoryBkPopMenu::restoreFromCloud()
+{
+    if (refuseWhileAnswering(m_chat))
+        return;
+    Services& services = m_chat.services();
+    if (!hasWebDavAccount(services)) {
+        services.notify(Notifier::Kind::Warning, QStringLiteral("请先完成云端备份设置"));
+        openCloudSettings();
+        return;
+    }
+    const QPointer<HistoryBkPopMenu> self(this);
+    openCloudRestorePicker(services, this, [self](const QString& name) {
+        // An answer may have started while the list was open.
+        if (!self || refuseWhileAnswering(self->m_chat))
+            return;
+        AiChatBloc* chat = &self->m_chat;
+        const QPointer<ProgressPanel> panel =
+            new ProgressPanel(QStringLiteral("从云端恢复"), QStringLiteral("正在下载并导入备份，请稍候…"));
+        showProgress(panel, self);
+        fenx::restoreFromCloud(
+            *chat, name,
+            [panel](double share) {
+                if (panel)
+                    panel->setShare(share);
+            },
+            [panel, chat](const QString& problem) {
+                closeDialogOf(panel, true);
+                if (problem.isEmpty())
+                    chat->services().notify(Notifier::Kind::Success, QStringLiteral("恢复成功!"));
+                else
+                    chat->services().notify(Notifier::Kind::Error, QStringLiteral("恢复失败: ") + problem);
+            });
+    });
 }
 
 } // namespace fenx::ui
