@@ -163,9 +163,10 @@ TEST(CloudRestorePickerText, AnEntryShowsItsDateAndSizeOrSaysTheyAreUnknown)
         const QString text = CloudRestorePicker::entryText(c.entry);
         EXPECT_TRUE(text.startsWith(c.entry.name + QLatin1Char('\n'))) << text.toStdString();
         EXPECT_TRUE(text.endsWith(c.tail)) << text.toStdString();
-        if (c.entry.modified)
+        if (c.entry.modified) {
             EXPECT_TRUE(
                 text.contains(c.entry.modified->toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))));
+        }
     }
 }
 
