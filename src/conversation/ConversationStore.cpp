@@ -149,14 +149,21 @@ QList<SessionPo> ConversationStore::sessions()
 
 void ConversationStore::saveAndBegin(const QString& title, const QString& firstContent)
 {
+    // Both or neither: a saved conversation without its successor would take the next messages.
+    Database::Transaction transaction(m_db.database());
     m_db.sessionDao().updateSession(m_sessionId, title, firstContent);
-    m_sessionId = newSession().id;
+    const qint64 next = newSession().id;
+    transaction.commit();
+    m_sessionId = next;
 }
 
 void ConversationStore::deleteSession(qint64 id)
 {
+    // Both or neither: a failed delete keeps the session whole, to be deleted again.
+    Database::Transaction transaction(m_db.database());
     m_db.sessionDao().deleteById(id);
     m_db.messageDao().deleteBySessionId(id);
+    transaction.commit();
 }
 
 std::optional<SessionPo> ConversationStore::deleteAllButNewest()
