@@ -9,7 +9,10 @@ bool saveTextFile(const QString& path, const QString& text)
 {
     QSaveFile out(path);
     const QByteArray bytes = text.toUtf8();
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+    // Unbuffered: a write cut short (the disk full) is seen here; through the buffer it passed unnoticed
+    // and commit put the cut file in place.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || out.write(bytes) != bytes.size() ||
+        !out.commit()) {
         qWarning() << "cannot write" << path << out.errorString();
         return false;
     }
