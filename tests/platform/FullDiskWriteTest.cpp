@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -47,8 +48,9 @@ QByteArray contentOf(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
 }
 
-// The ways the program writes its own files: spell folders and exports (saveTextFile, over an older
-// file), the key file and the backup file (a new private file, at once or in pieces).
+// The ways the program writes its own files: spell folders and exports (saveTextFile), pictures and the
+// update download (a QSaveFile in pieces, put in place by commitWhole), all over an older file; the key
+// file and the backup file (a new private file, at once or in pieces).
 struct Writer {
     const char* name;
     bool replaces; // whether it writes over a file already there
@@ -59,6 +61,12 @@ const Writer kWriters[] = {
     {"saveTextFile", true,
      [](const QString& path, const QByteArray& content) {
          return saveTextFile(path, QString::fromUtf8(content));
+     }},
+    {"QSaveFile and commitWhole", true,
+     [](const QString& path, const QByteArray& content) {
+         QSaveFile file(path);
+         return file.open(QIODevice::WriteOnly) && file.write(content.first(content.size() / 2)) >= 0 &&
+                file.write(content.sliced(content.size() / 2)) >= 0 && commitWhole(file);
      }},
     {"writeNewPrivateFile", false,
      [](const QString& path, const QByteArray& content) { return writeNewPrivateFile(path, content); }},
