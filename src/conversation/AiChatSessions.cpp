@@ -160,7 +160,8 @@ void AiChatBloc::saveSessionAndNewSession(const QString& title)
 void AiChatBloc::useSession(const QList<Message>& messages)
 {
     QList<Message> copies = messages;
-    m_store.replaceAll(copies);
+    if (!stored([&] { m_store.replaceAll(copies); }))
+        return;
     AiChatStateChanges changes;
     changes.messages = copies;
     publish(state().copyWith(changes));
@@ -179,8 +180,8 @@ void AiChatBloc::deleteSession(qint64 id)
 
 void AiChatBloc::deleteAllSession()
 {
-    const std::optional<SessionPo> newest = m_store.deleteAllButNewest();
-    if (!newest)
+    std::optional<SessionPo> newest;
+    if (!stored([&] { newest = m_store.deleteAllButNewest(); }) || !newest)
         return;
     AiChatStateChanges changes;
     changes.sessions = QList<SessionPo>{*newest};

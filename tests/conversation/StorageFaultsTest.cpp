@@ -197,7 +197,44 @@ protected:
                  return sessions(after) == sessions(before) + 1;
              },
              false, false},
+            {"take over",
+             [this] {
+                 target = savedSession();
+                 return QSet<qint64>{chat.currentSessionId()};
+             },
+             [this] { return toldDuring([this] { chat.useSession(chat.sessionMessages(target)); }); },
+             [this](const Rows&, const Rows& after) {
+                 return contentsOf(after, chat.currentSessionId()) == contentsOf(after, target);
+             }},
+            // Last: it deletes the session every other sequence leaves alone.
+            {"clear",
+             [this] {
+                 // Two, so that a clearing stopped half way would show.
+                 savedSession();
+                 savedSession();
+                 QSet<qint64> saved;
+                 for (const qint64 session : stored().sessionOf)
+                     saved.insert(session);
+                 saved.remove(chat.currentSessionId());
+                 return saved;
+             },
+             [this] { return toldDuring([this] { chat.deleteAllSession(); }); },
+             [this](const Rows&, const Rows& after) {
+                 return rowsOf(after, {chat.currentSessionId()}, false).empty();
+             }},
         };
+    }
+
+    // The texts of a session's messages, sorted.
+    static QStringList contentsOf(const Rows& rows, qint64 session)
+    {
+        QStringList contents;
+        for (auto it = rows.rows.cbegin(); it != rows.rows.cend(); ++it) {
+            if (it.key().startsWith(u'm') && rows.sessionOf[it.key()] == session)
+                contents << it.value().section(u'|', 0, 0);
+        }
+        contents.sort();
+        return contents;
     }
 
     // Runs sequence once with the nth call of a kind failing with code, and checks what it leaves.
