@@ -110,7 +110,8 @@ public:
     // --- storing
     // Inserts a row for message under the current session (created now), then appends it or puts it in
     // place of the last entry, and republishes when needEmit. In place of the answer in progress, the
-    // message is written over that answer's row instead.
+    // message is written over that answer's row instead. A row that cannot be stored is told to the person
+    // (a full disk apart from other failures); the entry stays in view.
     void lastMessageSave(Message message, bool needAdd = true, bool needEmit = true);
     // Rewrites the stored row and the list entry with message's generateId.
     void lastMessageUpdate(const Message& message);
@@ -155,6 +156,9 @@ private:
     void putAnswerUpdate(const OpenAiAnswer& answer, int multiple);
     // Stores message in place of the last entry (see ConversationStore::storeReplacingLast).
     void storeReplacingLast(Message& message);
+    // Runs a change of the stored history; when the database fails it, tells the person why and gives
+    // false (the change is then not stored).
+    bool stored(const std::function<void()>& change);
     Preferences& store() const;
 
     Services& m_services;

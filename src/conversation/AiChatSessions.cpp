@@ -3,6 +3,7 @@
 #include "conversation/AiChatBloc.h"
 
 #include "autocode/AutoCodeSteps.h"
+#include "conversation/StorageFailureText.h"
 #include "remote/AppWriterRepository.h"
 #include "remote/GlobalRemoteConfig.h"
 #include "remote/Services.h"
@@ -72,11 +73,12 @@ QCoro::Task<> AiChatBloc::init()
 
 void AiChatBloc::lastMessageSave(Message message, bool needAdd, bool needEmit)
 {
+    // An entry that cannot be stored stays in view: the person has been told, and can copy it.
     if (needAdd) {
-        m_store.insert(message);
+        stored([&] { m_store.insert(message); });
         append(message);
     } else {
-        storeReplacingLast(message);
+        stored([&] { storeReplacingLast(message); });
         replaceLast(message);
     }
     if (needEmit)
@@ -85,7 +87,7 @@ void AiChatBloc::lastMessageSave(Message message, bool needAdd, bool needEmit)
 
 void AiChatBloc::lastMessageUpdate(const Message& message)
 {
-    m_store.update(message);
+    stored([&] { m_store.update(message); });
     QList<Message> messages = state().messages.messages();
     for (Message& entry : messages) {
         if (entry.generateId == message.generateId)
@@ -100,6 +102,18 @@ void AiChatBloc::storeReplacingLast(Message& message)
 {
     const QList<Message>& messages = state().messages.messages();
     m_store.storeReplacingLast(message, messages.isEmpty() ? QString() : messages.last().generateId);
+}
+
+bool AiChatBloc::stored(const std::function<void()>& change)
+{
+    try {
+        change();
+        return true;
+    } catch (const DbError& error) {
+        qWarning().noquote() << "the chat history cannot be stored:" << error.what();
+        m_services.notify(Notifier::Kind::Error, storageFailureText(error));
+        return false;
+    }
 }
 
 void AiChatBloc::append(const Message& message)
@@ -129,10 +143,16 @@ void AiChatBloc::saveSessionAndNewSession(const QString& title)
     const QList<Message> real = state().realMessages();
     if (real.isEmpty())
         return;
-    m_store.saveAndBegin(title, real.first().content);
+    if (!stored([&] { m_store.saveAndBegin(title, real.first().content); }))
+        return;
     AiChatStateChanges changes;
-    changes.sessions = m_store.sessions();
     changes.messages = QList<Message>();
+    try {
+        changes.sessions = m_store.sessions();
+    } catch (const DbError& error) {
+        // Saved, but the list cannot be read now: it keeps its entries until read again.
+        qWarning().noquote() << "the saved sessions cannot be read:" << error.what();
+    }
     publish(state().copyWith(changes));
     sayHello();
 }
@@ -140,7 +160,8 @@ void AiChatBloc::saveSessionAndNewSession(const QString& title)
 void AiChatBloc::useSession(const QList<Message>& messages)
 {
     QList<Message> copies = messages;
-    m_store.replaceAll(copies);
+    if (!stored([&] { m_store.replaceAll(copies); }))
+        return;
     AiChatStateChanges changes;
     changes.messages = copies;
     publish(state().copyWith(changes));
@@ -148,7 +169,8 @@ void AiChatBloc::useSession(const QList<Message>& messages)
 
 void AiChatBloc::deleteSession(qint64 id)
 {
-    m_store.deleteSession(id);
+    if (!stored([&] { m_store.deleteSession(id); }))
+        return;
     QList<SessionPo> sessions = state().sessions;
     sessions.removeIf([id](const SessionPo& session) { return session.id == id; });
     AiChatStateChanges changes;
@@ -158,8 +180,8 @@ void AiChatBloc::deleteSession(qint64 id)
 
 void AiChatBloc::deleteAllSession()
 {
-    const std::optional<SessionPo> newest = m_store.deleteAllButNewest();
-    if (!newest)
+    std::optional<SessionPo> newest;
+    if (!stored([&] { newest = m_store.deleteAllButNewest(); }) || !newest)
         return;
     AiChatStateChanges changes;
     changes.sessions = QList<SessionPo>{*newest};
@@ -168,7 +190,8 @@ void AiChatBloc::deleteAllSession()
 
 void AiChatBloc::editSessionTitle(qint64 id, const QString& title)
 {
-    m_store.rename(id, title);
+    if (!stored([&] { m_store.rename(id, title); }))
+        return;
     QList<SessionPo> sessions = state().sessions;
     for (SessionPo& session : sessions) {
         if (session.id == id)

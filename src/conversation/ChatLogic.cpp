@@ -2,6 +2,7 @@
 
 #include "account/UserBloc.h"
 #include "conversation/AiChatBloc.h"
+#include "platform/SavedTextFile.h"
 #include "remote/AnalyticsNames.h"
 #include "remote/AppWriterRepository.h"
 #include "remote/FunctionSwitch.h"
@@ -15,7 +16,6 @@
 
 #include <QDebug>
 #include <QDir>
-#include <QSaveFile>
 #include <algorithm>
 
 namespace fenx {
@@ -29,15 +29,6 @@ bool due(const AppContext& context, const QString& key, int days, int hours)
         return false;
     context.preferences().setInt(key, context.nowMs());
     return true;
-}
-
-bool writeText(const QString& path, const QString& text)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(text.toUtf8());
-    return file.commit();
 }
 
 } // namespace
@@ -176,7 +167,7 @@ void ChatLogic::shareSaveMessage(const QList<Message>& messages)
     }
     if (platform.os == OperatingSystem::Android) {
         const QString path = QDir(platform.paths->applicationSupportDir()).filePath(fileName);
-        if (writeText(path, text) && platform.share)
+        if (saveTextFile(path, text) && platform.share)
             platform.share->share(QString(), {path});
         return;
     }
@@ -185,7 +176,7 @@ void ChatLogic::shareSaveMessage(const QList<Message>& messages)
     const auto folder = platform.filePicker->pickFolder(QStringLiteral("选择保存的文件夹"));
     if (!folder)
         return;
-    if (writeText(QDir(*folder).filePath(fileName), text))
+    if (saveTextFile(QDir(*folder).filePath(fileName), text))
         m_services.notify(Notifier::Kind::Success, QStringLiteral("保存成功"));
     else
         m_services.notify(Notifier::Kind::Error, QStringLiteral("保存失败，请检查文件夹的写入权限"));

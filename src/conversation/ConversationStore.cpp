@@ -117,14 +117,20 @@ void ConversationStore::storeReplacingLast(Message& message, const QString& last
 
 void ConversationStore::replaceAll(QList<Message>& messages)
 {
+    // All or nothing: a failure keeps the conversation as it was rather than a part of the copy.
+    Database::Transaction transaction(m_db.database());
     MessageDao& messageDao = m_db.messageDao();
     messageDao.deleteBySessionId(m_sessionId);
+    QList<qint64> times;
     for (qsizetype i = 0; i < messages.size(); ++i) {
         MessagePo row = MessagePo::newRow(messages[i], m_sessionId, m_context.nowMs());
         row.createAt = m_context.nowMs() + i;
         messageDao.insert(row);
-        messages[i].createAt = row.createAt;
+        times.append(row.createAt);
     }
+    transaction.commit();
+    for (qsizetype i = 0; i < messages.size(); ++i)
+        messages[i].createAt = times[i];
 }
 
 void ConversationStore::remove(const Message& message)
@@ -149,24 +155,38 @@ QList<SessionPo> ConversationStore::sessions()
 
 void ConversationStore::saveAndBegin(const QString& title, const QString& firstContent)
 {
+    // Both or neither: a saved conversation without its successor would take the next messages.
+    Database::Transaction transaction(m_db.database());
     m_db.sessionDao().updateSession(m_sessionId, title, firstContent);
-    m_sessionId = newSession().id;
+    const qint64 next = newSession().id;
+    transaction.commit();
+    m_sessionId = next;
 }
 
 void ConversationStore::deleteSession(qint64 id)
 {
-    m_db.sessionDao().deleteById(id);
-    m_db.messageDao().deleteBySessionId(id);
+    // Both or neither: a failed delete keeps the session whole, to be deleted again.
+    Database::Transaction transaction(m_db.database());
+    removeSession(id);
+    transaction.commit();
 }
 
 std::optional<SessionPo> ConversationStore::deleteAllButNewest()
 {
+    Database::Transaction transaction(m_db.database());
     const QList<SessionPo> all = m_db.sessionDao().queryAll();
     if (all.isEmpty())
         return std::nullopt;
     for (qsizetype i = 1; i < all.size(); ++i)
-        deleteSession(all[i].id);
+        removeSession(all[i].id);
+    transaction.commit();
     return all.first();
+}
+
+void ConversationStore::removeSession(qint64 id)
+{
+    m_db.sessionDao().deleteById(id);
+    m_db.messageDao().deleteBySessionId(id);
 }
 
 void ConversationStore::rename(qint64 id, const QString& title)

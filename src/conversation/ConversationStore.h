@@ -60,7 +60,7 @@ public:
     // Saves the current conversation under title and begins a new, empty one.
     void saveAndBegin(const QString& title, const QString& firstContent);
     void deleteSession(qint64 id);
-    // Deletes every session but the newest; the newest stays, or none when there is none.
+    // Deletes every session but the newest, all or none; the newest stays, or none when there is none.
     std::optional<SessionPo> deleteAllButNewest();
     void rename(qint64 id, const QString& title);
     // Starts importing the saved sessions of a backup file on a thread of its own; the current
@@ -92,6 +92,8 @@ public:
 private:
     // Inserts a session row (id -1 lets the database choose) and gives it with the id it got.
     SessionPo newSession(qint64 id = -1);
+    // The session's row and its messages, inside the caller's transaction.
+    void removeSession(qint64 id);
 
     LocalDb& m_db;
     const AppContext& m_context;

@@ -21,6 +21,11 @@ bool reportsDamage(int code)
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
+bool reportsFull(int code)
+{
+    return (code & 0xff) == SQLITE_FULL;
+}
+
 } // namespace
 
 Query::Query(sqlite3* db, sqlite3_stmt* statement)
@@ -38,7 +43,7 @@ void Query::fail(int code) const
 {
     throw DbError(errorText(m_db, std::string("statement failed (") + sqlite3_errstr(code) + ") [" +
                                       sqlite3_sql(m_statement) + "]"),
-                  reportsDamage(code));
+                  reportsDamage(code), reportsFull(code));
 }
 
 Query& Query::bind(qint64 value)
@@ -160,7 +165,7 @@ void Database::exec(const char* sql)
         std::string text =
             std::string("statement failed: ") + (message ? message : "unknown error") + " [" + sql + "]";
         sqlite3_free(message);
-        throw DbError(text, reportsDamage(rc));
+        throw DbError(text, reportsDamage(rc), reportsFull(rc));
     }
 }
 
@@ -173,7 +178,8 @@ Query Database::query(const std::string& sql)
                                               &statement, nullptr);
             rc != SQLITE_OK) {
             sqlite3_finalize(statement);
-            throw DbError(errorText(m_handle, "cannot prepare [" + sql + "]"), reportsDamage(rc));
+            throw DbError(errorText(m_handle, "cannot prepare [" + sql + "]"), reportsDamage(rc),
+                          reportsFull(rc));
         }
         found = m_statements.emplace(sql, statement).first;
     }

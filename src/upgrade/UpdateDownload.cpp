@@ -1,5 +1,6 @@
 #include "upgrade/UpdateDownload.h"
 
+#include "platform/SavedTextFile.h"
 #include "util/SecretSafeUrl.h"
 
 #include <QDir>
@@ -103,7 +104,7 @@ void UpdateDownload::complete()
         end(QStringLiteral("the server answered %1").arg(status));
     else if (!m_expectedMd5.isEmpty() && m_md5.result().toHex() != m_expectedMd5)
         end(QStringLiteral("下载的文件与发布的校验值不符，已删除，请重新下载。"));
-    else if (!m_file->commit())
+    else if (!commitWhole(*m_file))
         end(QStringLiteral("cannot write %1: %2").arg(m_path, m_file->errorString()));
     else
         end(QString());

@@ -1,5 +1,6 @@
 #include "ui/picture/ChatPaintPage.h"
 
+#include "platform/SavedTextFile.h"
 #include "remote/Services.h"
 #include "ui/kit/CustomAppBar.h"
 #include "ui/kit/PageViews.h"
@@ -29,7 +30,7 @@ QString shareFileName(qint64 nowMs)
 bool writeFile(const QString& path, const QByteArray& data)
 {
     QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && commitWhole(file);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "ui/user/ClipImagePage.h"
 
 #include "account/UserBloc.h"
+#include "platform/SavedTextFile.h"
 #include "remote/Services.h"
 #include "ui/kit/CustomAppBar.h"
 #include "ui/kit/Icons.h"
@@ -37,7 +38,7 @@ CustomAppBar* primaryBar(const Platform& platform, QWidget* page)
 bool savePng(const QImage& image, const QString& path)
 {
     QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit();
+    return file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && commitWhole(file);
 }
 
 } // namespace
