@@ -1,12 +1,16 @@
 #include "ChatFixture.h"
 
 #include "conversation/StorageFailureText.h"
+#include "storage/SnapshotFiles.h"
+#include "storage/SnapshotRestore.h"
+#include "storage/SnapshotWriter.h"
 #include "support/FaultVfs.h"
 #include "support/GeneratedBackup.h"
 #include "support/ImportToEnd.h"
 
 #include <sqlite3.h>
 
+#include <QDir>
 #include <QMap>
 #include <QSet>
 #include <functional>
@@ -47,6 +51,8 @@ protected:
     int round = 0;
     qint64 target = 0;      // the session a sequence changes
     bool indexOnly = false; // faults only in the search index, which a search after each run reaches
+    qint64 snapshotAtMs = 1798977600000; // each snapshot gets a second, and so a name, of its own
+    QString snapshotPath;                // of the last snapshot taken, when it was
 
     QString dbPath() const { return dbDir.filePath(QStringLiteral("fenx.db")); }
 
@@ -206,6 +212,25 @@ protected:
              [this](const Rows&, const Rows& after) {
                  return contentsOf(after, chat.currentSessionId()) == contentsOf(after, target);
              }},
+            // It changes no row; its copy is whole or not there at all.
+            {"snapshot", [] { return QSet<qint64>{}; },
+             [this]() -> std::optional<QString> {
+                 snapshotAtMs += 1000;
+                 const SnapshotResult result = takeSnapshot(dbPath(), snapshotAtMs);
+                 // Only checked copies bear a snapshot's name, and no temporary is left behind.
+                 const SnapshotFiles files(dbPath());
+                 for (const QString& name : QDir(files.folder()).entryList(QDir::Files))
+                     EXPECT_TRUE(files.takenAt(name).has_value()) << name.toStdString();
+                 const bool done = result.status == SnapshotResult::Status::done;
+                 snapshotPath = done ? result.path : QString();
+                 if (done)
+                     return std::nullopt;
+                 return result.reason.isEmpty() ? QStringLiteral("no snapshot") : result.reason;
+             },
+             [this](const Rows&, const Rows&) {
+                 return !snapshotPath.isEmpty() && isGoodSnapshot(snapshotPath);
+             },
+             false, false},
             // Last: it deletes the session every other sequence leaves alone.
             {"clear",
              [this] {
@@ -306,7 +331,9 @@ protected:
             for (FaultVfs::Call call : FaultVfs::kCalls)
                 counts[int(call)] = vfs.count(call);
             for (FaultVfs::Call call : FaultVfs::kCalls) {
-                for (int nth = 1; nth <= counts[int(call)]; nth += nth < kEveryUpTo ? 1 : kStride) {
+                // A long sequence (a snapshot copies every page) is met at some twenty points past the first.
+                const int stride = std::max(kStride, counts[int(call)] / 20);
+                for (int nth = 1; nth <= counts[int(call)]; nth += nth < kEveryUpTo ? 1 : stride) {
                     for (int code : {FaultVfs::ioErrorOf(call), int(SQLITE_FULL)})
                         runFaulted(sequence, call, nth, code);
                 }
