@@ -62,7 +62,26 @@ void tellBackupResult(const Services& services, const BackupResult& result)
     }
 }
 
+// Shows an import's progress in panel and, at its end, "恢复成功!" or why it failed.
+void importShownIn(
+    const QPointer<ProgressPanel>& panel, AiChatBloc* chat,
+    const std::function<void(std::function<void(double)>, std::function<void(const QString&)>)>& import)
+{
+    import(
+        [panel](double share) {
+            if (panel)
+                panel->setShare(share);
+},
+        [panel, chat](const QString& problem) {
+    closeDialogOf(panel, true);
+    if (problem.isEmpty())
+        chat->services().notify(Notifier::Kind::Success, QStringLiteral("恢复成功!"));
+    else
+        chat->services().notify(Notifier::Kind::Error, QStringLiteral("恢复失败: ") + problem);
+        });
 } // namespace
+
+} // namespace fenx::ui
 
 HistoryBkPopMenu::HistoryBkPopMenu(AiChatBloc& chat, QWidget* parent)
     : QToolButton(parent)
@@ -214,19 +233,9 @@ void HistoryBkPopMenu::importPicked()
     const QPointer<ProgressPanel> panel =
         new ProgressPanel(QStringLiteral("恢复数据"), QStringLiteral("正在导入备份的会话，请稍候…"));
     showProgress(panel, this);
-    chat->importData(
-        *file,
-        [panel](double share) {
-            if (panel)
-                panel->setShare(share);
-        },
-        [panel, chat](const QString& problem) {
-            closeDialogOf(panel, true);
-            if (problem.isEmpty())
-                chat->services().notify(Notifier::Kind::Success, QStringLiteral("恢复成功!"));
-            else
-                chat->services().notify(Notifier::Kind::Error, QStringLiteral("恢复失败: ") + problem);
-        });
+    importShownIn(panel, chat, [chat, path = *file](auto progress, auto done) {
+        chat->importData(path, std::move(progress), std::move(done));
+    });
 }
 
 void HistoryBkPopMenu::clearHistory()
@@ -304,19 +313,9 @@ void HistoryBkPopMenu::restoreFromCloud()
         const QPointer<ProgressPanel> panel =
             new ProgressPanel(QStringLiteral("从云端恢复"), QStringLiteral("正在下载并导入备份，请稍候…"));
         showProgress(panel, self);
-        fenx::restoreFromCloud(
-            *chat, name,
-            [panel](double share) {
-                if (panel)
-                    panel->setShare(share);
-            },
-            [panel, chat](const QString& problem) {
-                closeDialogOf(panel, true);
-                if (problem.isEmpty())
-                    chat->services().notify(Notifier::Kind::Success, QStringLiteral("恢复成功!"));
-                else
-                    chat->services().notify(Notifier::Kind::Error, QStringLiteral("恢复失败: ") + problem);
-            });
+        importShownIn(panel, chat, [chat, name](auto progress, auto done) {
+            fenx::restoreFromCloud(*chat, name, std::move(progress), std::move(done));
+        });
     });
 }
 
