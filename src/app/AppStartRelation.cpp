@@ -152,7 +152,7 @@ std::optional<QString> AppStartRelation::moveDamagedAside()
     const QString path = m_appBloc.state().dbPath;
     setOfferEnabled(false);
     m_services.database.closeDb();
-    const std::optional<QString> copy = keepDamagedCopy(path, m_services.nowMs());
+    std::optional<QString> copy = keepDamagedCopy(path, m_services.nowMs());
     if (!copy) {
         ui::Toast::error(QStringLiteral("无法移走数据库文件: ") + path);
         setOfferEnabled(true);
