@@ -255,16 +255,22 @@ void HistoryBkPopMenu::openCloudSettings()
     openCloudBackupSettings(m_chat.services(), this);
 }
 
-void HistoryBkPopMenu::backUpToCloud()
+bool HistoryBkPopMenu::cloudReady()
 {
     if (refuseWhileAnswering(m_chat))
-        return;
-    Services& services = m_chat.services();
-    if (!hasWebDavAccount(services)) {
-        services.notify(Notifier::Kind::Warning, QStringLiteral("请先完成云端备份设置"));
+        return false;
+    if (!hasWebDavAccount(m_chat.services())) {
+        m_chat.services().notify(Notifier::Kind::Warning, QStringLiteral("请先完成云端备份设置"));
         openCloudSettings();
-        return;
+        return false;
     }
+    return true;
+}
+
+void HistoryBkPopMenu::backUpToCloud()
+{
+    if (!cloudReady())
+        return;
     const QPointer<ProgressPanel> panel =
         new ProgressPanel(QStringLiteral("备份到云端"), QStringLiteral("正在备份到云端，请稍候…"));
     showProgress(panel, this);
@@ -296,14 +302,9 @@ void HistoryBkPopMenu::backUpToCloud()
 
 void HistoryBkPopMenu::restoreFromCloud()
 {
-    if (refuseWhileAnswering(m_chat))
+    if (!cloudReady())
         return;
     Services& services = m_chat.services();
-    if (!hasWebDavAccount(services)) {
-        services.notify(Notifier::Kind::Warning, QStringLiteral("请先完成云端备份设置"));
-        openCloudSettings();
-        return;
-    }
     const QPointer<HistoryBkPopMenu> self(this);
     openCloudRestorePicker(services, this, [self](const QString& name) {
         // An answer may have started while the list was open.

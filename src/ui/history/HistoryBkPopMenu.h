@@ -34,6 +34,9 @@ public:
     void openCloudSettings();
 
 private:
+    // Whether a cloud action may go on: not while the chat page is answering, and only with a folder set
+    // (else the person is told and the settings open).
+    bool cloudReady();
     // Picks the file and imports it (the restore's confirmed part).
     void importPicked();
 
