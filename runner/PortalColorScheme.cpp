@@ -12,7 +12,7 @@ const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kInterface = QStringLiteral("org.freedesktop.portal.Settings");
 const QString kNamespace = QStringLiteral("org.freedesktop.appearance");
 const QString kKey = QStringLiteral("color-scheme");
-// The start waits no longer than this for the portal's answer.
+// The first read waits no longer than this for the portal's answer.
 constexpr int kReadTimeoutMs = 1000;
 constexpr uint kPrefersDark = 1;
 
@@ -29,16 +29,27 @@ bool isDark(QVariant value)
 } // namespace
 
 PortalColorScheme::PortalColorScheme(QDBusConnection bus)
+    : m_bus(std::move(bus))
 {
-    if (!bus.isConnected())
-        return;
-    QDBusMessage read = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Read"));
-    read << kNamespace << kKey;
-    const QDBusMessage reply = bus.call(read, QDBus::Block, kReadTimeoutMs);
-    if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
-        m_dark = isDark(reply.arguments().constFirst());
-    bus.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
-                SLOT(onSettingChanged(QDBusMessage)));
+    if (m_bus.isConnected())
+        m_bus.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
+                      SLOT(onSettingChanged(QDBusMessage)));
+}
+
+bool PortalColorScheme::prefersDark() const
+{
+    if (!m_dark) {
+        m_dark = false;
+        if (m_bus.isConnected()) {
+            QDBusMessage read =
+                QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Read"));
+            read << kNamespace << kKey;
+            const QDBusMessage reply = m_bus.call(read, QDBus::Block, kReadTimeoutMs);
+            if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
+                m_dark = isDark(reply.arguments().constFirst());
+        }
+    }
+    return *m_dark;
 }
 
 void PortalColorScheme::watch(QObject* context, std::function<void()> changed)
@@ -54,7 +65,7 @@ void PortalColorScheme::onSettingChanged(const QDBusMessage& message)
         arguments.at(1).toString() != kKey)
         return;
     const bool dark = isDark(arguments.at(2));
-    if (dark == m_dark)
+    if (m_dark == dark)
         return;
     m_dark = dark;
     emit preferenceChanged();
